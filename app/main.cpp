@@ -1,0 +1,15 @@
+// shiftsched: the desktop shift planner, and its command line for scripting.
+#include "app/Program.h"
+#include "app/cli/CommandLine.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    if (const auto exitCode = app::cli::runCommandLine(argc, argv))
+        return *exitCode;
+
+    QApplication application(argc, argv);
+    platform::SystemServices system;
+    return app::runProgram(system.services());
+}

@@ -1,0 +1,147 @@
+#include "platform/Services.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QTime>
+#include <QUrl>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+QString forDisplay(QString text)
+{
+    // The texts are built with CR LF and bare CR line breaks; Qt lays out '\n'.
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+QMessageBox::Icon qtIcon(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Warning: return QMessageBox::Warning;
+    case MessageIcon::Question: return QMessageBox::Question;
+    case MessageIcon::Information: return QMessageBox::Information;
+    case MessageIcon::Critical: return QMessageBox::Critical;
+    case MessageIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+const QElapsedTimer &monotonic()
+{
+    static QElapsedTimer timer = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return timer;
+}
+
+QSettings openSettings()
+{
+    QSettings settings(QStringLiteral("Quillfen"), QStringLiteral("Quillfen"));
+    return settings;
+}
+
+const QString kSection = QStringLiteral("Brenmoor Software/");
+
+} // namespace
+
+MessageAnswer QtMessageBoxes::show(const MessageRequest &request)
+{
+    QMessageBox box(qtIcon(request.icon), request.title, forDisplay(request.text));
+    if (request.buttons == MessageButtons::YesNo) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(request.defaultAnswer == MessageAnswer::No ? QMessageBox::No
+                                                                        : QMessageBox::Yes);
+    } else {
+        box.setStandardButtons(QMessageBox::Ok);
+    }
+    switch (box.exec()) {
+    case QMessageBox::Yes: return MessageAnswer::Yes;
+    case QMessageBox::No: return MessageAnswer::No;
+    default: return request.buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
+    }
+}
+
+QString QtFileDialogs::saveFileName(QWidget *parent, const QString &title, const QString &filter)
+{
+    // The program asks about replacing a file itself, so the dialog must not.
+    return QFileDialog::getSaveFileName(parent, title, QString(), filter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+}
+
+SystemClock::SystemClock() { monotonic(); }
+
+QDate SystemClock::today() const { return QDate::currentDate(); }
+
+double SystemClock::secondsSinceMidnight() const
+{
+    return QTime(0, 0).msecsTo(QTime::currentTime()) / 1000.0;
+}
+
+qint64 SystemClock::elapsedMs() const { return monotonic().elapsed(); }
+
+double SystemRandom::nextFraction() { return QRandomGenerator::global()->generateDouble(); }
+
+QString QtSettingsStore::value(const QString &key, const QString &defaultValue) const
+{
+    return openSettings().value(kSection + key, defaultValue).toString();
+}
+
+void QtSettingsStore::setValue(const QString &key, const QString &value)
+{
+    openSettings().setValue(kSection + key, value);
+}
+
+bool QtSettingsStore::contains(const QString &key) const
+{
+    return openSettings().contains(kSection + key);
+}
+
+QString SystemEnvironment::programFolder() const
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+QString SystemEnvironment::tempFolder() const { return resolveTempFolder(); }
+
+void SystemEnvironment::openUrl(const QString &url) { QDesktopServices::openUrl(QUrl(url)); }
+
+QString resolveTempFolder()
+{
+    for (const char *name : {"TEMP", "temp"}) {
+        const QString value = qEnvironmentVariable(name);
+        if (!value.isEmpty())
+            return QDir::cleanPath(value);
+    }
+    // A fixed picture name in a folder that others can write would let another user
+    // plant or read it, so without TEMP the program keeps a folder of its own.
+    const QString folder = QDir::tempPath() + QStringLiteral("/shiftsched-") + QString::number(getuid());
+    ::mkdir(QFile::encodeName(folder).constData(), 0700);
+    struct stat info {};
+    if (::lstat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode)
+        || info.st_uid != getuid()) {
+        return QDir::homePath();
+    }
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
+    return folder;
+}
+
+SystemServices::SystemServices()
+    : m_services{m_messages, m_fileDialogs, m_clock, m_random, m_settings, m_environment}
+{
+}
+
+} // namespace platform

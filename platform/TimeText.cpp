@@ -1,0 +1,78 @@
+#include "platform/TimeText.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace platform {
+
+namespace {
+
+QString designator(QTime time)
+{
+    const QLocale locale = QLocale::system();
+    QString text = time.hour() < 12 ? locale.amText() : locale.pmText();
+    if (text.isEmpty())
+        text = time.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM");
+    return text;
+}
+
+int twelveHour(QTime time)
+{
+    const int hour = time.hour() % 12;
+    return hour == 0 ? 12 : hour;
+}
+
+} // namespace
+
+QString timeListText(QTime time)
+{
+    return QStringLiteral("%1:%2:%3 %4")
+        .arg(twelveHour(time), 2, 10, QLatin1Char('0'))
+        .arg(time.minute(), 2, 10, QLatin1Char('0'))
+        .arg(time.second(), 2, 10, QLatin1Char('0'))
+        .arg(designator(time));
+}
+
+QString longTimeText(QTime time)
+{
+    QString format = QLocale::system().timeFormat(QLocale::LongFormat);
+    // The long form ends in the zone ("t", "tt", ...), which a time of day has not.
+    format.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b")));
+    format = format.trimmed();
+    if (format.isEmpty())
+        format = QStringLiteral("HH:mm:ss");
+    return QLocale::system().toString(time, format);
+}
+
+QString storageTimeText(QTime time) { return time.toString(QStringLiteral("HH:mm:ss")); }
+
+std::optional<QTime> parseTimeText(const QString &input)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\s*(\\d{1,2}):(\\d{2})(?::(\\d{2}))?\\s*(\\S+)?\\s*$"));
+    const QRegularExpressionMatch match = pattern.match(input);
+    if (!match.hasMatch())
+        return std::nullopt;
+    int hour = match.captured(1).toInt();
+    const int minute = match.captured(2).toInt();
+    const int second = match.captured(3).isEmpty() ? 0 : match.captured(3).toInt();
+    const QString suffix = match.captured(4);
+    if (!suffix.isEmpty()) {
+        const QLocale locale = QLocale::system();
+        const bool am = suffix.compare(QLatin1String("AM"), Qt::CaseInsensitive) == 0
+                        || (!locale.amText().isEmpty()
+                            && suffix.compare(locale.amText(), Qt::CaseInsensitive) == 0);
+        const bool pm = suffix.compare(QLatin1String("PM"), Qt::CaseInsensitive) == 0
+                        || (!locale.pmText().isEmpty()
+                            && suffix.compare(locale.pmText(), Qt::CaseInsensitive) == 0);
+        if ((!am && !pm) || hour < 1 || hour > 12)
+            return std::nullopt;
+        hour = hour % 12 + (pm ? 12 : 0);
+    }
+    const QTime time(hour, minute, second);
+    if (!time.isValid())
+        return std::nullopt;
+    return time;
+}
+
+} // namespace platform

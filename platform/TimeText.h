@@ -1,0 +1,27 @@
+#pragma once
+// Times of day as the program writes and reads them.
+
+#include <QString>
+#include <QTime>
+
+#include <optional>
+
+namespace platform {
+
+// "hh:nn:ss AMPM": two-digit 12-hour clock, minutes, seconds, a blank and the
+// system's morning or afternoon designator ("07:00:00 AM", "12:00:00 PM").
+QString timeListText(QTime time);
+
+// The system's long time form of a time-only value, without any time-zone suffix
+// ("7:00:00 AM" on an English system).
+QString longTimeText(QTime time);
+
+// 24-hour "HH:MM:SS", the form the database stores so that text order is time order.
+QString storageTimeText(QTime time);
+
+// Reads a time of day typed or listed in any of the forms above, and 24-hour
+// "H:MM" or "H:MM:SS"; the designators may be the system's or English AM/PM in
+// any case. nullopt when the text is no time of day.
+std::optional<QTime> parseTimeText(const QString &text);
+
+} // namespace platform

@@ -1,0 +1,29 @@
+#pragma once
+// The spreadsheet session procedures of a template run: the running-instance
+// check and its warning, the second instance that opens a saved workbook, and the
+// capture of a sheet's used range as a picture file.
+
+#include "platform/Services.h"
+#include "platform/spreadsheet/Excel.h"
+
+#include <QString>
+#include <memory>
+
+namespace preview {
+
+// True when a running "Excel.Application" answers "Microsoft Excel"; never raises.
+bool IsExcelRunning();
+
+// When one runs, asks "Excel may be open. ..." (Yes/No, Yes default, no icon);
+// true means the run is not to go on (No). Failures travel to the caller.
+bool WarnIfExcelRunning(platform::MessageBoxes &messages);
+
+// A new, separate, invisible instance with the file open. Failures travel to the caller.
+std::shared_ptr<excel::Application> OpenWorkbookInNewExcel(const QString &path);
+
+// Copies the workbook's active sheet's used range as a picture to the clipboard
+// and writes the clipboard's image as BMP to path; nothing when the used range
+// ends in row 1. Failures travel to the caller.
+void SaveUsedRangePicture(excel::Workbook &workbook, const QString &path);
+
+} // namespace preview

@@ -1,0 +1,45 @@
+#pragma once
+// The roster and shift rules that the main window and the command line share.
+// Each function runs one statement of the catalogue (or, for deleteEmployee's
+// shifts, one per day) and lets a DatabaseError travel to the caller.
+
+#include "store/ShiftDatabase.h"
+
+#include <QString>
+#include <vector>
+
+namespace store {
+
+struct Employee {
+    qint64 id = 0;
+    QString name;
+};
+
+struct ShiftRow {
+    qint64 id = 0;
+    QString employee;
+    platform::db::Value timeIn;
+    platform::db::Value timeOut;
+};
+
+// S1: the roster in name order (case-insensitive).
+std::vector<Employee> loadRoster(platform::db::Connection &db);
+// S2
+void addEmployee(platform::db::Connection &db, const QString &name, const QString &position);
+// S3
+void deleteEmployeeRow(platform::db::Connection &db, qint64 employeeId);
+// S4 for one day
+void deleteEmployeeShifts(platform::db::Connection &db, int day, qint64 employeeId);
+// S5: true when the employee already has a shift on that day that the new one
+// touches (inclusive bounds).
+bool scheduleExists(platform::db::Connection &db, int day, qint64 employeeId, const QString &timeIn,
+                    const QString &timeOut);
+// S6
+void addSchedule(platform::db::Connection &db, int day, qint64 employeeId, const QString &timeIn,
+                 const QString &timeOut);
+// S7: the day's shifts in start-time order.
+std::vector<ShiftRow> listDay(platform::db::Connection &db, int day);
+// S8
+void deleteSchedule(platform::db::Connection &db, int day, qint64 shiftId);
+
+} // namespace store

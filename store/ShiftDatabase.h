@@ -1,0 +1,53 @@
+#pragma once
+// The shift database: where the file lies, its connection string, its schema and
+// the catalogue of every statement the program runs against it.
+
+#include "platform/db/Database.h"
+
+#include <QString>
+
+namespace store {
+
+using platform::db::Statement;
+
+inline const QString kDatabaseFileName = QStringLiteral("dbShiftSchedule.mdb");
+
+// program folder + "/dbShiftSchedule.mdb"
+QString databasePath(const QString &programFolder);
+// "PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source=" + path + ";JET OLEDB:Database Password="
+QString connectionString(const QString &programFolder);
+// program folder + "/dbShiftSchedule.mdb not found"
+QString notFoundMessage(const QString &programFolder);
+
+// Weekday index 0 (Monday) to 6 (Sunday).
+constexpr int kDays = 7;
+QString dayName(int day);        // "Monday"
+QString dayTableName(int day);   // "tblShiftMonday"
+QString dayQueryName(int day);   // "qryMonday"
+// "monday".."sunday" in any case; -1 when it is no day name.
+int dayFromName(const QString &name);
+
+// Creates an empty database with the schema (tables, views, indexes) at path;
+// refuses (DatabaseError) when the file exists. With demo set, adds a sample
+// roster of about ten employees and a week of shifts.
+void createDatabase(const QString &path, bool demo);
+
+// The statement catalogue. Times are taken as the time lists show them
+// ("07:00:00 AM") or as 24-hour text, and stored as "HH:MM:SS"; a text that is
+// no time of day raises DatabaseError.
+namespace sql {
+Statement S1();                                     // roster: fldid, fldname, fldposition by name
+Statement S2(const QString &name, const QString &position);
+Statement S3(qint64 employeeId);
+Statement S4(int day, qint64 employeeId);
+Statement S5(int day, const QString &timeIn, const QString &timeOut, qint64 employeeId);
+Statement S6(int day, qint64 employeeId, const QString &timeIn, const QString &timeOut);
+Statement S7(int day);                              // a.fldid, fldname, fldtimein, fldtimeout
+Statement S8(int day, qint64 shiftId);
+Statement S9(int day);                              // min(fldTimeIn)
+Statement S10(int day);                             // max(fldTimeOut)
+Statement S11();                                    // fldid, fldName by name
+Statement S12(int day, qint64 employeeId);
+} // namespace sql
+
+} // namespace store

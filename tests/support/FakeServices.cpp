@@ -1,0 +1,57 @@
+#include "tests/support/FakeServices.h"
+
+#include <QTest>
+
+namespace testsupport {
+
+platform::MessageAnswer ScriptedMessageBoxes::show(const platform::MessageRequest &request)
+{
+    shown.append(request);
+    if (request.buttons == platform::MessageButtons::Ok)
+        return platform::MessageAnswer::Ok;
+    if (m_answers.isEmpty()) {
+        qWarning("Unanswered Yes/No box: %s", qPrintable(request.text));
+        return platform::MessageAnswer::No;
+    }
+    return m_answers.dequeue();
+}
+
+QStringList ScriptedMessageBoxes::texts() const
+{
+    QStringList list;
+    for (const auto &request : shown)
+        list << request.text;
+    return list;
+}
+
+QVector<platform::MessageRequest> ScriptedMessageBoxes::errorReports() const
+{
+    QVector<platform::MessageRequest> reports;
+    for (const auto &request : shown) {
+        if (request.title == QLatin1String("Application Error"))
+            reports << request;
+    }
+    return reports;
+}
+
+QString ScriptedFileDialogs::saveFileName(QWidget *, const QString &title, const QString &filter)
+{
+    titles << title;
+    filters << filter;
+    return m_answers.isEmpty() ? QString() : m_answers.dequeue();
+}
+
+qint64 FixedClock::elapsedMs() const
+{
+    if (advanceOnRead)
+        const_cast<FixedClock *>(this)->elapsed += 50;
+    return elapsed;
+}
+
+TempEnvironment::TempEnvironment()
+{
+    if (!m_program.isValid() || !m_temp.isValid())
+        qFatal("cannot create temporary folders");
+}
+
+} // namespace testsupport
