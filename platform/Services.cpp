@@ -48,11 +48,8 @@ const QElapsedTimer &monotonic()
     return timer;
 }
 
-QSettings openSettings()
-{
-    QSettings settings(QStringLiteral("Quillfen"), QStringLiteral("Quillfen"));
-    return settings;
-}
+// The store of application "Quillfen"; the section is the key's group.
+#define QUILLFEN_SETTINGS QSettings settings(QStringLiteral("Quillfen"), QStringLiteral("Quillfen"))
 
 const QString kSection = QStringLiteral("Brenmoor Software/");
 
@@ -97,17 +94,20 @@ double SystemRandom::nextFraction() { return QRandomGenerator::global()->generat
 
 QString QtSettingsStore::value(const QString &key, const QString &defaultValue) const
 {
-    return openSettings().value(kSection + key, defaultValue).toString();
+    QUILLFEN_SETTINGS;
+    return settings.value(kSection + key, defaultValue).toString();
 }
 
 void QtSettingsStore::setValue(const QString &key, const QString &value)
 {
-    openSettings().setValue(kSection + key, value);
+    QUILLFEN_SETTINGS;
+    settings.setValue(kSection + key, value);
 }
 
 bool QtSettingsStore::contains(const QString &key) const
 {
-    return openSettings().contains(kSection + key);
+    QUILLFEN_SETTINGS;
+    return settings.contains(kSection + key);
 }
 
 QString SystemEnvironment::programFolder() const
