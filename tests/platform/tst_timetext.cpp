@@ -1,0 +1,84 @@
+#include "platform/Services.h"
+#include "platform/TimeText.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+
+class TestTimeText : public QObject {
+    Q_OBJECT
+
+private slots:
+    void listTextUsesTwoDigitTwelveHourClock()
+    {
+        QCOMPARE(platform::timeListText(QTime(0, 0)), QStringLiteral("12:00:00 AM"));
+        QCOMPARE(platform::timeListText(QTime(12, 0)), QStringLiteral("12:00:00 PM"));
+        QCOMPARE(platform::timeListText(QTime(7, 5)), QStringLiteral("07:05:00 AM"));
+        QCOMPARE(platform::timeListText(QTime(23, 45)), QStringLiteral("11:45:00 PM"));
+    }
+
+    void parsesEveryFormTheProgramWritesOrAccepts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QTime>("expected");
+        QTest::newRow("list midnight") << "12:00:00 AM" << QTime(0, 0);
+        QTest::newRow("list noon") << "12:00:00 PM" << QTime(12, 0);
+        QTest::newRow("list quarter") << "09:15:00 AM" << QTime(9, 15);
+        QTest::newRow("long form") << "7:00:00 PM" << QTime(19, 0);
+        QTest::newRow("lower case") << "7:30 pm" << QTime(19, 30);
+        QTest::newRow("24-hour") << "19:00" << QTime(19, 0);
+        QTest::newRow("storage") << "06:45:30" << QTime(6, 45, 30);
+    }
+    void parsesEveryFormTheProgramWritesOrAccepts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QTime, expected);
+        QCOMPARE(platform::parseTimeText(text), std::optional<QTime>(expected));
+    }
+
+    void roundTripsEveryListEntry()
+    {
+        for (QTime t(0, 0);; t = t.addSecs(15 * 60)) {
+            QCOMPARE(platform::parseTimeText(platform::timeListText(t)), std::optional<QTime>(t));
+            QCOMPARE(platform::parseTimeText(platform::storageTimeText(t)), std::optional<QTime>(t));
+            if (t == QTime(23, 45))
+                break;
+        }
+    }
+
+    void rejectsWhatIsNoTimeOfDay()
+    {
+        for (const char *text : {"", "noon", "25:00", "13:00 PM", "0:30 AM", "7:60", "7", "07:00:00 XM"})
+            QVERIFY2(!platform::parseTimeText(QString::fromLatin1(text)), text);
+    }
+
+    void longTimeHasNoZoneSuffix()
+    {
+        const QString text = platform::longTimeText(QTime(7, 0));
+        QVERIFY(text.contains(QLatin1String("7:00:00")));
+        QVERIFY(!text.contains(QLatin1String("UTC")));
+        QCOMPARE(platform::parseTimeText(text), std::optional<QTime>(QTime(7, 0)));
+    }
+
+    void privateTempFolderWhenTempIsUnset()
+    {
+        const QByteArray saved = qgetenv("TEMP");
+        qunsetenv("TEMP");
+        qunsetenv("temp");
+        const QString folder = platform::resolveTempFolder();
+        const QFileInfo info(folder);
+        QVERIFY(info.isDir());
+        QVERIFY(folder.startsWith(QDir::tempPath()));
+        QCOMPARE(info.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+                 QFile::Permissions());
+        qputenv("TEMP", "/some/where/");
+        QCOMPARE(platform::resolveTempFolder(), QStringLiteral("/some/where"));
+        if (saved.isEmpty())
+            qunsetenv("TEMP");
+        else
+            qputenv("TEMP", saved);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTimeText)
+#include "tst_timetext.moc"
