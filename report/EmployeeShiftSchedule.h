@@ -47,6 +47,9 @@ public:
     void SetAlignment(bool centreHorizontally, bool centreVertically, bool wrap);
 
 private:
+    // The step of a time walk, read from the interval options at every step.
+    int intervalSeconds() const;
+
     Globals &m_globals;
     platform::db::Connection &m_db;
     const ReportInputs &m_inputs;

@@ -13,6 +13,7 @@ namespace store {
 struct Employee {
     qint64 id = 0;
     QString name;
+    QString position;
 };
 
 struct ShiftRow {

@@ -48,6 +48,9 @@ public:
     // Announces and withdraws a running instance (the engine calls these when an
     // application starts and quits). A token is returned to withdraw it by.
     int announceRunning(const QString &className, std::weak_ptr<Object> object, const QString &name);
+    // Hands the runtime the object of an instance announced before its owner
+    // existed (an application announces itself while it is being constructed).
+    void attachRunning(int token, std::weak_ptr<Object> object);
     void withdrawRunning(int token);
 
     // Folder of the per-user running-object table (overridable for tests).

@@ -72,13 +72,20 @@ public:
     int state() const;
     void Close();
 
+    // The id the database gave the row of the last insert, and the number of
+    // rows the last Execute changed (ADO's RecordsAffected).
+    qint64 lastInsertId() const;
+    qint64 rowsAffected() const { return m_rowsAffected; }
+
     // The path taken from a connection string's Data Source.
     static QString dataSource(const QString &connectionString);
 
     sqlite3 *handle() const; // for the recordset; nullptr while closed
 
 private:
+    void requireOpen() const;
     sqlite3 *m_db = nullptr;
+    qint64 m_rowsAffected = 0;
 };
 
 class Recordset {

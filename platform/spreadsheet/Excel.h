@@ -15,6 +15,7 @@
 #include "platform/xls/Model.h"
 
 #include <QString>
+#include <QVariant>
 
 #include <memory>
 
@@ -41,6 +42,7 @@ enum Constants {
 
 struct State;      // the application's workbooks, selection and switches
 struct SheetRef;   // which workbook and sheet a handle refers to
+struct Access;     // the engine's own way to build handles
 
 class Font {
 public:
@@ -93,12 +95,13 @@ public:
 
     void setFormulaR1C1(const QString &typed); // typed input into the range's top-left cell
     QString Text() const;                      // what the top-left cell displays
+    QVariant Value2() const;                   // the top-left cell's value: none, a double (times too) or text
 
     void setWrapText(bool wrap);
     void setHorizontalAlignment(int alignment); // 4 right, -4108 centre, also 1 general, -4131 left, -4152 right
     void setVerticalAlignment(int alignment);   // -4108 centre, -4160 top, -4107 bottom
-    Font Font() const;
-    Interior Interior() const;
+    excel::Font Font() const;
+    excel::Interior Interior() const;
     Border Borders(int index) const; // 7 to 12
     void setRowHeight(double points);
     double RowHeight() const;
@@ -121,6 +124,7 @@ public:
 private:
     friend class Application;
     friend class Worksheet;
+    friend struct Access;
     std::shared_ptr<SheetRef> m_sheet;
     xls::CellRange m_range{};
     enum class Kind { Cells, Rows, Columns } m_kind = Kind::Cells;
@@ -155,7 +159,7 @@ public:
     void Select();
     void Delete();
     Range Cells(int row, int column) const; // 1-based
-    PageSetup PageSetup() const;
+    excel::PageSetup PageSetup() const;
     Range UsedRange() const;
 
 private:
@@ -174,7 +178,7 @@ private:
     friend class Application;
     friend class Workbook;
     std::shared_ptr<State> m_state;
-    int m_workbook = -1; // -1: the active workbook
+    std::shared_ptr<void> m_book; // the workbook whose sheets these are
 };
 
 class Workbook {
@@ -182,7 +186,7 @@ public:
     void SaveAs(const QString &path);
     void Close();
     Worksheet ActiveSheet() const;
-    Sheets Sheets() const;
+    excel::Sheets Sheets() const;
     const xls::Workbook &model() const; // for the renderer and tests
 
 private:
@@ -209,6 +213,10 @@ public:
     Application();
     ~Application() override;
 
+    // A new application whose running-table entry hands out this very object
+    // (what the automation runtime's factory makes).
+    static std::shared_ptr<Application> create();
+
     QString defaultMember() const override; // "Microsoft Excel"
 
     void setVisible(bool on);
@@ -218,15 +226,20 @@ public:
     void setEnableEvents(bool on);
     void setEnableCancelKey(int value);
     void setCursor(int value);
+    bool ScreenUpdating() const;
+    bool DisplayAlerts() const;
+    bool EnableEvents() const;
+    int EnableCancelKey() const;
+    int Cursor() const;
 
-    Workbooks Workbooks();
-    Sheets Sheets();                        // of the active workbook
-    Range Range(const QString &address);   // "B6", "C5:C5", "B1:F2", "5:12", "C:C"
-    Range Rows(const QString &address);
-    Range Columns(const QString &address);
-    Range Cells();                          // the whole active sheet
-    Range ActiveCell();
-    Range Selection();
+    excel::Workbooks Workbooks();
+    excel::Sheets Sheets();                        // of the active workbook
+    excel::Range Range(const QString &address);   // "B6", "C5:C5", "B1:F2", "5:12", "C:C"
+    excel::Range Rows(const QString &address);
+    excel::Range Columns(const QString &address);
+    excel::Range Cells();                          // the whole active sheet
+    excel::Range ActiveCell();
+    excel::Range Selection();
     Worksheet ActiveSheet();
     double InchesToPoints(double inches) const;
     void Quit();

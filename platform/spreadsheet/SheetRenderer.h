@@ -7,10 +7,15 @@
 
 #include "platform/xls/Model.h"
 
+#include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QSize>
 
+#include <array>
+#include <map>
+#include <memory>
 #include <vector>
 
 class QPainter;
@@ -20,6 +25,7 @@ namespace excel {
 class SheetRenderer {
 public:
     SheetRenderer(const xls::Workbook &workbook, const xls::Sheet &sheet);
+    ~SheetRenderer();
 
     int columnPixels(int column) const; // 0-based column
     int rowPixels(int row) const;       // 0-based row
@@ -27,16 +33,36 @@ public:
 
     // Paints the range with its top-left corner at the painter's origin.
     void paint(QPainter &painter, const xls::CellRange &range) const;
+    // A null image when the range is empty or too large to hold in memory.
     QImage render(const xls::CellRange &range) const;
 
     // The installed font that stands in for a workbook font name
     // ("Century Gothic" -> "URW Gothic", "Arial" -> a metric-compatible sans).
     static QFont screenFont(const xls::Font &font);
 
+    // Maximum digit width of the workbook's Normal font, in pixels at 96 dpi.
+    int maxDigitWidth() const { return m_maxDigitWidth; }
+
+    // Pixel sizes for a width in characters and a height in points, given the
+    // maximum digit width; the same integer arithmetic a spreadsheet uses.
+    static int columnWidthToPixels(double characters, int maxDigitWidth);
+    static int rowHeightToPixels(double points);
+
 private:
+    struct FontEntry {
+        QFont font;
+        QFontMetrics metrics;
+        QColor color;
+    };
+    const FontEntry &fontFor(const xls::Font &font) const;
+
     const xls::Workbook &m_workbook;
     const xls::Sheet &m_sheet;
     int m_maxDigitWidth = 7;
+    // Left edge of every column, from column A; the last entry is the right edge of IV.
+    std::array<int, xls::kMaxColumns + 1> m_columnLeft{};
+    int m_defaultRowPixels = 17;
+    mutable std::map<xls::Font, std::unique_ptr<FontEntry>> m_fonts;
 };
 
 } // namespace excel

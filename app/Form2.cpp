@@ -1,0 +1,96 @@
+#include "app/Form2.h"
+
+#include "app/Form1.h"
+#include "app/WindowUtilities.h"
+#include "platform/ErrorTrap.h"
+#include "platform/WindowUtilities.h"
+#include "store/Roster.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace app {
+
+Form2::Form2(Form1 &form1)
+    : QDialog(&form1, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint),
+      m_form1(form1)
+{
+    setWindowTitle(QStringLiteral("Employee"));
+    setModal(true);
+    setFixedSize(twips(4560), twips(1605));
+    setFont(QFont(QStringLiteral("Arial"), 9, QFont::Bold));
+
+    m_label1[1] = new QLabel(QStringLiteral("Name:"), this);
+    m_label1[1]->setGeometry(twipsRect(120, 180, 540, 225));
+    m_txtName = new QLineEdit(this);
+    m_txtName->setGeometry(twipsRect(960, 120, 3480, 345));
+    m_label1[0] = new QLabel(QStringLiteral("Position:"), this);
+    m_label1[0]->setGeometry(twipsRect(120, 660, 735, 225));
+    m_txtPosition = new QLineEdit(this);
+    m_txtPosition->setGeometry(twipsRect(960, 600, 3480, 345));
+
+    QFont buttonFont(QStringLiteral("Arial"));
+    buttonFont.setPointSizeF(11.25);
+    buttonFont.setBold(true);
+    m_pushButton4 = new QPushButton(QStringLiteral("Save"), this);
+    m_pushButton4->setGeometry(twipsRect(960, 1080, 1680, 405));
+    m_pushButton4->setFont(buttonFont);
+    m_pushButton4->setAutoDefault(false);
+    m_pushButton1 = new QPushButton(QStringLiteral("Close"), this);
+    m_pushButton1->setGeometry(twipsRect(2760, 1080, 1680, 405));
+    m_pushButton1->setFont(buttonFont);
+    m_pushButton1->setAutoDefault(false);
+
+    setTabOrder(m_txtName, m_txtPosition);
+    setTabOrder(m_txtPosition, m_pushButton4);
+    setTabOrder(m_pushButton4, m_pushButton1);
+    connect(m_pushButton4, &QPushButton::clicked, this, &Form2::PushButton4_Click);
+    connect(m_pushButton1, &QPushButton::clicked, this, &Form2::PushButton1_Click);
+
+    m_pointer = new platform::MousePointer(*this);
+    m_pointer->watchButtons({m_pushButton4, m_pushButton1});
+    m_pointer->watchBackground({this});
+    Form_Load();
+}
+
+void Form2::Form_Load()
+{
+    platform::UseSystemBackColors(this);
+    setWindowIcon(applicationIcon());
+    platform::CenterForm(this);
+    const QString folder = m_form1.services().environment.programFolder();
+    if (platform::FileExists(folder + QLatin1Char('/') + platform::kHandCursorFile))
+        m_pointer->setMouseIcon(platform::loadHandCursor(folder));
+}
+
+void Form2::PushButton4_Click()
+{
+    const QString name = m_txtName->text();
+    const QString position = m_txtPosition->text();
+    if (name.isEmpty() || position.isEmpty())
+        return;
+    platform::ErrorTrap trap(m_form1.services().messages, QStringLiteral("Form2.PushButton4_Click"));
+    trap(100, [&] { store::addEmployee(m_form1.dbConnection(), name, position); });
+    trap(101, [&] { m_form1.loadEmployees(); });
+    trap(102, [&] {
+        QComboBox *names = m_form1.cboName();
+        names->setCurrentIndex(names->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    });
+    trap(103, [&] { accept(); });
+}
+
+void Form2::PushButton1_Click()
+{
+    platform::ErrorTrap trap(m_form1.services().messages, QStringLiteral("Form2.PushButton1_Click"));
+    trap(100, [&] { reject(); });
+}
+
+QPushButton *Form2::pushButton(int number) const
+{
+    return number == 4 ? m_pushButton4 : number == 1 ? m_pushButton1 : nullptr;
+}
+
+} // namespace app

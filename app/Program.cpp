@@ -1,0 +1,24 @@
+#include "app/Program.h"
+
+#include "app/Form1.h"
+#include "app/WindowUtilities.h"
+#include "platform/spreadsheet/Excel.h"
+
+#include <QApplication>
+
+namespace app {
+
+int runProgram(platform::Services &services)
+{
+    excel::registerEngine();
+    QApplication::setWindowIcon(applicationIcon());
+    Form1 form1(services);
+    // Queued, so that an end asked for while a handler still runs lands in the loop.
+    QObject::connect(&form1, &Form1::programEnded, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    if (!form1.Form_Load())
+        return 0;
+    form1.show();
+    return QApplication::exec();
+}
+
+} // namespace app

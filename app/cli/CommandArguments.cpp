@@ -1,0 +1,142 @@
+#include "app/cli/Commands.h"
+
+#include "platform/Services.h"
+#include "store/ShiftDatabase.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cstdio>
+
+namespace app::cli {
+
+namespace {
+
+const QString kFolderOption = QStringLiteral("folder");
+const QString kHelpOption = QStringLiteral("help");
+
+void writeLine(std::FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+} // namespace
+
+CommandArguments::CommandArguments(QString usage) : m_usage(std::move(usage))
+{
+    m_parser.addOption({kFolderOption, QStringLiteral("The folder of %1 (default: the program's folder).")
+                                           .arg(store::kDatabaseFileName),
+                        QStringLiteral("DIR")});
+    m_parser.addOption({{QStringLiteral("h"), kHelpOption}, QStringLiteral("Show this help.")});
+}
+
+bool CommandArguments::parse(const QStringList &args)
+{
+    // The parser skips the first argument, the program's name.
+    if (!m_parser.parse(QStringList{QStringLiteral("shiftsched")} + args)) {
+        m_error = m_parser.errorText();
+        return false;
+    }
+    if (m_parser.isSet(kFolderOption) && m_parser.value(kFolderOption).isEmpty()) {
+        // An unset shell variable must not quietly mean the current folder.
+        m_error = QStringLiteral("--folder needs a folder.");
+        return false;
+    }
+    return true;
+}
+
+bool CommandArguments::helpRequested() const { return m_parser.isSet(kHelpOption); }
+
+QString CommandArguments::folder() const
+{
+    if (m_parser.isSet(kFolderOption))
+        return QDir(m_parser.value(kFolderOption)).absolutePath();
+    return platform::SystemEnvironment().programFolder();
+}
+
+QString CommandArguments::usageText() const
+{
+    QStringList lines;
+    const QStringList forms = m_usage.split(QLatin1Char('\n'));
+    for (qsizetype index = 0; index < forms.size(); ++index)
+        lines << (index == 0 ? QStringLiteral("Usage: ") : QStringLiteral("       ")) + forms[index]
+                     + QStringLiteral(" [--folder DIR]");
+    return lines.join(QLatin1Char('\n'));
+}
+
+int CommandArguments::showHelp() const
+{
+    // The parser's own help starts with a usage line of its own; keep its list
+    // of options, which includes the command's own ones.
+    const QString help = m_parser.helpText();
+    const qsizetype options = help.indexOf(QStringLiteral("Options:"));
+    printLine(usageText() + QStringLiteral("\n\n") + help.mid(options < 0 ? help.size() : options).trimmed());
+    return Done;
+}
+
+int CommandArguments::badArguments(const QString &reason) const
+{
+    printError(QStringLiteral("shiftsched: ") + reason + QLatin1Char('\n') + usageText());
+    return BadArguments;
+}
+
+int openDatabase(const QString &folder, platform::db::Connection &connection)
+{
+    if (!QFileInfo::exists(store::databasePath(folder))) {
+        printError(store::notFoundMessage(folder));
+        return DatabaseFailure;
+    }
+    try {
+        connection.Open(store::connectionString(folder));
+    } catch (const platform::Error &error) {
+        printError(error.description());
+        return DatabaseFailure;
+    }
+    return Done;
+}
+
+int withDatabase(const QString &folder, const std::function<int(platform::db::Connection &)> &job)
+{
+    platform::db::Connection connection;
+    if (const int opened = openDatabase(folder, connection); opened != Done)
+        return opened;
+    try {
+        return job(connection);
+    } catch (...) {
+        printError(platform::describe(std::current_exception()));
+        return DatabaseFailure;
+    }
+}
+
+void printLine(const QString &text) { writeLine(stdout, text); }
+
+void printError(const QString &text) { writeLine(stderr, text); }
+
+QString tabField(const QString &text)
+{
+    QString field;
+    field.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '\\': field += QStringLiteral("\\\\"); break;
+        case '\t': field += QStringLiteral("\\t"); break;
+        case '\n': field += QStringLiteral("\\n"); break;
+        case '\r': field += QStringLiteral("\\r"); break;
+        default: field += c;
+        }
+    }
+    return field;
+}
+
+std::optional<qint64> parseId(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}$"));
+    if (!digits.match(text).hasMatch())
+        return std::nullopt;
+    return text.toLongLong();
+}
+
+} // namespace app::cli

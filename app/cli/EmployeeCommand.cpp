@@ -1,0 +1,92 @@
+#include "app/cli/Commands.h"
+
+#include "store/Roster.h"
+
+namespace app::cli {
+
+namespace {
+
+using platform::db::Connection;
+
+int addEmployee(Connection &db, const QString &name, const QString &position)
+{
+    // The employee dialog saves nothing while a field is empty.
+    if (name.isEmpty() || position.isEmpty()) {
+        printError(QStringLiteral("The name and the position must not be empty."));
+        return Refused;
+    }
+    store::addEmployee(db, name, position);
+    printLine(QString::number(db.lastInsertId()));
+    return Done;
+}
+
+int listEmployees(Connection &db)
+{
+    for (const store::Employee &employee : store::loadRoster(db))
+        printLine(QString::number(employee.id) + QLatin1Char('\t') + tabField(employee.name) + QLatin1Char('\t')
+                  + tabField(employee.position));
+    return Done;
+}
+
+// The employee and the shifts of all seven days go together or not at all: a
+// failure half way must not leave shifts whose employee is gone.
+int deleteEmployee(Connection &db, qint64 id)
+{
+    db.Execute({QStringLiteral("BEGIN"), {}});
+    try {
+        store::deleteEmployeeRow(db, id);
+        const bool found = db.rowsAffected() > 0;
+        for (int day = 0; day < store::kDays; ++day)
+            store::deleteEmployeeShifts(db, day, id);
+        db.Execute({QStringLiteral("COMMIT"), {}});
+        if (!found) {
+            printError(QStringLiteral("No employee has the id %1.").arg(id));
+            return Refused;
+        }
+        return Done;
+    } catch (...) {
+        try {
+            db.Execute({QStringLiteral("ROLLBACK"), {}});
+        } catch (const platform::Error &) {
+            // SQLite may have rolled back on its own; the first failure is the one to tell.
+        }
+        throw;
+    }
+}
+
+} // namespace
+
+// shiftsched employee add NAME POSITION | list | delete ID
+int employeeCommand(const QStringList &args)
+{
+    CommandArguments arguments(QStringLiteral("shiftsched employee add NAME POSITION\n"
+                                              "shiftsched employee list\n"
+                                              "shiftsched employee delete ID"));
+    if (!arguments.parse(args))
+        return arguments.badArguments();
+    if (arguments.helpRequested())
+        return arguments.showHelp();
+
+    const QStringList words = arguments.positional();
+    const QString action = words.value(0);
+    if (action == QLatin1String("add")) {
+        if (words.size() != 3)
+            return arguments.badArguments(QStringLiteral("employee add takes a NAME and a POSITION."));
+        return withDatabase(arguments.folder(), [&](Connection &db) { return addEmployee(db, words[1], words[2]); });
+    }
+    if (action == QLatin1String("list")) {
+        if (words.size() != 1)
+            return arguments.badArguments(QStringLiteral("employee list takes no more arguments."));
+        return withDatabase(arguments.folder(), listEmployees);
+    }
+    if (action == QLatin1String("delete")) {
+        const auto id = words.size() == 2 ? parseId(words[1]) : std::nullopt;
+        if (!id)
+            return arguments.badArguments(QStringLiteral("employee delete takes one ID, a whole number."));
+        return withDatabase(arguments.folder(), [&](Connection &db) { return deleteEmployee(db, *id); });
+    }
+    return arguments.badArguments(action.isEmpty() ? QStringLiteral("Say what to do: add, list or delete.")
+                                                   : QStringLiteral("Unknown action \"%1\".").arg(action));
+}
+
+} // namespace app::cli

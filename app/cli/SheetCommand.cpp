@@ -1,0 +1,212 @@
+// "shiftsched sheet": the weekly schedule workbook without the windows. It runs
+// the same session steps, builder and save as "Start Creating Template", and can
+// draw the picture of the saved file as the preview would show it.
+
+#include "app/cli/Commands.h"
+
+#include "platform/ErrorTrap.h"
+#include "platform/spreadsheet/Excel.h"
+#include "preview/Excel1.h"
+#include "report/EmployeeShiftSchedule.h"
+#include "report/Globals.h"
+#include "report/ReportInputs.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QLocale>
+
+#include <memory>
+#include <optional>
+
+namespace app::cli {
+
+namespace {
+
+const QString kUsage = QStringLiteral(
+    "shiftsched sheet --out FILE.xls [--picture FILE.png|FILE.bmp] [--week TEXT] [--department TEXT] "
+    "[--interval hourly|half-hour|15-minutes]");
+
+enum class Interval { Hourly, HalfHour, QuarterHour };
+
+class CommandInputs final : public report::ReportInputs {
+public:
+    CommandInputs(QString week, QString department, Interval interval)
+        : m_week(std::move(week)), m_department(std::move(department)), m_interval(interval)
+    {
+    }
+    QString weekText() const override { return m_week; }
+    QString departmentText() const override { return m_department; }
+    bool hourly() const override { return m_interval == Interval::Hourly; }
+    bool halfHour() const override { return m_interval == Interval::HalfHour; }
+    bool quarterHour() const override { return m_interval == Interval::QuarterHour; }
+
+private:
+    QString m_week, m_department;
+    Interval m_interval;
+};
+
+// Every box the run would show goes to stderr in full; any of them fails the run.
+class PrintingMessageBoxes final : public platform::MessageBoxes {
+public:
+    platform::MessageAnswer show(const platform::MessageRequest &request) override
+    {
+        ++m_shown;
+        QString text = request.text;
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        printError(request.title.trimmed() + QStringLiteral(": ") + text);
+        return request.buttons == platform::MessageButtons::YesNo ? platform::MessageAnswer::No
+                                                                  : platform::MessageAnswer::Ok;
+    }
+    int shown() const { return m_shown; }
+
+private:
+    int m_shown = 0;
+};
+
+std::optional<Interval> parseInterval(const QString &text)
+{
+    if (text == QLatin1String("hourly"))
+        return Interval::Hourly;
+    if (text == QLatin1String("half-hour"))
+        return Interval::HalfHour;
+    if (text == QLatin1String("15-minutes"))
+        return Interval::QuarterHour;
+    return std::nullopt;
+}
+
+// Builds the workbook on a new session and saves it to path; true when it was saved.
+bool saveSchedule(report::EmployeeShiftSchedule &builder, report::Globals &globals,
+                  platform::MessageBoxes &messages, const QString &path)
+{
+    platform::ErrorTrap trap(messages, QStringLiteral("SheetCommand.saveSchedule"));
+    builder.LoadExcel();
+    if (!globals.excelApp)
+        return false; // LoadExcel has reported why
+
+    excel::Application &app = *globals.excelApp;
+    trap(100, [&] {
+        app.setVisible(false);
+        app.setScreenUpdating(false);
+        app.setDisplayAlerts(false);
+        app.setEnableEvents(false);
+    });
+    const bool added = trap(101, [&] { globals.reportBook = app.Workbooks().Add(); });
+    trap(102, [&] {
+        while (app.Sheets().count() > 1)
+            app.Sheets().Item(2).Delete();
+        app.Sheets().Item(app.Sheets().count()).setName(QStringLiteral("Shift Schedule"));
+    });
+    if (added)
+        builder.GenerateReport(1);
+    trap(103, [&] {
+        app.Sheets().Item(1).Select();
+        app.Range(QStringLiteral("B6")).Select();
+        app.setScreenUpdating(true);
+    });
+    const bool saved = added && trap(104, [&] { globals.reportBook->SaveAs(path); });
+    trap(105, [&] {
+        if (globals.reportBook)
+            globals.reportBook->Close();
+    });
+    trap(106, [&] { app.Quit(); });
+    builder.ReleaseExcel();
+    return saved;
+}
+
+// Opens the saved file in a second instance and writes the picture of its used
+// range, in the format the file name's extension names.
+void savePicture(platform::MessageBoxes &messages, const QString &workbookPath, const QString &picturePath)
+{
+    platform::ErrorTrap trap(messages, QStringLiteral("SheetCommand.savePicture"));
+    std::shared_ptr<excel::Application> snapshot;
+    std::optional<excel::Workbook> book;
+    trap(100, [&] {
+        snapshot = preview::OpenWorkbookInNewExcel(workbookPath);
+        book = snapshot->Workbooks().Item(snapshot->Workbooks().count());
+    });
+    if (book) {
+        trap(101, [&] {
+            const xls::Workbook &model = book->model();
+            const excel::Range used = book->ActiveSheet().UsedRange();
+            const QImage image = excel::renderRange(model, model.sheets.at(model.activeSheet), used.address());
+            if (image.isNull())
+                throw platform::Error(QStringLiteral("The sheet is too large to draw as a picture."));
+            const char *format = QFileInfo(picturePath).suffix().toLower() == QLatin1String("bmp") ? "BMP" : "PNG";
+            if (!image.save(picturePath, format))
+                throw platform::Error(QStringLiteral("Cannot write the picture to ") + picturePath);
+        });
+        trap(102, [&] { book->Close(); });
+    }
+    if (snapshot)
+        trap(103, [&] { snapshot->Quit(); });
+}
+
+} // namespace
+
+int sheetCommand(const QStringList &args)
+{
+    excel::registerEngine();
+
+    CommandArguments arguments(kUsage);
+    QCommandLineParser &parser = arguments.parser();
+    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("The workbook to write (.xls)."),
+                                 QStringLiteral("FILE"));
+    const QCommandLineOption picture(QStringLiteral("picture"),
+                                     QStringLiteral("Also write the picture of the sheet (.png or .bmp)."),
+                                     QStringLiteral("FILE"));
+    const QCommandLineOption week(QStringLiteral("week"), QStringLiteral("The week text (default: today's date)."),
+                                  QStringLiteral("TEXT"));
+    const QCommandLineOption department(QStringLiteral("department"), QStringLiteral("The department name."),
+                                        QStringLiteral("TEXT"));
+    const QCommandLineOption interval(QStringLiteral("interval"),
+                                      QStringLiteral("The time axis step: hourly, half-hour or 15-minutes."),
+                                      QStringLiteral("STEP"), QStringLiteral("hourly"));
+    parser.addOptions({out, picture, week, department, interval});
+
+    if (!arguments.parse(args))
+        return arguments.badArguments();
+    if (arguments.helpRequested())
+        return arguments.showHelp();
+    if (!arguments.positional().isEmpty())
+        return arguments.badArguments(QStringLiteral("Unexpected argument: ") + arguments.positional().first());
+    const QString outPath = parser.value(out);
+    if (outPath.isEmpty())
+        return arguments.badArguments(QStringLiteral("--out FILE.xls is required."));
+    const QString picturePath = parser.value(picture);
+    if (parser.isSet(picture)) {
+        const QString suffix = QFileInfo(picturePath).suffix().toLower();
+        if (suffix != QLatin1String("png") && suffix != QLatin1String("bmp"))
+            return arguments.badArguments(QStringLiteral("--picture must name a .png or .bmp file."));
+    }
+    const auto step = parseInterval(parser.value(interval));
+    if (!step)
+        return arguments.badArguments(QStringLiteral("Unknown interval: ") + parser.value(interval));
+
+    platform::db::Connection connection;
+    if (const int opened = openDatabase(arguments.folder(), connection); opened != Done)
+        return opened;
+
+    const platform::SystemClock clock;
+    const QString weekText = parser.isSet(week) ? parser.value(week)
+                                                : QLocale::system().toString(clock.today(), QLocale::ShortFormat);
+    const CommandInputs inputs(weekText, parser.value(department), *step);
+
+    PrintingMessageBoxes messages;
+    report::Globals globals;
+    report::EmployeeShiftSchedule builder(globals, connection, inputs, messages);
+    const QString workbookPath = QFileInfo(outPath).absoluteFilePath();
+    const bool saved = saveSchedule(builder, globals, messages, workbookPath);
+    // A picture is only ever drawn from the workbook this run wrote.
+    if (saved && parser.isSet(picture))
+        savePicture(messages, workbookPath, QFileInfo(picturePath).absoluteFilePath());
+    connection.Close();
+
+    if (messages.shown() > 0)
+        return ReportFailure;
+    printLine(workbookPath);
+    if (parser.isSet(picture))
+        printLine(QFileInfo(picturePath).absoluteFilePath());
+    return Done;
+}
+
+} // namespace app::cli

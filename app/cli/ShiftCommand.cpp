@@ -1,0 +1,101 @@
+#include "app/cli/Commands.h"
+
+#include "platform/TimeText.h"
+#include "store/Roster.h"
+
+#include <algorithm>
+
+namespace app::cli {
+
+namespace {
+
+using platform::db::Connection;
+
+bool employeeExists(Connection &db, qint64 id)
+{
+    const auto roster = store::loadRoster(db);
+    return std::any_of(roster.begin(), roster.end(), [&](const store::Employee &e) { return e.id == id; });
+}
+
+int addShift(Connection &db, int day, qint64 employeeId, const QString &timeIn, const QString &timeOut)
+{
+    // The windows only offer employees of the roster; a shift of nobody would
+    // be stored yet never listed.
+    if (!employeeExists(db, employeeId)) {
+        printError(QStringLiteral("No employee has the id %1.").arg(employeeId));
+        return Refused;
+    }
+    if (store::scheduleExists(db, day, employeeId, timeIn, timeOut)) {
+        printError(QStringLiteral("Schedule already exists. "));
+        return Refused;
+    }
+    store::addSchedule(db, day, employeeId, timeIn, timeOut);
+    printLine(QString::number(db.lastInsertId()));
+    return Done;
+}
+
+int listShifts(Connection &db, int day)
+{
+    for (const store::ShiftRow &row : store::listDay(db, day))
+        printLine(QString::number(row.id) + QLatin1Char('\t') + row.timeIn.toString() + QLatin1Char('\t')
+                  + row.timeOut.toString() + QLatin1Char('\t') + tabField(row.employee));
+    return Done;
+}
+
+int deleteShift(Connection &db, int day, qint64 shiftId)
+{
+    store::deleteSchedule(db, day, shiftId);
+    if (db.rowsAffected() == 0) {
+        printError(QStringLiteral("No shift has the id %1 on %2.").arg(shiftId).arg(store::dayName(day)));
+        return Refused;
+    }
+    return Done;
+}
+
+} // namespace
+
+// shiftsched shift add DAY EMPLOYEE-ID TIME-IN TIME-OUT | list DAY | delete DAY SHIFT-ID
+int shiftCommand(const QStringList &args)
+{
+    CommandArguments arguments(QStringLiteral("shiftsched shift add DAY EMPLOYEE-ID TIME-IN TIME-OUT\n"
+                                              "shiftsched shift list DAY\n"
+                                              "shiftsched shift delete DAY SHIFT-ID"));
+    if (!arguments.parse(args))
+        return arguments.badArguments();
+    if (arguments.helpRequested())
+        return arguments.showHelp();
+
+    const QStringList words = arguments.positional();
+    const QString action = words.value(0);
+    const int expected = action == QLatin1String("add") ? 5 : action == QLatin1String("list") ? 2
+                         : action == QLatin1String("delete")                                  ? 3
+                                                                                              : 0;
+    if (expected == 0)
+        return arguments.badArguments(action.isEmpty() ? QStringLiteral("Say what to do: add, list or delete.")
+                                                       : QStringLiteral("Unknown action \"%1\".").arg(action));
+    if (words.size() != expected)
+        return arguments.badArguments(QStringLiteral("Wrong number of arguments for shift %1.").arg(action));
+    const int day = store::dayFromName(words[1]);
+    if (day < 0)
+        return arguments.badArguments(QStringLiteral("\"%1\" is no day: use monday to sunday.").arg(words[1]));
+
+    if (action == QLatin1String("list"))
+        return withDatabase(arguments.folder(), [&](Connection &db) { return listShifts(db, day); });
+
+    const auto id = parseId(words[2]);
+    if (!id)
+        return arguments.badArguments(QStringLiteral("\"%1\" is no id: use a whole number.").arg(words[2]));
+    if (action == QLatin1String("delete"))
+        return withDatabase(arguments.folder(), [&](Connection &db) { return deleteShift(db, day, *id); });
+
+    for (const QString &time : {words[3], words[4]}) {
+        if (!platform::parseTimeText(time))
+            return arguments.badArguments(
+                QStringLiteral("\"%1\" is no time of day: write it as %2 or 09:15.")
+                    .arg(time, platform::timeListText(QTime(9, 15))));
+    }
+    return withDatabase(arguments.folder(),
+                        [&](Connection &db) { return addShift(db, day, *id, words[3], words[4]); });
+}
+
+} // namespace app::cli

@@ -1,0 +1,118 @@
+// The headless sheet job in-process: open the database, build the weekly sheet,
+// save it, read it back in a second instance and draw its picture. Rosters of
+// the demo week and of 20, 100 and 200 employees, at each interval.
+
+#include "app/cli/Commands.h"
+#include "platform/db/Database.h"
+#include "store/Roster.h"
+#include "store/ShiftDatabase.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QTime>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <memory>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+// A roster of n employees, each working eight hours a day from a start between
+// 6 AM and 1 PM, so the axis spans 6 AM to 9 PM.
+void fillRoster(const QString &folder, int employees)
+{
+    store::createDatabase(store::databasePath(folder), false);
+    platform::db::Connection db;
+    db.Open(store::connectionString(folder));
+    for (int i = 0; i < employees; ++i)
+        store::addEmployee(db, QStringLiteral("Employee %1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Crew"));
+    const auto roster = store::loadRoster(db);
+    for (int day = 0; day < store::kDays; ++day) {
+        for (std::size_t i = 0; i < roster.size(); ++i) {
+            const QTime start(6 + static_cast<int>((i + day) % 8), 0);
+            store::addSchedule(db, day, roster[i].id, start.toString(QStringLiteral("HH:mm:ss")),
+                               start.addSecs(8 * 3600).toString(QStringLiteral("HH:mm:ss")));
+        }
+    }
+    db.Close();
+}
+
+// The job prints the paths it wrote; keep that out of the report.
+class QuietStdout {
+public:
+    QuietStdout() : m_saved(dup(STDOUT_FILENO))
+    {
+        std::fflush(stdout);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        close(null);
+    }
+    ~QuietStdout()
+    {
+        std::fflush(stdout);
+        dup2(m_saved, STDOUT_FILENO);
+        close(m_saved);
+    }
+
+private:
+    int m_saved;
+};
+
+double peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+void sheetJob(benchmark::State &state, int employees, const char *interval)
+{
+    QTemporaryDir dir;
+    if (employees < 0)
+        store::createDatabase(store::databasePath(dir.path()), true);
+    else
+        fillRoster(dir.path(), employees);
+    const QStringList args{QStringLiteral("--folder"), dir.path(),
+                           QStringLiteral("--out"), dir.filePath(QStringLiteral("week.xls")),
+                           QStringLiteral("--picture"), dir.filePath(QStringLiteral("week.png")),
+                           QStringLiteral("--week"), QStringLiteral("12/7/2026"),
+                           QStringLiteral("--interval"), QString::fromLatin1(interval)};
+    for (auto _ : state) {
+        QuietStdout quiet;
+        if (app::cli::sheetCommand(args) != app::cli::Done) {
+            state.SkipWithError("the sheet job failed");
+            break;
+        }
+    }
+    state.counters["peak_MB"] = peakMegabytes();
+}
+
+void registerAll()
+{
+    const std::pair<const char *, int> rosters[] = {{"demo", -1}, {"20", 20}, {"100", 100}, {"200", 200}};
+    for (const char *interval : {"hourly", "half-hour", "15-minutes"}) {
+        for (const auto &[name, employees] : rosters) {
+            benchmark::RegisterBenchmark((std::string("sheet/") + name + "/" + interval).c_str(), sheetJob,
+                                         employees, interval)
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    registerAll();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,73 @@
+#include "platform/MousePointer.h"
+
+#include <QEvent>
+#include <QWidget>
+
+namespace platform {
+
+MousePointer::MousePointer(QWidget &window) : QObject(&window), m_window(window) {}
+
+void MousePointer::setValue(int pointer)
+{
+    m_value = pointer;
+    m_window.setCursor(cursor());
+}
+
+void MousePointer::setMouseIcon(std::optional<QCursor> icon)
+{
+    m_icon = std::move(icon);
+    m_window.setCursor(cursor());
+}
+
+QCursor MousePointer::cursor() const
+{
+    switch (m_value) {
+    case vbHourglass: return QCursor(Qt::WaitCursor);
+    case vbCustom: return m_icon ? *m_icon : QCursor(Qt::ArrowCursor);
+    default: return QCursor(Qt::ArrowCursor);
+    }
+}
+
+void MousePointer::overButton()
+{
+    if (m_value != vbHourglass)
+        setValue(vbCustom);
+}
+
+void MousePointer::overBackground()
+{
+    if (m_value != vbHourglass)
+        setValue(vbDefault);
+}
+
+void MousePointer::watchButtons(const QList<QWidget *> &buttons)
+{
+    for (QWidget *button : buttons) {
+        m_buttons.insert(button);
+        button->installEventFilter(this);
+    }
+}
+
+void MousePointer::watchBackground(const QList<QWidget *> &areas)
+{
+    for (QWidget *area : areas) {
+        m_backgrounds.insert(area);
+        // Moving from a child back onto its parent sends the parent no Enter, only moves.
+        area->setMouseTracking(true);
+        area->installEventFilter(this);
+    }
+}
+
+bool MousePointer::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Enter || type == QEvent::MouseMove) {
+        if (m_buttons.contains(watched))
+            overButton();
+        else if (m_backgrounds.contains(watched))
+            overBackground();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace platform

@@ -1,0 +1,47 @@
+#pragma once
+// Small window and file utilities that every window uses while it loads: centring,
+// the system button-face background, quiet file tests and deletions, and the
+// optional hand cursor from the program folder.
+
+#include <QByteArray>
+#include <QCursor>
+#include <QImage>
+#include <QPoint>
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace platform {
+
+// Places the window in the middle of its screen (or the primary screen). A window
+// larger than the screen gets a negative position; nothing clamps it.
+void CenterForm(QWidget *window);
+
+// True when a file is at path; false for an empty path, a missing file or a folder.
+bool FileExists(const QString &path);
+
+// Deletes the file at path; a missing, locked or read-only file is ignored.
+void DeleteFileQuietly(const QString &path);
+
+// Gives the window and its labels, frames, option buttons and check boxes the
+// system button-face background. Other controls keep theirs.
+void UseSystemBackColors(QWidget *window);
+
+// The file name of the optional hand cursor in the program folder.
+inline const QString kHandCursorFile = QStringLiteral("HAND-M.CUR");
+
+// The cursor in programFolder + "/HAND-M.CUR" with its hot spot, or nothing when
+// the file is missing or cannot be read as a cursor.
+std::optional<QCursor> loadHandCursor(const QString &programFolder);
+
+// The first image of a Windows cursor (.CUR) file's bytes, with its hot spot;
+// nothing when the data are not a readable cursor. Exposed for tests.
+struct CursorImage {
+    QImage image;
+    QPoint hotSpot;
+};
+std::optional<CursorImage> decodeCursorFile(const QByteArray &data);
+
+} // namespace platform

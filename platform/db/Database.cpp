@@ -1,0 +1,490 @@
+#include "platform/db/Database.h"
+
+#include "platform/TimeText.h"
+
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace platform::db {
+
+namespace {
+
+// The component's own failures use the texts the original component gave, so a
+// report reads the same whatever went wrong.
+const QString kObjectClosed = QStringLiteral("Operation is not allowed when the object is closed.");
+const QString kObjectOpen = QStringLiteral("Operation is not allowed when the object is open.");
+const QString kBadArguments = QStringLiteral(
+    "Arguments are of the wrong type, are out of acceptable range, or are in conflict with one another.");
+const QString kNoCurrentRecord = QStringLiteral(
+    "Either BOF or EOF is True, or the current record has been deleted. Requested operation requires a "
+    "current record.");
+const QString kNoSuchField = QStringLiteral(
+    "Item cannot be found in the collection corresponding to the requested name or ordinal.");
+const QString kInvalidNull = QStringLiteral("Invalid use of Null");
+const QString kTypeMismatch = QStringLiteral("Type mismatch");
+
+DatabaseError sqliteError(sqlite3 *db)
+{
+    return DatabaseError(db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory"));
+}
+
+// "HH:MM:SS" exactly, the stored form; anything else is left to the lenient reader.
+std::optional<QTime> storedTime(const unsigned char *text, int length)
+{
+    if (length != 8 || text[2] != ':' || text[5] != ':')
+        return std::nullopt;
+    int parts[3];
+    for (int part = 0; part < 3; ++part) {
+        const unsigned char high = text[part * 3], low = text[part * 3 + 1];
+        if (high < '0' || high > '9' || low < '0' || low > '9')
+            return std::nullopt;
+        parts[part] = (high - '0') * 10 + (low - '0');
+    }
+    const QTime time(parts[0], parts[1], parts[2]);
+    if (!time.isValid())
+        return std::nullopt;
+    return time;
+}
+
+bool isTimeType(const char *declaredType)
+{
+    return declaredType && QByteArray(declaredType).trimmed().compare("TIME", Qt::CaseInsensitive) == 0;
+}
+
+// A prepared statement that is finalized whatever happens.
+class Prepared {
+public:
+    Prepared(sqlite3 *db, const Statement &statement) : m_db(db)
+    {
+        const QByteArray text = statement.sql.toUtf8();
+        const char *tail = nullptr;
+        if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_stmt, &tail) != SQLITE_OK)
+            throw sqliteError(db);
+        if (!m_stmt)
+            throw DatabaseError(QStringLiteral("The statement is empty."));
+        if (tail && !QByteArray(tail).trimmed().isEmpty())
+            throw DatabaseError(QStringLiteral("Only one statement can be run at a time."));
+        bind(statement.params);
+    }
+    ~Prepared() { sqlite3_finalize(m_stmt); }
+    Prepared(const Prepared &) = delete;
+    Prepared &operator=(const Prepared &) = delete;
+
+    sqlite3_stmt *get() const { return m_stmt; }
+
+    // SQLITE_ROW or SQLITE_DONE; an error raises.
+    int step()
+    {
+        const int result = sqlite3_step(m_stmt);
+        if (result != SQLITE_ROW && result != SQLITE_DONE)
+            throw sqliteError(m_db);
+        return result;
+    }
+
+private:
+    void bind(const QVariantList &params)
+    {
+        const int expected = sqlite3_bind_parameter_count(m_stmt);
+        if (expected != params.size())
+            throw DatabaseError(QStringLiteral("The statement takes %1 values but %2 were given.")
+                                    .arg(expected)
+                                    .arg(params.size()));
+        for (int index = 0; index < params.size(); ++index)
+            bindOne(index + 1, params.at(index));
+    }
+
+    void bindOne(int slot, const QVariant &value)
+    {
+        int result = SQLITE_OK;
+        switch (value.typeId()) {
+        case QMetaType::UnknownType:
+        case QMetaType::Nullptr:
+            result = sqlite3_bind_null(m_stmt, slot);
+            break;
+        case QMetaType::Bool:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+            result = sqlite3_bind_int64(m_stmt, slot, value.toLongLong());
+            break;
+        case QMetaType::ULong:
+        case QMetaType::ULongLong:
+            if (value.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
+                throw DatabaseError(QStringLiteral("Overflow"));
+            result = sqlite3_bind_int64(m_stmt, slot, value.toLongLong());
+            break;
+        case QMetaType::Float:
+        case QMetaType::Double:
+            result = sqlite3_bind_double(m_stmt, slot, value.toDouble());
+            break;
+        case QMetaType::QTime:
+            if (!value.toTime().isValid()) {
+                result = sqlite3_bind_null(m_stmt, slot);
+            } else {
+                const QByteArray text = platform::storageTimeText(value.toTime()).toUtf8();
+                result = sqlite3_bind_text(m_stmt, slot, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            }
+            break;
+        case QMetaType::QString: {
+            const QByteArray text = value.toString().toUtf8();
+            result = sqlite3_bind_text(m_stmt, slot, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default:
+            throw DatabaseError(kTypeMismatch);
+        }
+        if (result != SQLITE_OK)
+            throw sqliteError(m_db);
+    }
+
+    sqlite3 *m_db;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+// The columns a statement reads, as SQLite's authorizer reports them while it
+// prepares the statement: (table, column) pairs, views resolved to their tables.
+class ReadColumns {
+public:
+    explicit ReadColumns(sqlite3 *db) : m_db(db) { sqlite3_set_authorizer(db, &ReadColumns::record, this); }
+    ~ReadColumns() { sqlite3_set_authorizer(m_db, nullptr, nullptr); }
+    ReadColumns(const ReadColumns &) = delete;
+    ReadColumns &operator=(const ReadColumns &) = delete;
+
+    // True when `column` is read from a column whose declared type is TIME.
+    bool readsTimeColumn(const QByteArray &column) const
+    {
+        for (const auto &[table, name] : m_reads) {
+            if (name.compare(column, Qt::CaseInsensitive) != 0)
+                continue;
+            const char *declaredType = nullptr;
+            if (sqlite3_table_column_metadata(m_db, nullptr, table.constData(), name.constData(), &declaredType,
+                                              nullptr, nullptr, nullptr, nullptr)
+                    == SQLITE_OK
+                && isTimeType(declaredType))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    static int record(void *self, int action, const char *table, const char *column, const char *, const char *)
+    {
+        if (action == SQLITE_READ && table && column && *table && *column)
+            static_cast<ReadColumns *>(self)->m_reads.emplace_back(table, column);
+        return SQLITE_OK;
+    }
+
+    sqlite3 *m_db;
+    std::vector<std::pair<QByteArray, QByteArray>> m_reads;
+};
+
+// Whether a result column holds times of day. A column taken from a table or a
+// view carries its declared type. An aggregate carries none, so min(X) and
+// max(X) (which SQLite names by their own text when not renamed) count as
+// times when X is read from a TIME column: min and max return one of X's
+// values, so they keep its type. Any other expression is read as it is stored.
+bool isTimeColumn(sqlite3_stmt *stmt, int column, const ReadColumns &reads)
+{
+    if (const char *declaredType = sqlite3_column_decltype(stmt, column))
+        return isTimeType(declaredType);
+    static const QRegularExpression aggregate(
+        QStringLiteral("^\\s*(?:min|max)\\s*\\(\\s*(?:\\w+\\s*\\.\\s*)?(\\w+)\\s*\\)\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = aggregate.match(QString::fromUtf8(sqlite3_column_name(stmt, column)));
+    return match.hasMatch() && reads.readsTimeColumn(match.captured(1).toUtf8());
+}
+
+Value readValue(sqlite3_stmt *stmt, int column, bool timeColumn)
+{
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_NULL:
+        return Value();
+    case SQLITE_INTEGER:
+        return Value(qint64(sqlite3_column_int64(stmt, column)));
+    case SQLITE_FLOAT:
+        return Value(sqlite3_column_double(stmt, column));
+    default: {
+        const auto *text = sqlite3_column_text(stmt, column);
+        const int length = sqlite3_column_bytes(stmt, column);
+        if (timeColumn) {
+            if (auto time = storedTime(text, length))
+                return Value(*time);
+        }
+        QString value = QString::fromUtf8(reinterpret_cast<const char *>(text), length);
+        if (timeColumn) {
+            // A file written by hand may hold the listed form ("07:00:00 AM").
+            if (auto time = platform::parseTimeText(value))
+                return Value(*time);
+        }
+        return Value(std::move(value));
+    }
+    }
+}
+
+} // namespace
+
+// Value ---------------------------------------------------------------------
+
+QString Value::toString() const
+{
+    struct Text {
+        QString operator()(std::monostate) const { return QString(); }
+        QString operator()(qint64 number) const { return QString::number(number); }
+        QString operator()(double number) const { return QString::number(number, 'g', 15); }
+        QString operator()(const QString &text) const { return text; }
+        QString operator()(QTime time) const { return platform::longTimeText(time); }
+    };
+    return std::visit(Text{}, m_data);
+}
+
+qint64 Value::toInt() const
+{
+    if (isNull())
+        throw DatabaseError(kInvalidNull);
+    if (const auto *number = std::get_if<qint64>(&m_data))
+        return *number;
+    if (const auto *number = std::get_if<double>(&m_data)) {
+        // Rounded half to even, as the platform's conversion to a whole number does.
+        const double rounded = std::nearbyint(*number);
+        if (!std::isfinite(rounded) || rounded < double(std::numeric_limits<qint64>::min())
+            || rounded >= double(std::numeric_limits<qint64>::max()))
+            throw DatabaseError(QStringLiteral("Overflow"));
+        return qint64(rounded);
+    }
+    if (const auto *text = std::get_if<QString>(&m_data)) {
+        bool ok = false;
+        const qint64 number = text->trimmed().toLongLong(&ok);
+        if (ok)
+            return number;
+    }
+    throw DatabaseError(kTypeMismatch);
+}
+
+QTime Value::toTime() const
+{
+    if (isNull())
+        throw DatabaseError(kInvalidNull);
+    if (const auto *time = std::get_if<QTime>(&m_data))
+        return *time;
+    if (const auto *text = std::get_if<QString>(&m_data)) {
+        if (auto time = platform::parseTimeText(*text))
+            return *time;
+    }
+    throw DatabaseError(kTypeMismatch);
+}
+
+// Connection ----------------------------------------------------------------
+
+Connection::Connection() = default;
+
+Connection::~Connection()
+{
+    if (m_db)
+        sqlite3_close_v2(m_db);
+}
+
+QString Connection::dataSource(const QString &connectionString)
+{
+    // Pairs are separated by ";". A piece without "=" belongs to the value before
+    // it, so a folder whose name holds ";" still gives its whole path.
+    QString source;
+    bool inSource = false;
+    const QStringList pieces = connectionString.split(QLatin1Char(';'));
+    for (const QString &piece : pieces) {
+        const qsizetype equals = piece.indexOf(QLatin1Char('='));
+        if (equals < 0) {
+            if (inSource)
+                source += QLatin1Char(';') + piece;
+            continue;
+        }
+        inSource = piece.left(equals).trimmed().compare(QLatin1String("Data Source"), Qt::CaseInsensitive) == 0;
+        if (inSource)
+            source = piece.mid(equals + 1);
+    }
+    source = source.trimmed();
+    if (source.size() >= 2 && source.startsWith(QLatin1Char('"')) && source.endsWith(QLatin1Char('"')))
+        source = source.mid(1, source.size() - 2);
+    return source;
+}
+
+void Connection::Open(const QString &connectionString)
+{
+    if (m_db)
+        throw DatabaseError(kObjectOpen);
+    const QString path = dataSource(connectionString);
+    if (path.isEmpty())
+        throw DatabaseError(QStringLiteral("The connection string names no Data Source."));
+
+    sqlite3 *db = nullptr;
+    // Without SQLITE_OPEN_CREATE a missing file is an error, never a new database.
+    const int result = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    auto fail = [&] {
+        DatabaseError error(sqliteError(db).description() + QStringLiteral(" (") + path + QLatin1Char(')'));
+        sqlite3_close_v2(db);
+        throw error;
+    };
+    if (result != SQLITE_OK)
+        fail();
+    sqlite3_busy_timeout(db, 2000);
+    // SQLite reads the file lazily: read its schema now so that a file that is no
+    // database fails here rather than at the first statement.
+    if (sqlite3_exec(db, "select count(*) from sqlite_schema", nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail();
+    m_db = db;
+    m_rowsAffected = 0;
+}
+
+void Connection::requireOpen() const
+{
+    if (!m_db)
+        throw DatabaseError(kObjectClosed);
+}
+
+void Connection::Execute(const Statement &statement)
+{
+    requireOpen();
+    Prepared prepared(m_db, statement);
+    const sqlite3_int64 before = sqlite3_total_changes64(m_db);
+    while (prepared.step() == SQLITE_ROW) {
+    }
+    m_rowsAffected = sqlite3_total_changes64(m_db) - before;
+}
+
+int Connection::state() const { return m_db ? adStateOpen : adStateClosed; }
+
+void Connection::Close()
+{
+    requireOpen();
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+}
+
+qint64 Connection::lastInsertId() const
+{
+    requireOpen();
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+sqlite3 *Connection::handle() const { return m_db; }
+
+// Recordset -----------------------------------------------------------------
+
+Recordset::Recordset() = default;
+Recordset::~Recordset() = default;
+
+void Recordset::setCursorLocation(int location)
+{
+    if (m_open)
+        throw DatabaseError(kObjectOpen);
+    if (location != adUseServer && location != adUseClient)
+        throw DatabaseError(kBadArguments);
+    m_cursorLocation = location;
+}
+
+void Recordset::Open(const Statement &statement, Connection &connection, int cursorType, int lockType)
+{
+    if (m_open)
+        throw DatabaseError(kObjectOpen);
+    if ((cursorType != adOpenForwardOnly && cursorType != adOpenStatic) || lockType != adLockReadOnly)
+        throw DatabaseError(kBadArguments);
+    sqlite3 *db = connection.handle();
+    if (!db)
+        throw DatabaseError(kObjectClosed);
+
+    std::vector<bool> timeColumns;
+    std::vector<QString> columns;
+    std::vector<std::vector<Value>> rows;
+    {
+        ReadColumns reads(db);
+        Prepared prepared(db, statement);
+        sqlite3_stmt *stmt = prepared.get();
+        if (!sqlite3_stmt_readonly(stmt))
+            throw DatabaseError(QStringLiteral("A read-only recordset cannot run a statement that changes data."));
+        const int count = sqlite3_column_count(stmt);
+        for (int column = 0; column < count; ++column) {
+            columns.push_back(QString::fromUtf8(sqlite3_column_name(stmt, column)));
+            timeColumns.push_back(isTimeColumn(stmt, column, reads));
+        }
+        while (prepared.step() == SQLITE_ROW) {
+            std::vector<Value> row;
+            row.reserve(std::size_t(count));
+            for (int column = 0; column < count; ++column)
+                row.push_back(readValue(stmt, column, timeColumns[std::size_t(column)]));
+            rows.push_back(std::move(row));
+        }
+    }
+    m_columns = std::move(columns);
+    m_rows = std::move(rows);
+    m_position = 0;
+    m_open = true;
+}
+
+void Recordset::requireOpen() const
+{
+    if (!m_open)
+        throw DatabaseError(kObjectClosed);
+}
+
+bool Recordset::EOF_() const
+{
+    requireOpen();
+    return m_position >= m_rows.size();
+}
+
+Value Recordset::Fields(int position) const
+{
+    requireOpen();
+    if (position < 0 || std::size_t(position) >= m_columns.size())
+        throw DatabaseError(kNoSuchField);
+    if (m_position >= m_rows.size())
+        throw DatabaseError(kNoCurrentRecord);
+    return m_rows[m_position][std::size_t(position)];
+}
+
+Value Recordset::Fields(const QString &name) const
+{
+    requireOpen();
+    for (std::size_t column = 0; column < m_columns.size(); ++column) {
+        if (m_columns[column].compare(name, Qt::CaseInsensitive) == 0)
+            return Fields(int(column));
+    }
+    throw DatabaseError(kNoSuchField);
+}
+
+void Recordset::MoveNext()
+{
+    requireOpen();
+    if (m_position >= m_rows.size())
+        throw DatabaseError(kNoCurrentRecord);
+    ++m_position;
+}
+
+qint64 Recordset::RecordCount() const
+{
+    requireOpen();
+    return qint64(m_rows.size());
+}
+
+int Recordset::state() const { return m_open ? adStateOpen : adStateClosed; }
+
+void Recordset::Close()
+{
+    requireOpen();
+    m_open = false;
+    m_columns.clear();
+    m_rows.clear();
+    m_position = 0;
+}
+
+} // namespace platform::db

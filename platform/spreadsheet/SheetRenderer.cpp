@@ -1,0 +1,504 @@
+#include "platform/spreadsheet/SheetRenderer.h"
+
+#include "platform/xls/Display.h"
+
+#include <QPainter>
+#include <QPen>
+#include <QHash>
+#include <QStaticText>
+#include <QStringList>
+#include <QTextOption>
+#include <QVector>
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+namespace excel {
+
+namespace {
+
+constexpr QRgb kGridlineColor = 0xFFD4D4D4;
+constexpr int kPadding = 2; // text keeps this far from the left and right cell edges
+
+// Metric-compatible or look-alike families for fonts that spreadsheets use
+// but a Linux desktop rarely has.
+QStringList familiesFor(const std::string &name)
+{
+    static const std::pair<std::string_view, const char *> substitutes[] = {
+        {"century gothic", "URW Gothic"},
+        {"arial", "Liberation Sans"},
+        {"arial narrow", "Liberation Sans Narrow"},
+        {"helvetica", "Liberation Sans"},
+        {"times new roman", "Liberation Serif"},
+        {"courier new", "Liberation Mono"},
+    };
+    const QString family = QString::fromStdString(name);
+    QStringList families{family};
+    const std::string lower = family.toLower().toStdString();
+    for (const auto &[from, to] : substitutes) {
+        if (lower == from)
+            families << QString::fromLatin1(to);
+    }
+    return families;
+}
+
+QColor paletteColor(int colorIndex)
+{
+    if (colorIndex < 1 || colorIndex > 56)
+        return Qt::black; // automatic
+    return QColor::fromRgb(0xFF000000u | xls::paletteRgb(colorIndex));
+}
+
+bool hasFill(const xls::CellFormat &format)
+{
+    return format.fillColorIndex >= 1 && format.fillColorIndex <= 56;
+}
+
+QPen borderPen(const xls::BorderLine &line)
+{
+    int width = 1;
+    Qt::PenStyle style = Qt::SolidLine;
+    switch (line.style) {
+    case 2: width = 2; break;                                   // medium
+    case 3: style = Qt::DashLine; break;                        // dashed
+    case 4: case 7: style = Qt::DotLine; break;                 // dotted, hair
+    case 5: case 6: width = 3; break;                           // thick, double
+    case 8: width = 2; style = Qt::DashLine; break;             // medium dashed
+    case 9: style = Qt::DashDotLine; break;                     // dash-dot
+    case 10: case 13: width = 2; style = Qt::DashDotLine; break; // medium / slanted dash-dot
+    case 11: style = Qt::DashDotDotLine; break;                 // dash-dot-dot
+    case 12: width = 2; style = Qt::DashDotDotLine; break;      // medium dash-dot-dot
+    default: break;                                             // thin
+    }
+    QPen pen(paletteColor(line.colorIndex), width, style, Qt::SquareCap);
+    pen.setCosmetic(true);
+    return pen;
+}
+
+bool isEmptyValue(const xls::CellValue &value)
+{
+    return std::holds_alternative<std::monostate>(value);
+}
+
+// The range limited to the sheet; firstRow > lastRow marks an empty range.
+xls::CellRange clamped(const xls::CellRange &range)
+{
+    xls::CellRange r = range;
+    r.firstRow = std::max(r.firstRow, 0);
+    r.firstColumn = std::max(r.firstColumn, 0);
+    r.lastRow = std::min(r.lastRow, xls::kMaxRows - 1);
+    r.lastColumn = std::min(r.lastColumn, xls::kMaxColumns - 1);
+    if (r.firstColumn > r.lastColumn)
+        r.lastRow = r.firstRow - 1;
+    return r;
+}
+
+bool isEmptyRange(const xls::CellRange &r) { return r.firstRow > r.lastRow || r.firstColumn > r.lastColumn; }
+
+// Groups border segments by pen, so each colour and style is one drawLines call.
+class BorderBatch {
+public:
+    void add(const xls::BorderLine &line, const QLine &segment)
+    {
+        for (auto &group : m_groups) {
+            if (group.line == line) {
+                group.segments.append(segment);
+                return;
+            }
+        }
+        m_groups.push_back({line, {segment}});
+    }
+    void draw(QPainter &painter) const
+    {
+        for (const auto &group : m_groups) {
+            painter.setPen(borderPen(group.line));
+            painter.drawLines(group.segments);
+        }
+    }
+
+private:
+    struct Group {
+        xls::BorderLine line;
+        QVector<QLine> segments;
+    };
+    std::vector<Group> m_groups;
+};
+
+} // namespace
+
+SheetRenderer::SheetRenderer(const xls::Workbook &workbook, const xls::Sheet &sheet)
+    : m_workbook(workbook), m_sheet(sheet)
+{
+    const QFontMetrics &normal = fontFor(workbook.formats.at(0).font).metrics;
+    int widest = 0;
+    for (char digit = '0'; digit <= '9'; ++digit)
+        widest = std::max(widest, normal.horizontalAdvance(QLatin1Char(digit)));
+    if (widest > 0)
+        m_maxDigitWidth = widest;
+
+    m_columnLeft[0] = 0;
+    for (int column = 0; column < xls::kMaxColumns; ++column)
+        m_columnLeft[column + 1] = m_columnLeft[column] + columnWidthToPixels(sheet.columnWidth(column), m_maxDigitWidth);
+}
+
+SheetRenderer::~SheetRenderer() = default;
+
+int SheetRenderer::columnWidthToPixels(double characters, int maxDigitWidth)
+{
+    if (!(characters > 0) || maxDigitWidth <= 0)
+        return 0; // hidden, or nonsense read from a file
+    const long long hundredths = std::llround(std::min(characters, 255.0) * 100);
+    const long long mdw = maxDigitWidth;
+    if (hundredths < 100)
+        return static_cast<int>((hundredths * (mdw + 5) + 50) / 100);
+    // The width as the file stores it (1/256 character, padding included),
+    // then back to whole pixels.
+    const long long fileWidth256 = (hundredths * mdw + 500) * 256 / (100 * mdw);
+    return static_cast<int>((fileWidth256 + 128 / mdw) * mdw / 256);
+}
+
+int SheetRenderer::rowHeightToPixels(double points)
+{
+    if (!(points > 0))
+        return 0;
+    const long long twips = std::llround(std::min(points, 409.5) * 20);
+    return static_cast<int>((twips + 7) / 15); // round(points * 4 / 3)
+}
+
+int SheetRenderer::columnPixels(int column) const
+{
+    if (column < 0 || column >= xls::kMaxColumns)
+        return 0;
+    return m_columnLeft[column + 1] - m_columnLeft[column];
+}
+
+int SheetRenderer::rowPixels(int row) const
+{
+    if (row < 0 || row >= xls::kMaxRows)
+        return 0;
+    return rowHeightToPixels(m_sheet.rowHeight(row));
+}
+
+QSize SheetRenderer::size(const xls::CellRange &requested) const
+{
+    const xls::CellRange range = clamped(requested);
+    if (isEmptyRange(range))
+        return {0, 0};
+    const int width = m_columnLeft[range.lastColumn + 1] - m_columnLeft[range.firstColumn];
+    // Default rows times their count, corrected by the rows of their own height.
+    long long height = static_cast<long long>(range.lastRow - range.firstRow + 1) * rowHeightToPixels(xls::kDefaultRowHeight);
+    for (auto it = m_sheet.rowHeights.lower_bound(range.firstRow);
+         it != m_sheet.rowHeights.end() && it->first <= range.lastRow; ++it)
+        height += rowHeightToPixels(it->second) - rowHeightToPixels(xls::kDefaultRowHeight);
+    return {width, static_cast<int>(height)};
+}
+
+QFont SheetRenderer::screenFont(const xls::Font &font)
+{
+    QFont result;
+    result.setFamilies(familiesFor(font.name));
+    // Pixel sizes at 96 dpi, so the picture does not depend on the screen.
+    result.setPixelSize(std::max(1, rowHeightToPixels(font.size)));
+    result.setBold(font.bold);
+    result.setItalic(font.italic);
+    result.setKerning(false);
+    return result;
+}
+
+const SheetRenderer::FontEntry &SheetRenderer::fontFor(const xls::Font &font) const
+{
+    auto it = m_fonts.find(font);
+    if (it == m_fonts.end()) {
+        QFont qfont = screenFont(font);
+        auto entry = std::make_unique<FontEntry>(FontEntry{qfont, QFontMetrics(qfont), paletteColor(font.colorIndex)});
+        it = m_fonts.emplace(font, std::move(entry)).first;
+    }
+    return *it->second;
+}
+
+QImage SheetRenderer::render(const xls::CellRange &range) const
+{
+    const QSize pictureSize = size(range);
+    if (pictureSize.isEmpty())
+        return {};
+    QImage image(pictureSize, QImage::Format_RGB32);
+    if (image.isNull())
+        return {}; // too large to allocate
+    QPainter painter(&image); // paint() clears the whole picture first
+    paint(painter, range);
+    return image;
+}
+
+void SheetRenderer::paint(QPainter &painter, const xls::CellRange &requested) const
+{
+    const xls::CellRange range = clamped(requested);
+    if (isEmptyRange(range))
+        return;
+    const int rows = range.lastRow - range.firstRow + 1;
+    const int columns = range.lastColumn - range.firstColumn + 1;
+
+    std::vector<int> rowTop(static_cast<std::size_t>(rows) + 1, 0);
+    {
+        auto heights = m_sheet.rowHeights.lower_bound(range.firstRow);
+        const int defaultPixels = rowHeightToPixels(xls::kDefaultRowHeight);
+        for (int i = 0; i < rows; ++i) {
+            int pixels = defaultPixels;
+            if (heights != m_sheet.rowHeights.end() && heights->first == range.firstRow + i)
+                pixels = rowHeightToPixels((heights++)->second);
+            rowTop[i + 1] = rowTop[i] + pixels;
+        }
+    }
+    const int width = m_columnLeft[range.lastColumn + 1] - m_columnLeft[range.firstColumn];
+    const int height = rowTop[rows];
+    if (width <= 0 || height <= 0)
+        return;
+
+    // Pixel edges of any column or row, also outside the range (merged areas reach out).
+    auto left = [&](int column) { return m_columnLeft[column] - m_columnLeft[range.firstColumn]; };
+    auto top = [&](int row) {
+        if (row >= range.firstRow && row <= range.lastRow + 1)
+            return rowTop[row - range.firstRow];
+        int y = 0;
+        if (row < range.firstRow) {
+            for (int r = row; r < range.firstRow; ++r)
+                y -= rowPixels(r);
+        } else {
+            y = height;
+            for (int r = range.lastRow + 1; r < row; ++r)
+                y += rowPixels(r);
+        }
+        return y;
+    };
+    auto formatOf = [&](const xls::Cell *cell) -> const xls::CellFormat & {
+        const std::uint32_t index = cell ? cell->format : m_sheet.defaultFormat;
+        return m_workbook.formats.at(index < m_workbook.formats.size() ? index : 0);
+    };
+
+    // Merged areas that meet the range, and which of them covers each cell.
+    std::vector<xls::CellRange> merges;
+    for (const auto &merge : m_sheet.merges) {
+        if (merge.firstRow > merge.lastRow || merge.firstColumn > merge.lastColumn)
+            continue;
+        if (merge.lastRow < range.firstRow || merge.firstRow > range.lastRow
+            || merge.lastColumn < range.firstColumn || merge.firstColumn > range.lastColumn)
+            continue;
+        merges.push_back(clamped(merge));
+    }
+    std::vector<int> mergeAt;
+    if (!merges.empty()) {
+        mergeAt.assign(static_cast<std::size_t>(rows) * columns, -1);
+        for (int m = 0; m < static_cast<int>(merges.size()); ++m) {
+            const auto &merge = merges[m];
+            for (int r = std::max(merge.firstRow, range.firstRow); r <= std::min(merge.lastRow, range.lastRow); ++r)
+                for (int c = std::max(merge.firstColumn, range.firstColumn); c <= std::min(merge.lastColumn, range.lastColumn); ++c)
+                    mergeAt[static_cast<std::size_t>(r - range.firstRow) * columns + (c - range.firstColumn)] = m;
+        }
+    }
+    auto mergeIndex = [&](int row, int column) {
+        if (mergeAt.empty())
+            return -1;
+        return mergeAt[static_cast<std::size_t>(row - range.firstRow) * columns + (column - range.firstColumn)];
+    };
+
+    painter.save();
+    const QRect picture(0, 0, width, height);
+    painter.setClipRect(picture, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.fillRect(picture, Qt::white);
+
+    // Gridlines on the last pixel of every column and row; fills, merges and
+    // borders are painted over them.
+    {
+        QVector<QLine> grid;
+        grid.reserve(rows + columns);
+        for (int c = range.firstColumn; c <= range.lastColumn; ++c) {
+            if (columnPixels(c) > 0)
+                grid.append(QLine(left(c + 1) - 1, 0, left(c + 1) - 1, height - 1));
+        }
+        for (int i = 0; i < rows; ++i) {
+            if (rowTop[i + 1] > rowTop[i])
+                grid.append(QLine(0, rowTop[i + 1] - 1, width - 1, rowTop[i + 1] - 1));
+        }
+        QPen pen(QColor::fromRgb(kGridlineColor), 1);
+        pen.setCosmetic(true);
+        painter.setPen(pen);
+        painter.drawLines(grid);
+    }
+
+    // One walk over every cell of the range: fills now, borders collected for later.
+    BorderBatch borders;
+    for (int r = range.firstRow; r <= range.lastRow; ++r) {
+        const int y0 = rowTop[r - range.firstRow];
+        const int y1 = rowTop[r - range.firstRow + 1];
+        if (y1 == y0)
+            continue;
+        auto it = m_sheet.cells.lower_bound(xls::cellKey(r, range.firstColumn));
+        for (int c = range.firstColumn; c <= range.lastColumn; ++c) {
+            const xls::Cell *cell = nullptr;
+            if (it != m_sheet.cells.end() && it->first == xls::cellKey(r, c))
+                cell = &(it++)->second;
+            const int x0 = left(c);
+            const int x1 = left(c + 1);
+            if (x1 == x0)
+                continue;
+            const xls::CellFormat &format = formatOf(cell);
+            const int m = mergeIndex(r, c);
+            // A fill covers the gridlines on all four sides of its cell.
+            if (m < 0 && hasFill(format))
+                painter.fillRect(QRect(x0 - 1, y0 - 1, x1 - x0 + 1, y1 - y0 + 1), paletteColor(format.fillColorIndex));
+            // Edges inside a merged area are not drawn; the outer ones are the cells' own.
+            const xls::CellRange *merge = m < 0 ? nullptr : &merges[m];
+            const int xl = std::max(x0 - 1, 0), yt = std::max(y0 - 1, 0);
+            if (format.left.style && (!merge || c == merge->firstColumn))
+                borders.add(format.left, QLine(xl, y0 - 1, xl, y1 - 1));
+            if (format.right.style && (!merge || c == merge->lastColumn))
+                borders.add(format.right, QLine(x1 - 1, y0 - 1, x1 - 1, y1 - 1));
+            if (format.top.style && (!merge || r == merge->firstRow))
+                borders.add(format.top, QLine(x0 - 1, yt, x1 - 1, yt));
+            if (format.bottom.style && (!merge || r == merge->lastRow))
+                borders.add(format.bottom, QLine(x0 - 1, y1 - 1, x1 - 1, y1 - 1));
+        }
+    }
+
+    // A merged area shows as one cell: the top-left cell's fill over all of it,
+    // and no gridlines inside.
+    for (const auto &merge : merges) {
+        const QRect area(QPoint(left(merge.firstColumn), top(merge.firstRow)),
+                         QPoint(left(merge.lastColumn + 1) - 1, top(merge.lastRow + 1) - 1));
+        if (area.isEmpty())
+            continue;
+        const xls::CellFormat &format = formatOf(m_sheet.find(merge.firstRow, merge.firstColumn));
+        if (hasFill(format))
+            painter.fillRect(area.adjusted(-1, -1, 0, 0), paletteColor(format.fillColorIndex));
+        else if (area.width() > 1 && area.height() > 1)
+            painter.fillRect(area.adjusted(0, 0, -1, -1), Qt::white);
+    }
+
+    // Text. An unwrapped text of a cell may run on into empty neighbours, as in a spreadsheet.
+    const FontEntry *currentFont = nullptr;
+    // Shaping dominates the cost of text; a schedule repeats the same few texts
+    // (times, positions, counts) thousands of times, so each is laid out once.
+    std::unordered_map<const FontEntry *, QHash<QString, QStaticText>> laidOut;
+    auto layoutOf = [&](const FontEntry &font, const QString &text) -> const QStaticText & {
+        auto &texts = laidOut[&font];
+        auto it = texts.find(text);
+        if (it == texts.end()) {
+            QStaticText staticText(text);
+            staticText.setTextFormat(Qt::PlainText);
+            staticText.prepare(QTransform(), font.font);
+            it = texts.insert(text, staticText);
+        }
+        return *it;
+    };
+    auto emptyNeighbour = [&](int r, int c) {
+        if (c < range.firstColumn || c > range.lastColumn || mergeIndex(r, c) >= 0)
+            return false;
+        const xls::Cell *cell = m_sheet.find(r, c);
+        return !cell || isEmptyValue(cell->value);
+    };
+    auto drawText = [&](const xls::Cell &cell, int row, int column, const QRect &area, bool mayOverflow) {
+        const std::string shown = xls::displayText(cell.value, formatOf(&cell).numberFormat);
+        if (shown.empty())
+            return;
+        const xls::CellFormat &format = formatOf(&cell);
+        QRect clip = area.adjusted(0, 0, -1, -1); // the cell without its own gridlines
+        if (clip.isEmpty())
+            return;
+        const QRect inner = clip.adjusted(kPadding, 1, -kPadding, -1);
+        const bool number = std::holds_alternative<double>(cell.value);
+        xls::HAlign horizontal = format.horizontal;
+        if (horizontal == xls::HAlign::General)
+            horizontal = number ? xls::HAlign::Right : xls::HAlign::Left;
+
+        const FontEntry &font = fontFor(format.font);
+        if (&font != currentFont) {
+            painter.setFont(font.font);
+            painter.setPen(font.color);
+            currentFont = &font;
+        }
+        const QString text = QString::fromStdString(shown);
+
+        if (format.wrap) {
+            Qt::Alignment alignment = horizontal == xls::HAlign::Center ? Qt::AlignHCenter
+                                      : horizontal == xls::HAlign::Right ? Qt::AlignRight
+                                                                         : Qt::AlignLeft;
+            alignment |= format.vertical == xls::VAlign::Top      ? Qt::AlignTop
+                         : format.vertical == xls::VAlign::Center ? Qt::AlignVCenter
+                                                                  : Qt::AlignBottom;
+            QTextOption option(alignment);
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            painter.save();
+            painter.setClipRect(clip, Qt::IntersectClip);
+            painter.drawText(QRectF(inner), text, option);
+            painter.restore();
+            return;
+        }
+
+        const QStaticText &staticText = layoutOf(font, text);
+        const int textWidth = static_cast<int>(std::ceil(staticText.size().width()));
+        int x = inner.left();
+        if (horizontal == xls::HAlign::Right)
+            x = inner.right() + 1 - textWidth;
+        else if (horizontal == xls::HAlign::Center)
+            x = inner.left() + (inner.width() - textWidth) / 2;
+        const int ascent = font.metrics.ascent();
+        const int descent = font.metrics.descent();
+        int baseline = inner.bottom() + 1 - descent;
+        if (format.vertical == xls::VAlign::Top)
+            baseline = inner.top() + ascent;
+        else if (format.vertical == xls::VAlign::Center)
+            baseline = inner.top() + (inner.height() - ascent - descent) / 2 + ascent;
+
+        if (mayOverflow && !number) {
+            // Widen the clip over empty cells on the side(s) the text spills to.
+            if (x < clip.left() && horizontal != xls::HAlign::Left) {
+                for (int c = column - 1; x < clip.left() && emptyNeighbour(row, c); --c)
+                    clip.setLeft(left(c));
+            }
+            if (x + textWidth > clip.right() + 1 && horizontal != xls::HAlign::Right) {
+                for (int c = column + 1; x + textWidth > clip.right() + 1 && emptyNeighbour(row, c); ++c)
+                    clip.setRight(left(c + 1) - 2);
+            }
+        }
+        const bool fits = x >= clip.left() && x + textWidth <= clip.right() + 1
+                          && baseline - ascent >= clip.top() && baseline + descent <= clip.bottom() + 1;
+        // A static text is placed by its top-left corner; its baseline lies one ascent lower.
+        const QPoint origin(x, baseline - ascent);
+        if (fits) {
+            painter.drawStaticText(origin, staticText);
+            return;
+        }
+        painter.save();
+        painter.setClipRect(clip, Qt::IntersectClip);
+        painter.drawStaticText(origin, staticText);
+        painter.restore();
+    };
+
+    for (auto it = m_sheet.cells.lower_bound(xls::cellKey(range.firstRow, 0));
+         it != m_sheet.cells.end() && (it->first >> 8) <= static_cast<std::uint32_t>(range.lastRow); ++it) {
+        const int r = static_cast<int>(it->first >> 8);
+        const int c = static_cast<int>(it->first & 0xFF);
+        if (c < range.firstColumn || c > range.lastColumn || isEmptyValue(it->second.value) || mergeIndex(r, c) >= 0)
+            continue;
+        const QRect area(QPoint(left(c), rowTop[r - range.firstRow]),
+                         QPoint(left(c + 1) - 1, rowTop[r - range.firstRow + 1] - 1));
+        drawText(it->second, r, c, area, true);
+    }
+    for (const auto &merge : merges) {
+        const xls::Cell *anchor = m_sheet.find(merge.firstRow, merge.firstColumn);
+        if (!anchor || isEmptyValue(anchor->value))
+            continue;
+        const QRect area(QPoint(left(merge.firstColumn), top(merge.firstRow)),
+                         QPoint(left(merge.lastColumn + 1) - 1, top(merge.lastRow + 1) - 1));
+        drawText(*anchor, merge.firstRow, merge.firstColumn, area, false);
+    }
+
+    borders.draw(painter);
+    painter.restore();
+}
+
+} // namespace excel

@@ -1,0 +1,63 @@
+#include "preview/Excel1.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+
+namespace preview {
+
+bool IsExcelRunning()
+{
+    try {
+        std::shared_ptr<automation::Object> running = automation::Runtime::instance().GetObject(excel::kClassName);
+        const bool answers = running && running->defaultMember() == excel::kApplicationName;
+        running.reset(); // the instance itself is left alone
+        return answers;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool WarnIfExcelRunning(platform::MessageBoxes &messages)
+{
+    if (!IsExcelRunning())
+        return false;
+    platform::MessageRequest request;
+    request.text = QStringLiteral("Excel may be open. It is recommended that you close Excel first.") + QStringLiteral("\r")
+                   + QStringLiteral("Use Ctrl+Alt+Del > Task Manager > EXCEL.EXE if necessary.")
+                   + QStringLiteral("\r\n\r\n") + QStringLiteral("Would you like to proceed anyway?");
+    request.title = platform::kAppTitle;
+    request.icon = platform::MessageIcon::None;
+    request.buttons = platform::MessageButtons::YesNo;
+    request.defaultAnswer = platform::MessageAnswer::Yes;
+    return messages.show(request) == platform::MessageAnswer::No;
+}
+
+std::shared_ptr<excel::Application> OpenWorkbookInNewExcel(const QString &path)
+{
+    auto application =
+        std::dynamic_pointer_cast<excel::Application>(automation::Runtime::instance().CreateObject(excel::kClassName));
+    if (!application)
+        throw automation::AutomationError(QStringLiteral("Object doesn't support this property or method"));
+    // A failing Open drops the only reference: the instance ends with it and
+    // leaves the running table, instead of lingering unseen.
+    application->Workbooks().Open(path);
+    return application;
+}
+
+void SaveUsedRangePicture(excel::Workbook &workbook, const QString &path)
+{
+    const excel::Worksheet sheet = workbook.ActiveSheet();
+    const excel::Range usedRows = sheet.UsedRange().Rows();
+    const std::int32_t lastRow = usedRows.Item(usedRows.count()).Row();
+    if (lastRow <= 1)
+        return;
+    sheet.UsedRange().CopyPicture();
+    const QImage picture = QGuiApplication::clipboard()->image();
+    if (picture.isNull())
+        throw platform::Error(QStringLiteral("The clipboard holds no picture of the sheet to save as '%1'").arg(path));
+    if (!picture.save(path, "BMP"))
+        throw platform::Error(QStringLiteral("The picture of the sheet could not be saved as '%1'").arg(path));
+}
+
+} // namespace preview

@@ -1,0 +1,408 @@
+#include "preview/Form3.h"
+
+#include "platform/ErrorTrap.h"
+#include "platform/WindowUtilities.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QGroupBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace preview {
+
+namespace {
+
+// Geometry in pixels (the window's twips divided by 15).
+constexpr int kClientWidth = 656;
+constexpr int kClientHeight = 626;
+
+// The largest zoomed picture that is painted; beyond it the zoom falls back to 1.
+constexpr int kMaxZoomedWidth = 4000;
+constexpr int kMaxZoomedHeight = 9000;
+constexpr float kZoomStep = 0.25f;
+constexpr float kMinZoom = 0.25f;
+constexpr float kMaxZoom = 2.75f;
+
+// Overflows up to this many pixels scroll pixel by pixel, larger ones ten at a time.
+constexpr int kFineOverflow = 100;
+constexpr int kCoarseStep = 10;
+
+const QString kSaveTitle = QStringLiteral("Save File");
+const QString kSaveFilter = QStringLiteral("Excel Files (*.xls)");
+
+// Rounds to the nearest integer, halves to the even neighbour.
+int roundHalfEven(double value)
+{
+    return static_cast<int>(std::nearbyint(value));
+}
+
+QFont arialBold(double points)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(points);
+    font.setBold(true);
+    return font;
+}
+
+} // namespace
+
+PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PictureBox::setPicture(const QPixmap &picture)
+{
+    m_picture = picture;
+    update();
+}
+
+void PictureBox::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    if (!m_picture.isNull())
+        painter.drawPixmap(0, 0, m_picture);
+}
+
+Form3::Form3(platform::Services &services, std::function<void()> showMainWindow, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint),
+      m_services(services), m_showMainWindow(std::move(showMainWindow))
+{
+    setObjectName(QStringLiteral("Form3"));
+    setWindowTitle(QStringLiteral("Preview"));
+    setFixedSize(kClientWidth, kClientHeight);
+    setFont(arialBold(9));
+    m_mousePointer = new platform::MousePointer(*this);
+
+    Picture2 = new PictureBox(this);
+    Picture2->setObjectName(QStringLiteral("Picture2"));
+    Picture2->setGeometry(8, 8, 622, 495);
+    Picture1 = new PictureBox(Picture2);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setGeometry(0, 0, 156, 229);
+    Picture1->installEventFilter(this);
+
+    VScroll1 = new QScrollBar(Qt::Vertical, this);
+    VScroll1->setObjectName(QStringLiteral("VScroll1"));
+    VScroll1->setGeometry(630, 8, 17, 495);
+    HScroll1 = new QScrollBar(Qt::Horizontal, this);
+    HScroll1->setObjectName(QStringLiteral("HScroll1"));
+    HScroll1->setGeometry(8, 503, 622, 17);
+    for (QScrollBar *bar : {HScroll1, VScroll1}) {
+        bar->setRange(0, 0);
+        // The picture follows the value, not the thumb while it is dragged.
+        bar->setTracking(false);
+    }
+    connect(HScroll1, &QScrollBar::valueChanged, this,
+            [this](int value) { Picture1->move(-(m_hScrollStep * value), Picture1->y()); });
+    connect(VScroll1, &QScrollBar::valueChanged, this,
+            [this](int value) { Picture1->move(Picture1->x(), -(m_vScrollStep * value)); });
+
+    Frame1 = new QGroupBox(QStringLiteral("Zoom:"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setGeometry(8, 524, 640, 57);
+
+    const auto makeButton = [this](QWidget *parent, const char *name, const QString &caption, QRect geometry) {
+        auto *button = new QPushButton(caption, parent);
+        button->setObjectName(QLatin1String(name));
+        button->setGeometry(geometry);
+        button->setFont(arialBold(11.25));
+        return button;
+    };
+    PushButton1 = makeButton(Frame1, "PushButton1", QStringLiteral("Zoom In"), QRect(16, 20, 296, 27));
+    PushButton2 = makeButton(Frame1, "PushButton2", QStringLiteral("Zoom Out"), QRect(320, 20, 304, 27));
+    PushButton8 = makeButton(this, "PushButton8", QStringLiteral("< Back"), QRect(8, 590, 312, 27));
+    PushButton6 = makeButton(this, "PushButton6", QStringLiteral("Save Results To Excel File"), QRect(328, 590, 320, 27));
+    m_mousePointer->watchButtons({PushButton1, PushButton2, PushButton8, PushButton6});
+    m_mousePointer->watchBackground({this, Frame1});
+    connect(PushButton1, &QPushButton::clicked, this, &Form3::PushButton1_Click);
+    connect(PushButton2, &QPushButton::clicked, this, &Form3::PushButton2_Click);
+    connect(PushButton6, &QPushButton::clicked, this, &Form3::PushButton6_Click);
+    connect(PushButton8, &QPushButton::clicked, this, &Form3::PushButton8_Click);
+
+    Zoom_Ori = new PictureBox(this);
+    Zoom_Ori->setObjectName(QStringLiteral("Zoom_Ori"));
+    Zoom_Ori->setGeometry(688, 32, 49, 25);
+    Zoom_Ori->hide();
+
+    Form_Load();
+}
+
+Form3::~Form3() = default;
+
+void Form3::Form_Load()
+{
+    platform::ErrorTrap trap(m_services.messages, QStringLiteral("Form3.Form_Load"));
+    trap(100, [&] { m_setupPending = true; });
+    trap(101, [&] { platform::UseSystemBackColors(this); });
+    trap(102, [&] { setWindowIcon(QApplication::windowIcon()); });
+    trap(103, [&] { platform::CenterForm(this); });
+    trap(104, [&] { m_mousePointer->setMouseIcon(platform::loadHandCursor(m_services.environment.programFolder())); });
+}
+
+void Form3::setPicture(const QImage &picture)
+{
+    Picture1->setPicture(QPixmap::fromImage(picture));
+    m_setupPending = true;
+}
+
+void Form3::activate()
+{
+    if (!m_setupPending)
+        return;
+    const QPixmap picture = Picture1->picture();
+    Picture1->resize(picture.size());
+    Zoom_Ori->resize(Picture1->size());
+    Zoom_Ori->setPicture(picture);
+    m_zoomFactor = 1.0f;
+    takeSourceSize();
+    ApplyZoom();
+    SetupScrollbars();
+    m_setupPending = false;
+}
+
+// The unzoomed size, trimmed by two pixels in each direction as the picture box
+// borders always did; a picture too small for the trim counts as empty.
+void Form3::takeSourceSize()
+{
+    m_sourceWidth = std::max(0, Zoom_Ori->width() - 2);
+    m_sourceHeight = std::max(0, Zoom_Ori->height() - 2);
+    m_zoomedWidth = m_sourceWidth;
+    m_zoomedHeight = m_sourceHeight;
+}
+
+bool Form3::ApplyZoom()
+{
+    m_zoomedWidth = static_cast<int>(m_zoomFactor * static_cast<float>(m_sourceWidth));
+    m_zoomedHeight = static_cast<int>(m_zoomFactor * static_cast<float>(m_sourceHeight));
+    if (m_zoomedWidth >= kMaxZoomedWidth || m_zoomedHeight >= kMaxZoomedHeight) {
+        // Too large to paint: the picture keeps its previous zoom and the next step starts from 1.
+        m_zoomFactor = 1.0f;
+        takeSourceSize();
+        return false;
+    }
+    Picture1->setPicture(QPixmap());
+    Picture1->resize(m_zoomedWidth, m_zoomedHeight);
+    const QPixmap &source = Zoom_Ori->picture();
+    if (!source.isNull() && m_zoomedWidth > 0 && m_zoomedHeight > 0)
+        Picture1->setPicture(source.copy(0, 0, m_sourceWidth, m_sourceHeight)
+                                 .scaled(m_zoomedWidth, m_zoomedHeight, Qt::IgnoreAspectRatio,
+                                         Qt::SmoothTransformation));
+    m_mousePointer->setValue(platform::vbDefault);
+    HScroll1->setValue(0);
+    VScroll1->setValue(0);
+    HScroll1->setEnabled(m_zoomedWidth > Picture2->width());
+    VScroll1->setEnabled(m_zoomedHeight > Picture2->height());
+    return true;
+}
+
+void Form3::ZoomStep(int direction)
+{
+    SetZoom(direction == 0 ? m_zoomFactor + kZoomStep : m_zoomFactor - kZoomStep);
+}
+
+void Form3::SetZoom(float factor)
+{
+    if (factor < kMinZoom || factor > kMaxZoom)
+        return;
+    m_zoomFactor = factor;
+    // The bars are fitted to every newly painted size, so they always cover the whole picture.
+    if (ApplyZoom())
+        SetupScrollbars();
+}
+
+void Form3::SetupScrollbars()
+{
+    Picture1->move(0, 0);
+    const auto fit = [](QScrollBar *bar, qint16 &step, int picture, int viewport) {
+        const int overflow = picture - viewport;
+        if (overflow <= 0) {
+            bar->setEnabled(false);
+            step = 0;
+            bar->setRange(0, 0);
+            return;
+        }
+        bar->setEnabled(true);
+        step = overflow <= kFineOverflow ? 1 : kCoarseStep;
+        bar->setRange(0, step == 1 ? overflow : roundHalfEven(overflow / double(kCoarseStep)));
+        bar->setValue(0);
+    };
+    fit(HScroll1, m_hScrollStep, Picture1->width(), Picture2->width());
+    fit(VScroll1, m_vScrollStep, Picture1->height(), Picture2->height());
+}
+
+void Form3::SetHScrollbarByPercent(QScrollBar *HScrollbar, int percent)
+{
+    if (percent < 0)
+        return;
+    HScrollbar->setValue(std::min(HScrollbar->maximum(), roundHalfEven(percent / 100.0 * HScrollbar->maximum())));
+}
+
+void Form3::SetVScrollbarByPercent(QScrollBar *VScrollbar, int percent)
+{
+    if (percent < 0)
+        return;
+    VScrollbar->setValue(std::min(VScrollbar->maximum(), roundHalfEven(percent / 100.0 * VScrollbar->maximum())));
+}
+
+void Form3::Picture1_MouseDown(double x, double y)
+{
+    m_dragStartX = static_cast<float>(x);
+    m_dragStartY = static_cast<float>(y);
+}
+
+void Form3::Picture1_MouseMove(Qt::MouseButtons buttons, double x, double y)
+{
+    if (buttons == Qt::NoButton)
+        return;
+    const auto limit = [](double position, int viewport, int picture) {
+        if (position > 0)
+            return 0.0;
+        return std::max(position, double(viewport - picture));
+    };
+    const double newLeft = limit(Picture1->x() - m_dragStartX + x, Picture2->width(), Picture1->width());
+    const double newTop = limit(Picture1->y() - m_dragStartY + y, Picture2->height(), Picture1->height());
+    Picture1->move(static_cast<int>(std::nearbyint(newLeft)), static_cast<int>(std::nearbyint(newTop)));
+}
+
+void Form3::Picture1_MouseUp()
+{
+    const int widthDifference = Picture1->width() - Picture2->width();
+    const int heightDifference = Picture1->height() - Picture2->height();
+    if (widthDifference != 0)
+        SetHScrollbarByPercent(HScroll1, roundHalfEven(std::abs(Picture1->x()) / double(widthDifference) * 100));
+    if (heightDifference != 0)
+        SetVScrollbarByPercent(VScroll1, roundHalfEven(std::abs(Picture1->y()) / double(heightDifference) * 100));
+}
+
+void Form3::PushButton1_Click()
+{
+    platform::ErrorTrap trap(m_services.messages, QStringLiteral("Form3.PushButton1_Click"));
+    trap(100, [&] { ZoomStep(0); });
+}
+
+void Form3::PushButton2_Click()
+{
+    platform::ErrorTrap trap(m_services.messages, QStringLiteral("Form3.PushButton2_Click"));
+    trap(100, [&] { ZoomStep(1); });
+}
+
+void Form3::PushButton6_Click()
+{
+    platform::ErrorTrap trap(m_services.messages, QStringLiteral("Form3.PushButton6_Click"));
+    QString path;
+    bool replace = true;
+    trap(100, [&] { path = m_services.fileDialogs.saveFileName(this, kSaveTitle, kSaveFilter); });
+    if (!path.isEmpty()) {
+        trap(101, [&] {
+            if (platform::FileExists(path)) {
+                platform::MessageRequest question{QStringLiteral("Are you sure you wish to overwrite ") + path
+                                                  + QStringLiteral(" ?")};
+                question.buttons = platform::MessageButtons::YesNo;
+                question.defaultAnswer = platform::MessageAnswer::Yes;
+                replace = m_services.messages.show(question) == platform::MessageAnswer::Yes;
+            }
+        });
+        trap(102, [&] {
+            if (replace)
+                copyWorkbookTo(path);
+        });
+    }
+    trap(103, [&] { m_services.messages.inform(QStringLiteral("Done.")); });
+}
+
+// Copies the workbook byte for byte into a temporary file beside the target and
+// only then puts it in the target's place, so a failed copy leaves any file
+// already there untouched.
+void Form3::copyWorkbookTo(const QString &path) const
+{
+    QFile source(mExcelFile);
+    if (!source.open(QIODevice::ReadOnly))
+        throw platform::Error(QStringLiteral("The workbook \"%1\" cannot be read: %2").arg(mExcelFile, source.errorString()));
+    QSaveFile target(path);
+    target.setDirectWriteFallback(false);
+    if (!target.open(QIODevice::WriteOnly))
+        throw platform::Error(QStringLiteral("\"%1\" cannot be written: %2").arg(path, target.errorString()));
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(1 << 16);
+        if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
+            throw platform::Error(QStringLiteral("The workbook \"%1\" cannot be read: %2").arg(mExcelFile, source.errorString()));
+        if (target.write(chunk) != chunk.size())
+            throw platform::Error(QStringLiteral("\"%1\" cannot be written: %2").arg(path, target.errorString()));
+    }
+    if (!target.commit())
+        throw platform::Error(QStringLiteral("\"%1\" cannot be written: %2").arg(path, target.errorString()));
+}
+
+void Form3::PushButton8_Click()
+{
+    platform::ErrorTrap trap(m_services.messages, QStringLiteral("Form3.PushButton8_Click"));
+    trap(100, [&] { deleteWorkbook(); });
+    trap(101, [&] { m_showMainWindow(); });
+    trap(102, [&] { hide(); });
+}
+
+void Form3::deleteWorkbook()
+{
+    if (platform::FileExists(mExcelFile))
+        platform::DeleteFileQuietly(mExcelFile);
+}
+
+bool Form3::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        activate();
+    return QWidget::event(event);
+}
+
+bool Form3::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Picture1) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            Picture1_MouseDown(mouse->position().x(), mouse->position().y());
+            return true;
+        }
+        case QEvent::MouseMove: {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            Picture1_MouseMove(mouse->buttons(), mouse->position().x(), mouse->position().y());
+            return true;
+        }
+        case QEvent::MouseButtonRelease:
+            Picture1_MouseUp();
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form3::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    activate();
+}
+
+void Form3::closeEvent(QCloseEvent *event)
+{
+    deleteWorkbook();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    event->accept();
+    emit programEnded();
+}
+
+} // namespace preview

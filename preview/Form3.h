@@ -1,0 +1,129 @@
+#pragma once
+// The preview window: shows the picture of the run's schedule sheet, zooms and
+// scrolls it, saves the run's temporary workbook where the user chooses, and
+// goes back to the main window or ends the program.
+
+#include "platform/MousePointer.h"
+#include "platform/Services.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QGroupBox;
+class QPushButton;
+class QScrollBar;
+
+namespace preview {
+
+// A borderless picture box: paints its picture at the top left over white.
+class PictureBox final : public QWidget {
+    Q_OBJECT
+public:
+    explicit PictureBox(QWidget *parent = nullptr);
+    void setPicture(const QPixmap &picture);
+    const QPixmap &picture() const { return m_picture; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QPixmap m_picture;
+};
+
+class Form3 final : public QWidget {
+    Q_OBJECT
+public:
+    // showMainWindow brings the main window back ("< Back").
+    Form3(platform::Services &services, std::function<void()> showMainWindow, QWidget *parent = nullptr);
+    ~Form3() override;
+
+    // Path of the run's temporary workbook, written by the template run.
+    QString mExcelFile;
+
+    // The picture hand-over: the next activation prepares it. A null image leaves
+    // the viewport empty.
+    void setPicture(const QImage &picture);
+
+    // The activation step; runs the setup once per handed-over picture. Showing the
+    // window calls it, so the setup does not depend on the window system's focus.
+    void activate();
+
+    void SetHScrollbarByPercent(QScrollBar *HScrollbar, int percent);
+    void SetVScrollbarByPercent(QScrollBar *VScrollbar, int percent);
+
+    // The button clicks, each under its own error report.
+    void PushButton1_Click();
+    void PushButton2_Click();
+    void PushButton6_Click();
+    void PushButton8_Click();
+
+    // Dragging the picture; positions are within Picture1.
+    void Picture1_MouseDown(double x, double y);
+    void Picture1_MouseMove(Qt::MouseButtons buttons, double x, double y);
+    void Picture1_MouseUp();
+
+    // 0 default, 99 the hand cursor, 11 hourglass.
+    platform::MousePointer &mousePointer() { return *m_mousePointer; }
+
+    float zoomFactor() const { return m_zoomFactor; }
+    int sourceWidth() const { return m_sourceWidth; }
+    int sourceHeight() const { return m_sourceHeight; }
+    int zoomedWidth() const { return m_zoomedWidth; }
+    int zoomedHeight() const { return m_zoomedHeight; }
+    int hScrollStep() const { return m_hScrollStep; }
+    int vScrollStep() const { return m_vScrollStep; }
+    bool setupPending() const { return m_setupPending; }
+
+    PictureBox *Picture2 = nullptr;
+    PictureBox *Picture1 = nullptr;
+    PictureBox *Zoom_Ori = nullptr;
+    QScrollBar *VScroll1 = nullptr;
+    QScrollBar *HScroll1 = nullptr;
+    QGroupBox *Frame1 = nullptr;
+    QPushButton *PushButton1 = nullptr;
+    QPushButton *PushButton2 = nullptr;
+    QPushButton *PushButton8 = nullptr;
+    QPushButton *PushButton6 = nullptr;
+
+signals:
+    // The close box was used: the program is to end now.
+    void programEnded();
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void Form_Load();
+    void SetupScrollbars();
+    void ZoomStep(int direction);
+    void SetZoom(float factor);
+    // False when the zoomed size is too large to paint and the zoom fell back to 1.
+    bool ApplyZoom();
+    void takeSourceSize();
+    void deleteWorkbook();
+    void copyWorkbookTo(const QString &path) const;
+
+    platform::Services &m_services;
+    std::function<void()> m_showMainWindow;
+    platform::MousePointer *m_mousePointer = nullptr;
+
+    float m_zoomFactor = 1.0f;
+    int m_sourceWidth = 0;
+    int m_sourceHeight = 0;
+    int m_zoomedWidth = 0;
+    int m_zoomedHeight = 0;
+    qint16 m_hScrollStep = 0;
+    qint16 m_vScrollStep = 0;
+    float m_dragStartX = 0.0f;
+    float m_dragStartY = 0.0f;
+    bool m_setupPending = true;
+};
+
+} // namespace preview

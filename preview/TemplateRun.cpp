@@ -1,0 +1,206 @@
+#include "preview/TemplateRun.h"
+
+#include "platform/ErrorTrap.h"
+#include "platform/WindowUtilities.h"
+#include "preview/Excel1.h"
+#include "preview/Form3.h"
+#include "report/EmployeeShiftSchedule.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+
+#include <algorithm>
+#include <optional>
+
+namespace preview {
+
+namespace {
+
+constexpr int kHourglass = 11;
+constexpr int kDefaultPointer = 0;
+const QString kSheetName = QStringLiteral("Shift Schedule");
+const QString kPictureFile = QStringLiteral("temp.bmp");
+
+// The runtime's text for a use of an object that was never set.
+platform::Error objectNotSet()
+{
+    return platform::Error(QStringLiteral("Object variable or With block variable not set"));
+}
+
+} // namespace
+
+struct TemplateRun::Impl {
+    Impl(platform::Services &services, platform::db::Connection &connection, TemplateRunHost &host)
+        : services(services), dbConnection(connection), host(host)
+    {
+    }
+
+    QString reserveWorkbookPath();
+
+    platform::Services &services;
+    platform::db::Connection &dbConnection;
+    TemplateRunHost &host;
+    report::Globals globals;
+    std::unique_ptr<Form3> form3;
+    QString workbookPath;
+};
+
+// Draws "Velmar" + eight digits 1..9 + ".xls" in the temporary folder and creates
+// the file exclusively, so that no existing file is ever taken over, not even one
+// that appears between the test and the save: a taken name leads to a completely
+// new draw. Creation failing for another reason (a folder that cannot be written)
+// is reported instead of drawing forever.
+QString TemplateRun::Impl::reserveWorkbookPath()
+{
+    constexpr int kMaxDraws = 10000;
+    const QString folder = services.environment.tempFolder();
+    for (int draw = 0; draw < kMaxDraws; ++draw) {
+        QString name = QStringLiteral("Velmar");
+        for (int i = 0; i < 8; ++i) {
+            const int digit = std::clamp(static_cast<int>(services.random.nextFraction() * 9) + 1, 1, 9);
+            name += QString::number(digit);
+        }
+        const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".xls");
+        QFile placeholder(path);
+        if (placeholder.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return path;
+        if (!QFile::exists(path))
+            throw platform::Error(QStringLiteral("The workbook file \"%1\" cannot be created: %2")
+                                      .arg(path, placeholder.errorString()));
+    }
+    throw platform::Error(QStringLiteral("No free workbook name was found in \"%1\".").arg(folder));
+}
+
+TemplateRun::TemplateRun(platform::Services &services, platform::db::Connection &dbConnection,
+                         TemplateRunHost &host)
+    : d(std::make_unique<Impl>(services, dbConnection, host))
+{
+}
+
+TemplateRun::~TemplateRun() = default;
+
+Form3 *TemplateRun::form3() const
+{
+    return d->form3.get();
+}
+
+QString TemplateRun::lastWorkbookPath() const
+{
+    return d->workbookPath;
+}
+
+void TemplateRun::PushButton22_Click()
+{
+    platform::ErrorTrap trap(d->services.messages, QStringLiteral("Form1.PushButton22_Click"));
+    bool stop = false;
+    trap(100, [&] { stop = WarnIfExcelRunning(d->services.messages); });
+    if (stop)
+        return;
+    trap(101, [&] { d->host.setMousePointer(kHourglass); });
+    trap(102, [&] { GenerateReport0(1); });
+    trap(103, [&] { d->host.setMousePointer(kDefaultPointer); });
+}
+
+void TemplateRun::GenerateReport0(int argument)
+{
+    platform::ErrorTrap trap(d->services.messages, QStringLiteral("EmployeeShiftSchedule.GenerateReport0"));
+    report::Globals &g = d->globals;
+    report::EmployeeShiftSchedule builder(g, d->dbConnection, d->host.reportInputs(), d->services.messages);
+    const auto reportBook = [&]() -> excel::Workbook & {
+        if (!g.reportBook)
+            throw objectNotSet();
+        return *g.reportBook;
+    };
+    std::shared_ptr<excel::Application> snapshotApp;
+    std::optional<excel::Workbook> snapshotBook;
+    const auto snapshot = [&]() -> excel::Application & {
+        if (!snapshotApp)
+            throw objectNotSet();
+        return *snapshotApp;
+    };
+    const auto snapshotWorkbook = [&]() -> excel::Workbook & {
+        if (!snapshotBook)
+            throw objectNotSet();
+        return *snapshotBook;
+    };
+    const QString picturePath = d->services.environment.tempFolder() + QLatin1Char('/') + kPictureFile;
+    QString path;
+
+    trap(100, [&] { builder.LoadExcel(); });
+    trap(101, [&] { g.app().setVisible(false); });
+    trap(102, [&] { g.app().setScreenUpdating(false); });
+    trap(103, [&] { g.app().setDisplayAlerts(false); });
+    trap(104, [&] { g.app().setEnableEvents(false); });
+    trap(105, [&] { g.app().setEnableCancelKey(excel::xlDisabled); });
+    trap(106, [&] { g.app().setCursor(excel::xlWait); });
+    trap(107, [&] { g.reportBook = g.app().Workbooks().Add(); });
+    trap(108, [&] {
+        const int count = g.app().Sheets().count();
+        const int extra = count == 1 ? 0 : count - 1;
+        for (int i = 0; i < extra; ++i)
+            g.app().Sheets().Item(2).Delete();
+    });
+    trap(109, [&] { g.app().Sheets().Item(g.app().Sheets().count()).setName(kSheetName); });
+    trap(110, [&] { builder.GenerateReport(argument); });
+    trap(111, [&] { g.app().Sheets().Item(1).Select(); });
+    trap(112, [&] { g.app().Range(QStringLiteral("B6")).Select(); });
+    trap(113, [&] { g.app().setCursor(excel::xlDefault); });
+    trap(114, [&] { g.app().setScreenUpdating(true); });
+    trap(115, [&] { g.app().setDisplayAlerts(true); });
+    trap(116, [&] { g.app().setEnableEvents(true); });
+    trap(117, [&] { g.app().setEnableCancelKey(excel::xlInterrupt); });
+    trap(118, [&] { path = d->reserveWorkbookPath(); });
+    trap(119, [&] {
+        try {
+            reportBook().SaveAs(path);
+        } catch (...) {
+            // No empty placeholder is left behind to pass for the workbook.
+            platform::DeleteFileQuietly(path);
+            throw;
+        }
+    });
+    trap(120, [&] { g.app().setDisplayAlerts(false); });
+    trap(121, [&] { reportBook().Close(); });
+    trap(122, [&] { g.app().Quit(); });
+    trap(123, [&] { builder.ReleaseExcel(); });
+    trap(124, [&] { snapshotApp = OpenWorkbookInNewExcel(path); });
+    trap(125, [&] { d->host.setMousePointer(kHourglass); });
+    trap(126, [&] { snapshotBook = snapshot().Workbooks().Item(snapshot().Workbooks().count()); });
+    trap(127, [&] { SaveUsedRangePicture(snapshotWorkbook(), picturePath); });
+    trap(128, [&] { snapshot().setDisplayAlerts(false); });
+    trap(129, [&] { snapshotWorkbook().Close(); });
+    trap(130, [&] { snapshot().Quit(); });
+    trap(131, [&] { d->host.setMousePointer(kDefaultPointer); });
+    trap(132, [&] {
+        if (!d->form3) {
+            d->form3 = std::make_unique<Form3>(d->services, [this] { d->host.showMainWindow(); });
+            QObject::connect(d->form3.get(), &Form3::programEnded, qApp, &QCoreApplication::quit);
+        }
+        // A run without a readable picture shows an empty viewport rather than the
+        // previous run's picture beside the new workbook.
+        QImage picture;
+        const bool loaded = platform::FileExists(picturePath) && picture.load(picturePath);
+        d->form3->setPicture(loaded ? picture : QImage());
+        if (!loaded)
+            throw platform::Error(platform::FileExists(picturePath) ? QStringLiteral("Invalid picture")
+                                                                    : QStringLiteral("File not found"));
+    });
+    trap(133, [&] {
+        d->workbookPath = path;
+        if (d->form3)
+            d->form3->mExcelFile = path;
+    });
+    trap(134, [&] {
+        if (!d->form3)
+            throw objectNotSet();
+        d->form3->show();
+        d->form3->raise();
+        d->form3->activateWindow();
+        d->form3->activate();
+    });
+    trap(135, [&] { d->host.hideMainWindow(); });
+    trap(136, [&] { platform::DeleteFileQuietly(picturePath); });
+}
+
+} // namespace preview

@@ -1,0 +1,327 @@
+// The weekly schedule sheet: a title block, then one block per weekday with its
+// time axis, one row per employee, the shift marks, "Sick" and the day's count.
+
+#include "report/EmployeeShiftSchedule.h"
+
+#include "platform/ErrorTrap.h"
+#include "platform/TimeText.h"
+#include "store/ShiftDatabase.h"
+
+#include <array>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace report {
+
+namespace {
+
+using platform::db::Recordset;
+using platform::db::Value;
+
+constexpr int kSecondsPerDay = 24 * 60 * 60;
+constexpr int kOneMinute = 60;
+constexpr int kDefaultEarliest = 7 * 60 * 60; // "7:00:00 AM"
+constexpr int kDefaultLatest = 15 * 60 * 60;  // "3:00:00 PM"
+constexpr int kFirstAxisColumn = 3;           // C
+
+constexpr int kGrey = 15;
+constexpr int kDarkGrey = 16;
+constexpr int kBorderGrey = 48;
+constexpr int kFirstShiftFill = 34;
+constexpr int kShiftFills = 23; // 34..56 are the palette's last entries
+
+// Times are kept as seconds since midnight and never wrap: a walk that passes
+// midnight ends instead of starting the day again.
+int secondsOf(QTime time) { return time.msecsSinceStartOfDay() / 1000; }
+
+// A cell's time value (a fraction of a day) as seconds; none for other values.
+std::optional<int> timeValueSeconds(const QVariant &value)
+{
+    if (value.typeId() != QMetaType::Double)
+        return std::nullopt;
+    return static_cast<int>(std::llround(value.toDouble() * kSecondsPerDay));
+}
+
+// The platform's standard text of a time-of-day value ("7:00:00 AM").
+QString timeText(int seconds)
+{
+    return platform::longTimeText(QTime(0, 0).addSecs(seconds % kSecondsPerDay));
+}
+
+QString cell(const QString &column, int row)
+{
+    const QString address = column + QString::number(row);
+    return address + QLatin1Char(':') + address;
+}
+
+QString rows(int first, int last) { return QString::number(first) + QLatin1Char(':') + QString::number(last); }
+
+// Employees past the 23rd in name order would run off the palette; they take
+// the palette's light colours in turn, so positions stay readable on them.
+int shiftFill(int employeeIndex)
+{
+    static constexpr std::array<int, 9> light{19, 20, 24, 35, 36, 37, 38, 39, 40};
+    if (employeeIndex < kShiftFills)
+        return kFirstShiftFill + employeeIndex;
+    return light[static_cast<std::size_t>(employeeIndex - kShiftFills) % light.size()];
+}
+
+// The text of a field that must hold a value; Null cannot become text.
+QString requiredText(const Value &value)
+{
+    if (value.isNull())
+        throw platform::Error(QStringLiteral("Invalid use of Null"));
+    return value.toString();
+}
+
+// Opens the recordset on a one-value statement (S9, S10) and returns its first
+// value, Null when there is none; closes it again. A recordset that did not open
+// is not read: its failure was reported once.
+Value firstValue(platform::ErrorTrap &trap, int line, Recordset &recordset, platform::db::Connection &db,
+                 const platform::db::Statement &statement)
+{
+    Value value;
+    const bool opened = trap(line, [&] { recordset.Open(statement, db); });
+    if (opened) {
+        trap(line + 1, [&] {
+            if (!recordset.EOF_())
+                value = recordset.Fields(0);
+        });
+    }
+    trap(line + 2, [&] {
+        if (recordset.state() != platform::db::adStateClosed)
+            recordset.Close();
+    });
+    return value;
+}
+
+// One step of a walk over a recordset: false at its end, and also when the
+// end-of-file test itself fails, so a broken walk ends after its report.
+bool walkGoesOn(platform::ErrorTrap &trap, int line, bool opened, const Recordset &recordset)
+{
+    bool atEnd = true;
+    return opened && trap(line, [&] { atEnd = recordset.EOF_(); }) && !atEnd;
+}
+
+} // namespace
+
+int EmployeeShiftSchedule::intervalSeconds() const
+{
+    if (m_inputs.hourly())
+        return 60 * 60;
+    if (m_inputs.halfHour())
+        return 30 * 60;
+    if (m_inputs.quarterHour())
+        return 15 * 60;
+    // The main window always keeps one option selected; should none be, the
+    // axis walks by the hour rather than standing still.
+    return 60 * 60;
+}
+
+void EmployeeShiftSchedule::GenerateReport(int /*unused*/)
+{
+    platform::ErrorTrap trap(m_messages, QStringLiteral("EmployeeShiftSchedule.GenerateReport"));
+    Recordset employeeList;
+    Recordset dayRecordset;
+
+    // Sheet preparation.
+    trap(100, [&] { m_globals.app().Cells().Select(); });
+    trap(101, [&] { m_globals.app().Cells().Clear(); });
+    trap(102, [&] { m_globals.app().Selection().Font().setName(QStringLiteral("Century Gothic")); });
+    trap(103, [&] { m_globals.app().Selection().Font().setSize(8); });
+    trap(104, [&] { SetColumnWidth(QStringLiteral("A:A"), 1); });
+    trap(105, [&] { SetColumnWidth(QStringLiteral("B:B"), 14); });
+    trap(106, [&] { SetRowHeight(QStringLiteral("1:1"), 29.25); });
+    trap(107, [&] { SetRowHeight(QStringLiteral("2:2"), 13.5); });
+    trap(108, [&] { SetRowHeight(QStringLiteral("3:3"), 12); });
+    trap(109, [&] { SetRowHeight(QStringLiteral("4:4"), 5); });
+    trap(110, [&] { WriteCell(QStringLiteral("B1:F2"), QStringLiteral("Shift Schedule"), true); });
+    trap(111, [&] { SetFont(QStringLiteral("bold"), 24, excel::xlColorIndexAutomatic); });
+    trap(112, [&] { WriteCell(QStringLiteral("K1:K1"), QStringLiteral("For the Week of:"), true); });
+    trap(113, [&] { SetFontAlignment(excel::xlRight); });
+    trap(114, [&] { WriteCell(QStringLiteral("K2:K2"), QStringLiteral("Department Name:"), true); });
+    trap(115, [&] { SetFontAlignment(excel::xlRight); });
+    trap(116, [&] { WriteCell(QStringLiteral("L1:M1"), m_inputs.weekText(), true); });
+    trap(117, [&] { SetAlignment(true, false, true); });
+    trap(118, [&] { DrawBorder0(QStringLiteral("L1:L1"), false, false, false, false, true, false, kBorderGrey); });
+    trap(119, [&] { WriteCell(QStringLiteral("L2:M2"), m_inputs.departmentText(), true); });
+    trap(120, [&] { SetAlignment(true, false, true); });
+    trap(121, [&] { DrawBorder0(QStringLiteral("L2:L2"), false, false, false, false, true, false, kBorderGrey); });
+
+    int row = 5;
+    int widestColumn = 0;
+
+    for (int day = 1; day <= store::kDays; ++day) {
+        const int dayIndex = day - 1;
+        const QString label = store::dayName(dayIndex);
+
+        trap(122, [&] { WriteCell(QStringLiteral("B") + QString::number(row - 1) + QStringLiteral(":B") + QString::number(row), label, true); });
+        trap(123, [&] { SetFont(QStringLiteral("bold"), 12, kDarkGrey); });
+
+        // The day's span; a day without shifts reads Null and keeps 7 AM to 3 PM.
+        const Value earliestValue = firstValue(trap, 124, dayRecordset, m_db, store::sql::S9(dayIndex));
+        const Value latestValue = firstValue(trap, 127, dayRecordset, m_db, store::sql::S10(dayIndex));
+        int earliest = kDefaultEarliest;
+        int latest = kDefaultLatest;
+        trap(130, [&] {
+            if (!earliestValue.isNull())
+                earliest = secondsOf(earliestValue.toTime());
+        });
+        trap(131, [&] {
+            if (!latestValue.isNull())
+                latest = secondsOf(latestValue.toTime());
+        });
+
+        // Time axis from column C: every step up to one minute past the latest time.
+        const int headerRow = row;
+        int slot = earliest;
+        int column = kFirstAxisColumn;
+        while (slot <= latest + kOneMinute) {
+            QString letters;
+            trap(132, [&] {
+                letters = ColumnNumberToLetter(m_messages, column);
+                SetColumnWidth(letters + QLatin1Char(':') + letters, 10.5);
+            });
+            trap(133, [&] { WriteCell(cell(letters, row), timeText(slot), true); });
+            trap(134, [&] { SetFont(QStringLiteral("General"), 9, kDarkGrey); });
+            slot += intervalSeconds();
+            ++column;
+        }
+
+        // "Sick?" and "TOTAL" follow the axis; only an axis wider than every
+        // earlier day's sets their widths and the narrow edge column after them.
+        int sickColumn = column;
+        int totalColumn = column + 1;
+        const bool widest = column > widestColumn;
+        if (widest)
+            widestColumn = column;
+        trap(135, [&] { WriteCell(cell(ColumnNumberToLetter(m_messages, sickColumn), row), QStringLiteral("Sick?"), true); });
+        trap(136, [&] { SetFont(QStringLiteral("General"), 9, kDarkGrey); });
+        if (widest) {
+            trap(137, [&] {
+                const QString letters = ColumnNumberToLetter(m_messages, sickColumn);
+                SetColumnWidth(letters + QLatin1Char(':') + letters, 7.43);
+            });
+        }
+        ++column;
+        trap(138, [&] { WriteCell(cell(ColumnNumberToLetter(m_messages, totalColumn), row), QStringLiteral("TOTAL"), true); });
+        trap(139, [&] { SetFont(QStringLiteral("General"), 9, kDarkGrey); });
+        if (widest) {
+            trap(140, [&] {
+                const QString letters = ColumnNumberToLetter(m_messages, totalColumn);
+                SetColumnWidth(letters + QLatin1Char(':') + letters, 6.14);
+            });
+            ++column;
+            trap(141, [&] {
+                const QString letters = ColumnNumberToLetter(m_messages, column);
+                SetColumnWidth(letters + QLatin1Char(':') + letters, 0.75);
+            });
+        }
+
+        // The marks compare the axis cells' time values with the shift's times
+        // rather than the cells' text with a time text, so the marked cells do
+        // not depend on the locale's time format. The axis row does not change
+        // while the day's employees are written, so it is read once per day.
+        std::vector<std::optional<int>> axis;
+        trap(142, [&] {
+            for (int k = kFirstAxisColumn; k < sickColumn; ++k)
+                axis.push_back(timeValueSeconds(m_globals.app().ActiveSheet().Cells(headerRow, k).Value2()));
+        });
+        const auto axisColumn = [&](int seconds) -> int {
+            for (std::size_t i = 0; i < axis.size(); ++i) {
+                if (axis[i] == seconds % kSecondsPerDay)
+                    return kFirstAxisColumn + static_cast<int>(i);
+            }
+            return 0;
+        };
+
+        // The roster, in name order.
+        trap(143, [&] { employeeList.setCursorLocation(platform::db::adUseClient); });
+        const bool rosterOpen = trap(144, [&] { employeeList.Open(store::sql::S11(), m_db); });
+        bool rosterHasRows = false;
+        if (rosterOpen)
+            trap(145, [&] { rosterHasRows = !employeeList.EOF_(); });
+        if (rosterHasRows) {
+            qint64 count = 0;
+            trap(146, [&] { count = employeeList.RecordCount(); });
+            const int lastRow = row + static_cast<int>(count);
+            QString total;
+            trap(147, [&] { total = ColumnNumberToLetter(m_messages, totalColumn); });
+            trap(148, [&] { DrawBorder0(cell(QStringLiteral("B"), row), true, false, false, false, true, false, kBorderGrey); });
+            trap(149, [&] {
+                DrawBorder0(QStringLiteral("B") + QString::number(row + 1) + QStringLiteral(":B") + QString::number(lastRow),
+                            true, false, true, false, true, false, kBorderGrey);
+            });
+            trap(150, [&] {
+                DrawBorder0(QStringLiteral("C") + QString::number(row) + QLatin1Char(':') + total + QString::number(lastRow),
+                            true, true, true, false, true, true, kBorderGrey);
+            });
+            trap(151, [&] { SetRowHeight(rows(row, lastRow), 13); });
+            trap(152, [&] {
+                FillInterior(total + QString::number(row + 1) + QLatin1Char(':') + total + QString::number(lastRow), kGrey);
+            });
+        }
+
+        ++row;
+        int employeeIndex = 0;
+        while (walkGoesOn(trap, 153, rosterOpen, employeeList)) {
+            trap(154, [&] { WriteCell(cell(QStringLiteral("B"), row), requiredText(employeeList.Fields(QStringLiteral("fldName"))), true); });
+            const bool shiftsOpen = trap(155, [&] {
+                dayRecordset.Open(store::sql::S12(dayIndex, employeeList.Fields(QStringLiteral("fldid")).toInt()), m_db);
+            });
+            int shiftCount = 0;
+            while (walkGoesOn(trap, 156, shiftsOpen, dayRecordset)) {
+                std::optional<int> timeIn, timeOut;
+                trap(157, [&] {
+                    timeIn = secondsOf(dayRecordset.Fields(QStringLiteral("fldtimein")).toTime());
+                    timeOut = secondsOf(dayRecordset.Fields(QStringLiteral("fldtimeout")).toTime());
+                });
+                // A shift is drawn on every axis column from its start to its end,
+                // both included; times off the axis grid mark nothing.
+                for (int shiftSlot = timeIn.value_or(0); timeIn && timeOut && shiftSlot <= *timeOut + kOneMinute;
+                     shiftSlot += intervalSeconds()) {
+                    const int k = axisColumn(shiftSlot);
+                    if (k == 0)
+                        continue;
+                    const QString target = cell(ColumnNumberToLetter(m_messages, k), row);
+                    trap(158, [&] { WriteCell(target, requiredText(dayRecordset.Fields(QStringLiteral("fldPosition"))), true); });
+                    trap(159, [&] { FillInterior(target, shiftFill(employeeIndex)); });
+                }
+                ++shiftCount;
+                if (!trap(160, [&] { dayRecordset.MoveNext(); }))
+                    break;
+            }
+            if (shiftCount == 0) {
+                trap(161, [&] { WriteCell(cell(ColumnNumberToLetter(m_messages, sickColumn), row), QStringLiteral("Sick"), true); });
+                trap(162, [&] {
+                    FillInterior(QStringLiteral("C") + QString::number(row) + QLatin1Char(':')
+                                     + ColumnNumberToLetter(m_messages, sickColumn) + QString::number(row),
+                                 kGrey);
+                });
+            }
+            trap(163, [&] { WriteCell(cell(ColumnNumberToLetter(m_messages, totalColumn), row), QString::number(shiftCount), true); });
+            trap(164, [&] {
+                if (dayRecordset.state() != platform::db::adStateClosed)
+                    dayRecordset.Close();
+            });
+            const bool moved = trap(165, [&] { employeeList.MoveNext(); });
+            ++employeeIndex;
+            ++row;
+            if (!moved)
+                break;
+        }
+
+        trap(166, [&] { SetRowHeight(rows(row, row), 12); });
+        ++row;
+        trap(167, [&] { SetRowHeight(rows(row, row), 5); });
+        trap(168, [&] {
+            if (employeeList.state() != platform::db::adStateClosed)
+                employeeList.Close();
+        });
+    }
+
+    PrinterSetup0();
+}
+
+} // namespace report

@@ -1,0 +1,62 @@
+#include "store/Roster.h"
+
+namespace store {
+
+using platform::db::Connection;
+using platform::db::Recordset;
+
+std::vector<Employee> loadRoster(Connection &db)
+{
+    std::vector<Employee> roster;
+    Recordset rs;
+    rs.Open(sql::S1(), db, platform::db::adOpenStatic, platform::db::adLockReadOnly);
+    roster.reserve(std::size_t(rs.RecordCount()));
+    while (!rs.EOF_()) {
+        roster.push_back({rs.Fields(0).toInt(), rs.Fields(1).toString(), rs.Fields(2).toString()});
+        rs.MoveNext();
+    }
+    rs.Close();
+    return roster;
+}
+
+void addEmployee(Connection &db, const QString &name, const QString &position)
+{
+    db.Execute(sql::S2(name, position));
+}
+
+void deleteEmployeeRow(Connection &db, qint64 employeeId) { db.Execute(sql::S3(employeeId)); }
+
+void deleteEmployeeShifts(Connection &db, int day, qint64 employeeId) { db.Execute(sql::S4(day, employeeId)); }
+
+bool scheduleExists(Connection &db, int day, qint64 employeeId, const QString &timeIn, const QString &timeOut)
+{
+    Recordset rs;
+    rs.Open(sql::S5(day, timeIn, timeOut, employeeId), db, platform::db::adOpenStatic,
+            platform::db::adLockReadOnly);
+    const bool found = !rs.EOF_();
+    rs.Close();
+    return found;
+}
+
+void addSchedule(Connection &db, int day, qint64 employeeId, const QString &timeIn, const QString &timeOut)
+{
+    db.Execute(sql::S6(day, employeeId, timeIn, timeOut));
+}
+
+std::vector<ShiftRow> listDay(Connection &db, int day)
+{
+    std::vector<ShiftRow> rows;
+    Recordset rs;
+    rs.Open(sql::S7(day), db, platform::db::adOpenStatic, platform::db::adLockReadOnly);
+    rows.reserve(std::size_t(rs.RecordCount()));
+    while (!rs.EOF_()) {
+        rows.push_back({rs.Fields(0).toInt(), rs.Fields(1).toString(), rs.Fields(2), rs.Fields(3)});
+        rs.MoveNext();
+    }
+    rs.Close();
+    return rows;
+}
+
+void deleteSchedule(Connection &db, int day, qint64 shiftId) { db.Execute(sql::S8(day, shiftId)); }
+
+} // namespace store

@@ -1,0 +1,237 @@
+#include "store/ShiftDatabase.h"
+
+#include "platform/TimeText.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <array>
+
+namespace store {
+
+using platform::db::Connection;
+using platform::db::DatabaseError;
+
+namespace {
+
+const std::array<QString, kDays> kDayNames = {
+    QStringLiteral("Monday"),   QStringLiteral("Tuesday"), QStringLiteral("Wednesday"), QStringLiteral("Thursday"),
+    QStringLiteral("Friday"),   QStringLiteral("Saturday"), QStringLiteral("Sunday"),
+};
+
+const QString &checkedDayName(int day)
+{
+    if (day < 0 || day >= kDays)
+        throw DatabaseError(QStringLiteral("There is no weekday number %1.").arg(day));
+    return kDayNames[std::size_t(day)];
+}
+
+// The stored form of a time given as the lists show it or as 24-hour text.
+QString storedTime(const QString &text)
+{
+    const auto time = platform::parseTimeText(text);
+    if (!time)
+        throw DatabaseError(QStringLiteral("\"%1\" is not a time of day (expected e.g. %2 or 07:00).")
+                                .arg(text, platform::timeListText(QTime(7, 0))));
+    return platform::storageTimeText(*time);
+}
+
+// Times are "HH:MM:SS" text, so text order is time order and min/max are the
+// earliest and latest times; the check keeps any other form out of the tables.
+QString timeColumn(const char *name)
+{
+    return QStringLiteral("%1 TIME CHECK (%1 IS NULL OR %1 GLOB '[0-2][0-9]:[0-5][0-9]:[0-5][0-9]')")
+        .arg(QLatin1String(name));
+}
+
+QStringList schema()
+{
+    QStringList statements;
+    // Column order matters: the roster is read by position.
+    statements << QStringLiteral("CREATE TABLE tblEmployee (fldid INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                 "fldname TEXT, fldposition TEXT)");
+    // The roster is read in case-insensitive name order.
+    statements << QStringLiteral("CREATE INDEX idxEmployeeName ON tblEmployee (fldname COLLATE NOCASE)");
+    for (int day = 0; day < kDays; ++day) {
+        const QString table = dayTableName(day);
+        statements << QStringLiteral("CREATE TABLE %1 (fldid INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                     "fldempid INTEGER, %2, %3)")
+                          .arg(table, timeColumn("fldtimein"), timeColumn("fldtimeout"));
+        // The overlap test and the report look up one employee's shifts; the day
+        // list reads the whole day in start-time order.
+        statements << QStringLiteral("CREATE INDEX idx%1Employee ON %1 (fldempid, fldtimein)").arg(table);
+        statements << QStringLiteral("CREATE INDEX idx%1TimeIn ON %1 (fldtimein)").arg(table);
+        statements << QStringLiteral("CREATE VIEW %1 AS SELECT a.fldid, a.fldempid, a.fldtimein, a.fldtimeout, "
+                                     "b.fldname, b.fldposition FROM %2 a INNER JOIN tblEmployee b "
+                                     "ON a.fldempid = b.fldid ORDER BY a.fldtimein, a.fldid")
+                          .arg(dayQueryName(day), table);
+    }
+    return statements;
+}
+
+struct DemoEmployee {
+    const char *name;
+    const char *position;
+    const char *week; // one letter per day, Monday first: a shift kind, or '-' for a day off
+};
+
+struct ShiftKind {
+    char letter;
+    const char *timeIn;
+    const char *timeOut;
+};
+
+constexpr ShiftKind kDemoShifts[] = {
+    {'O', "06:30", "14:30"}, // opening
+    {'D', "09:00", "17:00"}, // day
+    {'M', "10:30", "15:00"}, // lunch cover
+    {'L', "11:00", "19:30"}, // late day
+    {'C', "15:00", "23:00"}, // closing
+    {'E', "17:00", "22:00"}, // evening
+};
+
+constexpr DemoEmployee kDemoRoster[] = {
+    {"Maria Santos", "Manager", "DDDDD--"},
+    {"James O'Brien", "Cook", "OOO-OO-"},
+    {"Aisha Rahman", "Cashier", "DD-DDL-"},
+    {"Tom Becker", "Cook", "--CCCCC"},
+    {"Lena Novak", "Server", "MMM--LL"},
+    {"Daniel Kim", "Server", "C-C-CEE"},
+    {"Sofia Rossi", "Host", "-EE-EEC"},
+    {"Peter van Dijk", "Dishwasher", "EE-EE-E"},
+    {"Grace Okafor", "Shift Lead", "LL-LLO-"},
+    {"Noah Fischer", "Cashier", "-DD-DDO"},
+};
+
+void fillDemo(Connection &db)
+{
+    for (const DemoEmployee &employee : kDemoRoster) {
+        db.Execute(sql::S2(QString::fromUtf8(employee.name), QString::fromUtf8(employee.position)));
+        const qint64 id = db.lastInsertId();
+        for (int day = 0; day < kDays; ++day) {
+            for (const ShiftKind &kind : kDemoShifts) {
+                if (kind.letter == employee.week[day])
+                    db.Execute(sql::S6(day, id, QLatin1String(kind.timeIn), QLatin1String(kind.timeOut)));
+            }
+        }
+    }
+}
+
+} // namespace
+
+QString databasePath(const QString &programFolder) { return programFolder + QLatin1Char('/') + kDatabaseFileName; }
+
+QString connectionString(const QString &programFolder)
+{
+    return QStringLiteral("PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source=") + databasePath(programFolder)
+           + QStringLiteral(";JET OLEDB:Database Password=");
+}
+
+QString notFoundMessage(const QString &programFolder) { return databasePath(programFolder) + QStringLiteral(" not found"); }
+
+QString dayName(int day) { return checkedDayName(day); }
+QString dayTableName(int day) { return QStringLiteral("tblShift") + checkedDayName(day); }
+QString dayQueryName(int day) { return QStringLiteral("qry") + checkedDayName(day); }
+
+int dayFromName(const QString &name)
+{
+    for (int day = 0; day < kDays; ++day) {
+        if (kDayNames[std::size_t(day)].compare(name, Qt::CaseInsensitive) == 0)
+            return day;
+    }
+    return -1;
+}
+
+void createDatabase(const QString &path, bool demo)
+{
+    // Made exclusively, so an existing file is never touched, even one that
+    // appears between a check and the creation.
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (QFileInfo::exists(path))
+            throw DatabaseError(QStringLiteral("%1 already exists.").arg(path));
+        throw DatabaseError(QStringLiteral("Cannot create %1: %2").arg(path, file.errorString()));
+    }
+    file.close();
+
+    try {
+        Connection db;
+        db.Open(QStringLiteral("Data Source=") + path);
+        db.Execute({QStringLiteral("BEGIN"), {}});
+        for (const QString &statement : schema())
+            db.Execute({statement, {}});
+        if (demo)
+            fillDemo(db);
+        db.Execute({QStringLiteral("COMMIT"), {}});
+        db.Close();
+    } catch (...) {
+        // Nothing half made stays behind.
+        QFile::remove(path);
+        throw;
+    }
+}
+
+namespace sql {
+
+Statement S1() { return {QStringLiteral("select * from tblemployee order by fldname collate nocase"), {}}; }
+
+Statement S2(const QString &name, const QString &position)
+{
+    return {QStringLiteral("insert into tblemployee (fldname,fldposition) values (?,?)"), {name, position}};
+}
+
+Statement S3(qint64 employeeId)
+{
+    return {QStringLiteral("delete from tblemployee where fldid=?"), {employeeId}};
+}
+
+Statement S4(int day, qint64 employeeId)
+{
+    return {QStringLiteral("delete from %1 where fldEmpID=?").arg(dayTableName(day)), {employeeId}};
+}
+
+Statement S5(int day, const QString &timeIn, const QString &timeOut, qint64 employeeId)
+{
+    const QString in = storedTime(timeIn), out = storedTime(timeOut);
+    return {QStringLiteral("select * from %1 where ((fldtimein<=? and fldtimeout>=?) or "
+                           "(fldtimein<=? and fldtimeout>=?)) and fldempid=?")
+                .arg(dayTableName(day)),
+            {in, in, out, in, employeeId}};
+}
+
+Statement S6(int day, qint64 employeeId, const QString &timeIn, const QString &timeOut)
+{
+    return {QStringLiteral("insert into %1 (fldempid,fldtimein,fldtimeout) values (?,?,?)").arg(dayTableName(day)),
+            {employeeId, storedTime(timeIn), storedTime(timeOut)}};
+}
+
+Statement S7(int day)
+{
+    return {QStringLiteral("select a.fldid,fldname,fldtimein,fldtimeout from %1 a inner join tblEmployee b "
+                           "on a.fldempid=b.fldid order by fldtimein")
+                .arg(dayTableName(day)),
+            {}};
+}
+
+Statement S8(int day, qint64 shiftId)
+{
+    return {QStringLiteral("delete from %1 where fldid=?").arg(dayTableName(day)), {shiftId}};
+}
+
+Statement S9(int day) { return {QStringLiteral("select min(fldTimeIn) from %1").arg(dayQueryName(day)), {}}; }
+
+Statement S10(int day) { return {QStringLiteral("select max(fldTimeOut) from %1").arg(dayQueryName(day)), {}}; }
+
+Statement S11()
+{
+    return {QStringLiteral("select fldid,fldName from tblEmployee order by fldName collate nocase"), {}};
+}
+
+Statement S12(int day, qint64 employeeId)
+{
+    return {QStringLiteral("select * from %1 where fldempid=?").arg(dayQueryName(day)), {employeeId}};
+}
+
+} // namespace sql
+
+} // namespace store

@@ -1,0 +1,348 @@
+// The roster, shift entry and the day lists, driven through the main window and
+// the employee dialog with scripted message boxes.
+#include "AppFixture.h"
+
+#include "app/Form2.h"
+#include "platform/TimeText.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <functional>
+
+using apptest::AppFixture;
+using platform::MessageAnswer;
+
+namespace {
+
+enum Day { Monday, Tuesday, Wednesday, Thursday, Friday, Saturday, Sunday };
+
+// Runs `inDialog` on the employee dialog while Add Employee shows it modally.
+void withEmployeeDialog(app::Form1 &form, const std::function<void(app::Form2 &)> &inDialog)
+{
+    bool ran = false;
+    QTimer::singleShot(0, &form, [&] {
+        auto *dialog = form.findChild<app::Form2 *>();
+        QVERIFY(dialog && dialog->isVisible());
+        inDialog(*dialog);
+        ran = true;
+        if (dialog->isVisible()) // a refused save leaves it open: close it so the test goes on
+            dialog->pushButton(1)->click();
+    });
+    form.pushButton(1)->click();
+    QVERIFY(ran);
+    QVERIFY(!form.findChild<app::Form2 *>()); // destroyed when unloaded
+}
+
+void pick(app::Form1 &form, const QString &name, QTime in, QTime out)
+{
+    form.cboName()->setCurrentIndex(form.cboName()->findText(name));
+    form.cboTimeIn()->setCurrentIndex(form.cboTimeIn()->findText(platform::timeListText(in)));
+    form.cboTimeOut()->setCurrentIndex(form.cboTimeOut()->findText(platform::timeListText(out)));
+    QVERIFY(form.cboTimeIn()->currentIndex() >= 0 && form.cboTimeOut()->currentIndex() >= 0);
+}
+
+QStringList rows(const QTreeWidget *list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = list->topLevelItem(i);
+        texts << item->text(1) + '|' + item->text(2) + '|' + item->text(3);
+    }
+    return texts;
+}
+
+QString row(QTime in, QTime out, const QString &name)
+{
+    return platform::longTimeText(in) + '|' + platform::longTimeText(out) + '|' + name;
+}
+
+} // namespace
+
+class TestRoster : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { apptest::prepareProcess(); }
+
+    void addEmployeeSelectsTheFirstEntryWithTheSavedName()
+    {
+        AppFixture fixture;
+        fixture.addEmployee(QStringLiteral("Bob"), QStringLiteral("Cook"));
+        fixture.addEmployee(QStringLiteral("amy"));
+        auto form = fixture.load();
+        QVERIFY(form);
+        form->cboName()->setCurrentIndex(0);
+
+        withEmployeeDialog(*form, [](app::Form2 &dialog) {
+            QCOMPARE(dialog.windowTitle(), QStringLiteral("Employee"));
+            QCOMPARE(dialog.size(), QSize(304, 107));
+            QVERIFY(dialog.isModal());
+            QVERIFY(dialog.txtName()->text().isEmpty());
+            const QColor buttonFace = dialog.palette().color(QPalette::Button);
+            QCOMPARE(dialog.palette().color(QPalette::Window), buttonFace);
+            QCOMPARE(dialog.label1(0)->text(), QStringLiteral("Position:"));
+            QCOMPARE(dialog.label1(1)->palette().color(QPalette::Window), buttonFace);
+            dialog.txtName()->setText(QStringLiteral("Bob"));
+            dialog.txtPosition()->setText(QStringLiteral(" Waiter "));
+            dialog.pushButton(4)->click();
+        });
+        QCOMPARE(form->cboName()->count(), 3);
+        QCOMPARE(form->cboName()->itemText(1), QStringLiteral("Bob"));
+        QCOMPARE(form->cboName()->itemText(2), QStringLiteral("Bob"));
+        QCOMPARE(form->cboName()->currentIndex(), 1);
+        QCOMPARE(fixture.fakes.settings.values.value(app::kKeyName), QStringLiteral("1"));
+        QCOMPARE(form->employeeIds().size(), 3);
+        const auto roster = store::loadRoster(*fixture.db);
+        QVERIFY(roster[1].position == " Waiter " || roster[2].position == " Waiter "); // stored as typed
+        QVERIFY(fixture.fakes.messages.shown.isEmpty());
+    }
+
+    void saveWithAnEmptyFieldDoesNothingAndApostrophesAreSaved()
+    {
+        AppFixture fixture;
+        auto form = fixture.load();
+        QVERIFY(form);
+        withEmployeeDialog(*form, [](app::Form2 &dialog) {
+            dialog.txtName()->setText(QStringLiteral("Ann"));
+            dialog.pushButton(4)->click();
+            QVERIFY(dialog.isVisible());
+        });
+        withEmployeeDialog(*form, [](app::Form2 &dialog) {
+            QVERIFY(dialog.txtName()->text().isEmpty()); // nothing kept between showings
+            dialog.txtPosition()->setText(QStringLiteral("Cook"));
+            dialog.pushButton(4)->click();
+            QVERIFY(dialog.isVisible());
+        });
+        QCOMPARE(form->cboName()->count(), 0);
+        QVERIFY(fixture.fakes.messages.shown.isEmpty());
+
+        withEmployeeDialog(*form, [](app::Form2 &dialog) {
+            dialog.txtName()->setText(QStringLiteral("O'Brien"));
+            dialog.txtPosition()->setText(QStringLiteral("Chef's aide"));
+            dialog.pushButton(4)->click();
+        });
+        QCOMPARE(form->cboName()->currentText(), QStringLiteral("O'Brien"));
+        QCOMPARE(store::loadRoster(*fixture.db).front().position, QStringLiteral("Chef's aide"));
+        QVERIFY(fixture.fakes.messages.shown.isEmpty());
+    }
+
+    void deleteEmployeeAsksAndNoKeepsEverything()
+    {
+        AppFixture fixture;
+        const qint64 ann = fixture.addEmployee(QStringLiteral("Ann"));
+        fixture.addShift(Monday, ann, "09:00", "17:00");
+        fixture.fakes.settings.values.insert(app::kKeyName, QStringLiteral("-1"));
+        auto form = fixture.load();
+        QVERIFY(form);
+        QCOMPARE(form->cboName()->currentIndex(), -1);
+
+        form->pushButton(2)->click(); // nothing selected: no question, no change
+        QVERIFY(fixture.fakes.messages.shown.isEmpty());
+        QCOMPARE(form->cboName()->count(), 1);
+
+        form->cboName()->setCurrentIndex(0);
+        fixture.fakes.messages.setNextAnswer(MessageAnswer::No);
+        form->pushButton(2)->click();
+        QCOMPARE(fixture.fakes.messages.shown.size(), 1);
+        const platform::MessageRequest &question = fixture.fakes.messages.shown.first();
+        QCOMPARE(question.text, QStringLiteral("Are you sure you want to delete Ann?"));
+        QCOMPARE(question.icon, platform::MessageIcon::Question);
+        QCOMPARE(question.buttons, platform::MessageButtons::YesNo);
+        QCOMPARE(question.title, platform::kAppTitle);
+        QCOMPARE(form->cboName()->count(), 1);
+        QCOMPARE(form->cboName()->currentIndex(), 0);
+        QCOMPARE(fixture.day(Monday), QStringList{"Ann 09:00-17:00"});
+    }
+
+    void deleteEmployeeRemovesTheShiftsOfEveryDay()
+    {
+        AppFixture fixture;
+        const qint64 ann = fixture.addEmployee(QStringLiteral("Ann"));
+        const qint64 bea = fixture.addEmployee(QStringLiteral("Bea"));
+        for (int day = Monday; day <= Sunday; ++day) {
+            fixture.addShift(day, ann, "08:00", "12:00");
+            fixture.addShift(day, bea, "10:00", "14:00");
+        }
+        auto form = fixture.load();
+        QVERIFY(form);
+        form->ssTab1()->setCurrentIndex(Wednesday);
+        QCOMPARE(form->listView1()->topLevelItemCount(), 2);
+        QCOMPARE(form->cboName()->currentText(), QStringLiteral("Ann"));
+
+        fixture.fakes.messages.setNextAnswer(MessageAnswer::Yes);
+        form->pushButton(2)->click();
+        QCOMPARE(fixture.fakes.messages.shown.size(), 1); // the question, no error report
+        for (int day = Monday; day <= Sunday; ++day)
+            QCOMPARE(fixture.day(day), QStringList{"Bea 10:00-14:00"});
+        QCOMPARE(form->cboName()->count(), 1);
+        QCOMPARE(form->cboName()->currentIndex(), -1);
+        QCOMPARE(form->employeeIds(), QList<qint64>{bea});
+        QCOMPARE(rows(form->listView1()), QStringList{row(QTime(10, 0), QTime(14, 0), "Bea")});
+
+        // With no employee selected, Add Schedule reports the missing employee and adds nothing.
+        form->cboTimeIn()->setCurrentIndex(1);
+        form->cboTimeOut()->setCurrentIndex(2);
+        fixture.fakes.messages.clear();
+        form->pushButton(3)->click();
+        const auto reports = fixture.fakes.messages.errorReports();
+        QCOMPARE(fixture.fakes.messages.shown.size(), reports.size());
+        QVERIFY(!reports.isEmpty());
+        for (const auto &report : reports)
+            QVERIFY(report.text.contains("in Tarnwick11/7/2013.Form1.PushButton3_Click at line"));
+        QCOMPARE(fixture.day(Wednesday), QStringList{"Bea 10:00-14:00"});
+    }
+
+    void addScheduleRules()
+    {
+        AppFixture fixture;
+        const qint64 ann = fixture.addEmployee(QStringLiteral("Ann"));
+        fixture.addEmployee(QStringLiteral("Bea"));
+        fixture.addShift(Monday, ann, "09:00", "10:00");
+        auto form = fixture.load();
+        QVERIFY(form);
+
+        // A missing time: the reminder and nothing else.
+        form->cboTimeIn()->setCurrentIndex(3);
+        form->pushButton(3)->click();
+        QCOMPARE(fixture.fakes.messages.texts(), QStringList{"You forgot to select schedule."});
+        QCOMPARE(fixture.fakes.messages.shown.first().icon, platform::MessageIcon::Warning);
+        QCOMPARE(fixture.fakes.messages.shown.first().title, platform::kAppTitle);
+        fixture.fakes.messages.clear();
+
+        // Back to back with Ann's shift: refused; Bea's identical shift: accepted.
+        pick(*form, "Ann", QTime(10, 0), QTime(11, 0));
+        form->pushButton(3)->click();
+        QCOMPARE(fixture.fakes.messages.texts(), QStringList{"Schedule already exists. "});
+        QCOMPARE(fixture.fakes.messages.shown.first().title, QStringLiteral("Cannot add anymore"));
+        QCOMPARE(fixture.fakes.messages.shown.first().icon, platform::MessageIcon::Warning);
+        QCOMPARE(fixture.day(Monday), QStringList{"Ann 09:00-10:00"});
+        fixture.fakes.messages.clear();
+
+        pick(*form, "Bea", QTime(9, 0), QTime(10, 0));
+        form->pushButton(3)->click();
+        QVERIFY(fixture.fakes.messages.shown.isEmpty());
+        QCOMPARE(fixture.day(Monday), (QStringList{"Ann 09:00-10:00", "Bea 09:00-10:00"}));
+
+        // The same shift on Tuesday takes a second click with that tab; the picks stay.
+        form->ssTab1()->setCurrentIndex(Tuesday);
+        QCOMPARE(form->cboName()->currentText(), QStringLiteral("Bea"));
+        QCOMPARE(form->cboTimeIn()->currentText(), platform::timeListText(QTime(9, 0)));
+        form->pushButton(3)->click();
+        QCOMPARE(fixture.day(Tuesday), QStringList{"Bea 09:00-10:00"});
+        QCOMPARE(rows(form->listView1()), QStringList{row(QTime(9, 0), QTime(10, 0), "Bea")});
+
+        // A time out before the time in is stored as picked.
+        pick(*form, "Ann", QTime(22, 0), QTime(6, 0));
+        form->pushButton(3)->click();
+        QCOMPARE(fixture.day(Tuesday), (QStringList{"Bea 09:00-10:00", "Ann 22:00-06:00"}));
+        QVERIFY(fixture.fakes.messages.shown.isEmpty());
+    }
+
+    void quarterHourShiftIsStoredExactly()
+    {
+        AppFixture fixture;
+        fixture.addEmployee(QStringLiteral("Ann"));
+        auto form = fixture.load();
+        QVERIFY(form);
+        form->option(5)->click();
+        form->ssTab1()->setCurrentIndex(Friday);
+        pick(*form, "Ann", QTime(9, 15), QTime(10, 45));
+        QCOMPARE(form->cboTimeIn()->currentText(), QStringLiteral("09:15:00 ") + platform::timeListText(QTime(9, 0)).right(2));
+        form->pushButton(3)->click();
+        const auto stored = store::listDay(*fixture.db, Friday);
+        QCOMPARE(stored.size(), std::size_t(1));
+        QCOMPARE(stored.front().timeIn.toTime(), QTime(9, 15));
+        QCOMPARE(stored.front().timeOut.toTime(), QTime(10, 45));
+        QCOMPARE(rows(form->listView1()), QStringList{row(QTime(9, 15), QTime(10, 45), "Ann")});
+    }
+
+    void dayListsFollowTheTabsInStartTimeOrder()
+    {
+        AppFixture fixture;
+        const qint64 ann = fixture.addEmployee(QStringLiteral("Ann"));
+        const qint64 bea = fixture.addEmployee(QStringLiteral("Bea"));
+        fixture.addShift(Thursday, ann, "14:00", "18:00");
+        fixture.addShift(Thursday, bea, "07:00", "11:00");
+        fixture.addShift(Thursday, ann, "06:30", "07:00");
+        fixture.addShift(Saturday, bea, "12:00", "13:00");
+        auto form = fixture.load();
+        QVERIFY(form);
+        QCOMPARE(form->listView1()->topLevelItemCount(), 0); // Monday is empty
+
+        form->ssTab1()->setCurrentIndex(Thursday);
+        QCOMPARE(rows(form->listView1()), (QStringList{row(QTime(6, 30), QTime(7, 0), "Ann"),
+                                                        row(QTime(7, 0), QTime(11, 0), "Bea"),
+                                                        row(QTime(14, 0), QTime(18, 0), "Ann")}));
+        form->listView1()->topLevelItem(1)->setSelected(true);
+        QCOMPARE(form->listView1()->selectedItems().size(), 1);
+
+        form->ssTab1()->setCurrentIndex(Saturday);
+        QCOMPARE(rows(form->listView1()), QStringList{row(QTime(12, 0), QTime(13, 0), "Bea")});
+        QVERIFY(form->listView1()->selectedItems().isEmpty());
+        form->ssTab1()->setCurrentIndex(Thursday);
+        QVERIFY(form->listView1()->selectedItems().isEmpty());
+        QCOMPARE(form->listView1()->topLevelItemCount(), 3);
+    }
+
+    void deleteScheduleRemovesOnlyTheSelectedRow()
+    {
+        AppFixture fixture;
+        const qint64 ann = fixture.addEmployee(QStringLiteral("Ann"));
+        for (int day : {Monday, Tuesday}) {
+            fixture.addShift(day, ann, "08:00", "09:00");
+            fixture.addShift(day, ann, "12:00", "13:00");
+        }
+        auto form = fixture.load();
+        QVERIFY(form);
+        form->ssTab1()->setCurrentIndex(Sunday);
+        form->pushButton(4)->click(); // empty day: nothing at all
+        QVERIFY(fixture.fakes.messages.shown.isEmpty());
+
+        form->ssTab1()->setCurrentIndex(Monday);
+        form->pushButton(4)->click(); // rows but none selected: reported, nothing deleted
+        const auto reports = fixture.fakes.messages.errorReports();
+        QCOMPARE(reports.size(), 1);
+        QVERIFY(reports.first().text.contains("Form1.PushButton4_Click at line 100"));
+        QCOMPARE(fixture.day(Monday).size(), 2);
+        QCOMPARE(form->listView1()->topLevelItemCount(), 2);
+
+        fixture.fakes.messages.clear();
+        form->listView1()->topLevelItem(1)->setSelected(true);
+        form->pushButton(4)->click();
+        QVERIFY(fixture.fakes.messages.shown.isEmpty());
+        QCOMPARE(fixture.day(Monday), QStringList{"Ann 08:00-09:00"});
+        QCOMPARE(fixture.day(Tuesday), (QStringList{"Ann 08:00-09:00", "Ann 12:00-13:00"}));
+        QCOMPARE(rows(form->listView1()), QStringList{row(QTime(8, 0), QTime(9, 0), "Ann")});
+    }
+
+    void employeeDialogPointerFeedback()
+    {
+        AppFixture fixture;
+        auto form = fixture.load();
+        QVERIFY(form);
+        withEmployeeDialog(*form, [](app::Form2 &dialog) {
+            QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+            QCoreApplication::sendEvent(dialog.pushButton(4), &enter);
+            QCOMPARE(dialog.pointer().value(), 99);
+            QMouseEvent move(QEvent::MouseMove, QPointF(1, 1), QPointF(1, 1), Qt::NoButton, Qt::NoButton,
+                             Qt::NoModifier);
+            QCoreApplication::sendEvent(&dialog, &move);
+            QCOMPARE(dialog.pointer().value(), 0);
+            dialog.pointer().setValue(11);
+            QCoreApplication::sendEvent(dialog.pushButton(1), &enter);
+            QCOMPARE(dialog.pointer().value(), 11);
+            dialog.pushButton(1)->click();
+        });
+    }
+};
+
+QTEST_MAIN(TestRoster)
+#include "tst_roster.moc"

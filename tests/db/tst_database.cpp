@@ -1,0 +1,221 @@
+// The database component: opening, reading by position and by name, Null and
+// time values, failures carrying SQLite's message.
+#include "platform/TimeText.h"
+#include "platform/db/Database.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace platform::db;
+
+class TestDatabase : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    Connection m_db;
+
+    static QString connectionFor(const QString &path)
+    {
+        return QStringLiteral("PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source=%1;JET OLEDB:Database Password=")
+            .arg(path);
+    }
+
+    void exec(const QString &sql, const QVariantList &params = {}) { m_db.Execute({sql, params}); }
+
+    QString failureOf(const std::function<void()> &action)
+    {
+        try {
+            action();
+        } catch (const DatabaseError &error) {
+            return error.description();
+        }
+        return QString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        // An empty file is an empty database; the component itself never creates one.
+        const QString path = m_dir.filePath(QStringLiteral("data.mdb"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        m_db.Open(connectionFor(path));
+        QCOMPARE(m_db.state(), int(adStateOpen));
+        exec(QStringLiteral("create table people (id integer primary key autoincrement, name text, "
+                            "rate real, starts time, ends time)"));
+        exec(QStringLiteral("create view staff as select id, name, starts from people"));
+        exec(QStringLiteral("insert into people (name, rate, starts, ends) values (?, ?, ?, ?)"),
+             {QStringLiteral("Ann"), 12.5, QStringLiteral("07:00:00"), QStringLiteral("15:30:00")});
+        exec(QStringLiteral("insert into people (name, rate, starts, ends) values (?, ?, ?, ?)"),
+             {QStringLiteral("12:00:00"), QVariant(), QStringLiteral("05:45:00"), QVariant()});
+        exec(QStringLiteral("insert into people (name, rate, starts, ends) values (?, ?, ?, ?)"),
+             {QStringLiteral("Cy"), 9, QTime(22, 0), QStringLiteral("23:59:59")});
+    }
+
+    void dataSourceIsTakenFromTheConnectionString()
+    {
+        QCOMPARE(Connection::dataSource(connectionFor(QStringLiteral("/opt/app/db.mdb"))),
+                 QStringLiteral("/opt/app/db.mdb"));
+        QCOMPARE(Connection::dataSource(connectionFor(QStringLiteral("/tmp/a;b/db.mdb"))),
+                 QStringLiteral("/tmp/a;b/db.mdb"));
+        QCOMPARE(Connection::dataSource(QStringLiteral("data source = \"/x y/db.mdb\" ;Mode=Share")),
+                 QStringLiteral("/x y/db.mdb"));
+        QVERIFY(Connection::dataSource(QStringLiteral("PROVIDER=x;Password=")).isEmpty());
+    }
+
+    void openRefusesMissingOrForeignFiles()
+    {
+        const QString missing = m_dir.filePath(QStringLiteral("missing.mdb"));
+        Connection db;
+        QVERIFY(failureOf([&] { db.Open(connectionFor(missing)); })
+                    .startsWith(QStringLiteral("unable to open database file")));
+        QCOMPARE(db.state(), int(adStateClosed));
+        QVERIFY(!QFile::exists(missing));
+
+        const QString foreign = m_dir.filePath(QStringLiteral("notes.mdb"));
+        QFile file(foreign);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(512, 'x'));
+        file.close();
+        QVERIFY(failureOf([&] { db.Open(connectionFor(foreign)); })
+                    .startsWith(QStringLiteral("file is not a database")));
+        QCOMPARE(db.state(), int(adStateClosed));
+        QVERIFY(!failureOf([&] { db.Execute({QStringLiteral("select 1"), {}}); }).isEmpty());
+    }
+
+    void readsByPositionAndByName()
+    {
+        Recordset rs;
+        rs.Open({QStringLiteral("select * from people order by id"), {}}, m_db);
+        QCOMPARE(rs.state(), int(adStateOpen));
+        QCOMPARE(rs.RecordCount(), qint64(3));
+        QCOMPARE(rs.Fields(0).toInt(), qint64(1));
+        QCOMPARE(rs.Fields(1).toString(), QStringLiteral("Ann"));
+        QCOMPARE(rs.Fields(QStringLiteral("NAME")).toString(), QStringLiteral("Ann"));
+        QCOMPARE(std::get<double>(rs.Fields(QStringLiteral("Rate")).data()), 12.5);
+        QVERIFY(rs.Fields(QStringLiteral("starts")).isTime());
+        QCOMPARE(rs.Fields(QStringLiteral("starts")).toTime(), QTime(7, 0));
+        QCOMPARE(rs.Fields(4).toString(), platform::longTimeText(QTime(15, 30)));
+        QVERIFY(!failureOf([&] { rs.Fields(5); }).isEmpty());
+        QVERIFY(!failureOf([&] { rs.Fields(QStringLiteral("nosuch")); }).isEmpty());
+
+        rs.MoveNext();
+        // A TIME column is a time; text that looks like one elsewhere stays text.
+        QCOMPARE(rs.Fields(1).data(), Value::Data(QStringLiteral("12:00:00")));
+        rs.MoveNext();
+        QCOMPARE(rs.Fields(3).toTime(), QTime(22, 0)); // bound as a QTime
+        rs.MoveNext();
+        QVERIFY(rs.EOF_());
+        QVERIFY(failureOf([&] { rs.Fields(0); }).contains(QStringLiteral("EOF")));
+        QVERIFY(!failureOf([&] { rs.MoveNext(); }).isEmpty());
+        rs.Close();
+        QCOMPARE(rs.state(), int(adStateClosed));
+        QVERIFY(!failureOf([&] { rs.EOF_(); }).isEmpty());
+    }
+
+    void emptyResultIsAtEndAtOnce()
+    {
+        Recordset rs;
+        rs.Open({QStringLiteral("select * from people where id > ?"), {100}}, m_db);
+        QVERIFY(rs.EOF_());
+        QCOMPARE(rs.RecordCount(), qint64(0));
+    }
+
+    void nullFields()
+    {
+        Recordset rs;
+        rs.Open({QStringLiteral("select rate, ends from people where id = 2"), {}}, m_db);
+        for (int column : {0, 1}) {
+            const Value value = rs.Fields(column);
+            QVERIFY(value.isNull());
+            QCOMPARE(value.toString(), QString());
+            QCOMPARE(failureOf([&] { value.toInt(); }), QStringLiteral("Invalid use of Null"));
+            QCOMPARE(failureOf([&] { value.toTime(); }), QStringLiteral("Invalid use of Null"));
+        }
+    }
+
+    void aggregatesOfTimeColumnsAreTimes()
+    {
+        Recordset rs;
+        rs.Open({QStringLiteral("select min(starts), MAX( p.ends ), count(*), min(name) from people p"), {}}, m_db);
+        QCOMPARE(rs.Fields(0).toTime(), QTime(5, 45));
+        QCOMPARE(rs.Fields(1).toTime(), QTime(23, 59, 59));
+        QCOMPARE(rs.Fields(2).toInt(), qint64(3));
+        QCOMPARE(rs.Fields(3).data(), Value::Data(QStringLiteral("12:00:00")));
+        rs.Close();
+
+        rs.Open({QStringLiteral("select max(starts) from staff"), {}}, m_db);
+        QCOMPARE(rs.Fields(0).toTime(), QTime(22, 0));
+        rs.Close();
+
+        rs.Open({QStringLiteral("select min(starts) from staff where id > 100"), {}}, m_db);
+        QVERIFY(rs.Fields(0).isNull());
+    }
+
+    void valuesAreBoundNeverSpliced()
+    {
+        const QString hostile = QStringLiteral("O'Brien'); drop table people; --");
+        exec(QStringLiteral("insert into people (name) values (?)"), {hostile});
+        QCOMPARE(m_db.rowsAffected(), qint64(1));
+        const qint64 id = m_db.lastInsertId();
+        Recordset rs;
+        rs.Open({QStringLiteral("select name from people where id = ?"), {id}}, m_db);
+        QCOMPARE(rs.Fields(0).toString(), hostile);
+        rs.Close();
+        exec(QStringLiteral("delete from people where name = ?"), {hostile});
+        QCOMPARE(m_db.rowsAffected(), qint64(1));
+        exec(QStringLiteral("delete from people where name = ?"), {hostile});
+        QCOMPARE(m_db.rowsAffected(), qint64(0));
+
+        QVERIFY(failureOf([&] { exec(QStringLiteral("delete from people where id = ?"), {}); })
+                    .contains(QStringLiteral("takes 1 values but 0")));
+    }
+
+    void failuresCarrySqliteMessage()
+    {
+        Recordset rs;
+        QCOMPARE(failureOf([&] { rs.Open({QStringLiteral("selec * from people"), {}}, m_db); }),
+                 QStringLiteral("near \"selec\": syntax error"));
+        QCOMPARE(rs.state(), int(adStateClosed));
+        QCOMPARE(failureOf([&] { exec(QStringLiteral("delete from nothere")); }),
+                 QStringLiteral("no such table: nothere"));
+        // Two statements in one text would let a second one slip through.
+        QVERIFY(!failureOf([&] { exec(QStringLiteral("delete from people where 0; delete from people")); })
+                     .isEmpty());
+        // A read-only recordset never changes data.
+        QVERIFY(!failureOf([&] { rs.Open({QStringLiteral("delete from people"), {}}, m_db); }).isEmpty());
+        rs.Open({QStringLiteral("select count(*) from people"), {}}, m_db);
+        QCOMPARE(rs.Fields(0).toInt(), qint64(3));
+        QVERIFY(!failureOf([&] { rs.setCursorLocation(adUseClient); }).isEmpty());
+    }
+
+    void valueConversions()
+    {
+        QCOMPARE(Value(Value::Data(QStringLiteral(" 42 "))).toInt(), qint64(42));
+        QCOMPARE(Value(Value::Data(2.5)).toInt(), qint64(2));
+        QCOMPARE(Value(Value::Data(3.5)).toInt(), qint64(4));
+        QCOMPARE(failureOf([] { Value(Value::Data(QStringLiteral("4x"))).toInt(); }),
+                 QStringLiteral("Type mismatch"));
+        QCOMPARE(Value(Value::Data(QStringLiteral("07:30:00 PM"))).toTime(), QTime(19, 30));
+        QCOMPARE(Value(Value::Data(0.1)).toString(), QStringLiteral("0.1"));
+    }
+
+    void closingTheConnection()
+    {
+        Connection db;
+        QVERIFY(!failureOf([&] { db.Close(); }).isEmpty());
+        db.Open(connectionFor(m_dir.filePath(QStringLiteral("data.mdb"))));
+        QVERIFY(!failureOf([&] { db.Open(connectionFor(m_dir.filePath(QStringLiteral("data.mdb")))); }).isEmpty());
+        db.Close();
+        QCOMPARE(db.state(), int(adStateClosed));
+        Recordset rs;
+        QVERIFY(!failureOf([&] { rs.Open({QStringLiteral("select 1"), {}}, db); }).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDatabase)
+#include "tst_database.moc"

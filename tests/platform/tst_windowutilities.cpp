@@ -1,0 +1,280 @@
+// The shared window and file utilities: file tests and quiet deletion, centring,
+// the button-face background and the hand cursor read from a .CUR file.
+
+#include "platform/WindowUtilities.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+namespace {
+
+void put16(QByteArray &bytes, quint16 value)
+{
+    char raw[2];
+    qToLittleEndian(value, raw);
+    bytes.append(raw, 2);
+}
+
+void put32(QByteArray &bytes, quint32 value)
+{
+    char raw[4];
+    qToLittleEndian(value, raw);
+    bytes.append(raw, 4);
+}
+
+// A .CUR file with one image whose payload is given.
+QByteArray cursorFile(int width, int height, QPoint hotSpot, const QByteArray &payload, quint16 type = 2)
+{
+    QByteArray bytes;
+    put16(bytes, 0);
+    put16(bytes, type);
+    put16(bytes, 1);
+    bytes.append(char(width));
+    bytes.append(char(height));
+    bytes.append(char(0));
+    bytes.append(char(0));
+    put16(bytes, quint16(hotSpot.x()));
+    put16(bytes, quint16(hotSpot.y()));
+    put32(bytes, quint32(payload.size()));
+    put32(bytes, 6 + 16);
+    return bytes + payload;
+}
+
+QByteArray dibHeader(int width, int height, int bitCount, int paletteEntries)
+{
+    QByteArray bytes;
+    put32(bytes, 40);
+    put32(bytes, quint32(width));
+    put32(bytes, quint32(height * 2));
+    put16(bytes, 1);
+    put16(bytes, quint16(bitCount));
+    put32(bytes, 0);
+    put32(bytes, 0);
+    put32(bytes, 0);
+    put32(bytes, 0);
+    put32(bytes, quint32(paletteEntries));
+    put32(bytes, 0);
+    return bytes;
+}
+
+// 1-bit mask rows, bottom-up; `transparent` says which pixels the mask hides.
+QByteArray maskRows(int width, int height, const std::function<bool(int, int)> &transparent)
+{
+    const int stride = ((width + 31) / 32) * 4;
+    QByteArray bytes;
+    for (int y = height - 1; y >= 0; --y) {
+        QByteArray row(stride, '\0');
+        for (int x = 0; x < width; ++x) {
+            if (transparent(x, y))
+                row[x / 8] = char(quint8(row[x / 8]) | (0x80 >> (x % 8)));
+        }
+        bytes += row;
+    }
+    return bytes;
+}
+
+// A two-colour 32 x 32 cursor: black left half, white right half, the top row hidden.
+QByteArray monochromeCursor(QPoint hotSpot)
+{
+    const int side = 32;
+    QByteArray dib = dibHeader(side, side, 1, 2);
+    put32(dib, 0x00000000); // black
+    put32(dib, 0x00ffffff); // white
+    for (int y = side - 1; y >= 0; --y) {
+        QByteArray row(4, '\0');
+        for (int x = side / 2; x < side; ++x)
+            row[x / 8] = char(quint8(row[x / 8]) | (0x80 >> (x % 8)));
+        dib += row;
+    }
+    dib += maskRows(side, side, [](int, int y) { return y == 0; });
+    return cursorFile(side, side, hotSpot, dib);
+}
+
+} // namespace
+
+class TestWindowUtilities : public QObject {
+    Q_OBJECT
+
+private slots:
+    void fileExistsSeesOnlyFiles()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("Velmar12345678.xls"));
+        QVERIFY(!platform::FileExists(QString()));
+        QVERIFY(!platform::FileExists(file));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QVERIFY(platform::FileExists(file));
+        QVERIFY(!platform::FileExists(dir.path()));
+    }
+
+    void deleteFileQuietlyIgnoresWhatIsNotThere()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("temp.bmp"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        f.close();
+        QFile::setPermissions(file, QFile::ReadOwner);
+        platform::DeleteFileQuietly(file);
+        QVERIFY(!QFile::exists(file));
+        platform::DeleteFileQuietly(file);
+        platform::DeleteFileQuietly(QString());
+        // A folder is not a file: it stays.
+        platform::DeleteFileQuietly(dir.path());
+        QVERIFY(QDir(dir.path()).exists());
+    }
+
+    void centerFormPlacesTheWindowMidScreen()
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QWidget window;
+        window.resize(201, 101);
+        platform::CenterForm(&window);
+        QCOMPARE(window.frameGeometry().left(), screen.x() + (screen.width() - 201) / 2);
+        QCOMPARE(window.frameGeometry().top(), screen.y() + (screen.height() - 101) / 2);
+
+        QWidget huge;
+        huge.resize(screen.width() + 400, screen.height() + 200);
+        platform::CenterForm(&huge);
+        QCOMPARE(huge.frameGeometry().left(), screen.x() - 200);
+        QCOMPARE(huge.frameGeometry().top(), screen.y() - 100);
+    }
+
+    void systemBackColorsReachOnlyThePlainControls()
+    {
+        QPalette system = QGuiApplication::palette();
+        const QColor face(0xd4, 0xd0, 0xc8);
+        system.setColor(QPalette::Button, face);
+        QApplication::setPalette(system);
+
+        QWidget window;
+        QPalette white = window.palette();
+        white.setColor(QPalette::Window, Qt::white);
+        window.setPalette(white);
+        auto *frame = new QGroupBox(QStringLiteral("Zoom:"), &window);
+        auto *label = new QLabel(QStringLiteral("Name"), frame);
+        auto *option = new QRadioButton(&window);
+        auto *check = new QCheckBox(&window);
+        auto *text = new QLineEdit(&window);
+        platform::UseSystemBackColors(&window);
+
+        for (QWidget *widget : QList<QWidget *>{&window, frame, label, option, check}) {
+            QCOMPARE(widget->palette().color(QPalette::Window), face);
+            QVERIFY(widget->autoFillBackground());
+        }
+        QVERIFY(!text->autoFillBackground());
+        QVERIFY(!text->testAttribute(Qt::WA_SetPalette));
+    }
+
+    void monochromeCursorKeepsColoursMaskAndHotSpot()
+    {
+        const auto cursor = platform::decodeCursorFile(monochromeCursor(QPoint(5, 7)));
+        QVERIFY(cursor.has_value());
+        QCOMPARE(cursor->image.size(), QSize(32, 32));
+        QCOMPARE(cursor->hotSpot, QPoint(5, 7));
+        QCOMPARE(cursor->image.pixel(2, 10), qRgba(0, 0, 0, 255));
+        QCOMPARE(cursor->image.pixel(30, 10), qRgba(255, 255, 255, 255));
+        QCOMPARE(qAlpha(cursor->image.pixel(2, 0)), 0);
+        QCOMPARE(qAlpha(cursor->image.pixel(30, 0)), 0);
+    }
+
+    void trueColourCursorKeepsItsAlpha()
+    {
+        const int side = 16;
+        QByteArray dib = dibHeader(side, side, 32, 0);
+        // Bottom-up rows of blue-green-red-alpha; the top row (stored last) is red and half transparent.
+        for (int y = side - 1; y >= 0; --y) {
+            for (int x = 0; x < side; ++x) {
+                if (y == 0) {
+                    put32(dib, 0x80ff0000);
+                } else {
+                    put32(dib, 0xff0000ff);
+                }
+            }
+        }
+        dib += maskRows(side, side, [](int, int) { return false; });
+        const auto cursor = platform::decodeCursorFile(cursorFile(side, side, QPoint(1, 2), dib));
+        QVERIFY(cursor.has_value());
+        QCOMPARE(cursor->image.pixel(3, 0), qRgba(255, 0, 0, 0x80));
+        QCOMPARE(cursor->image.pixel(3, 9), qRgba(0, 0, 255, 255));
+    }
+
+    void pngPayloadIsReadAsIs()
+    {
+        QImage hand(24, 24, QImage::Format_ARGB32);
+        hand.fill(qRgba(10, 20, 30, 255));
+        hand.setPixel(0, 0, qRgba(0, 0, 0, 0));
+        QByteArray png;
+        QBuffer buffer(&png);
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        QVERIFY(hand.save(&buffer, "PNG"));
+        const auto cursor = platform::decodeCursorFile(cursorFile(24, 24, QPoint(12, 3), png));
+        QVERIFY(cursor.has_value());
+        QCOMPARE(cursor->hotSpot, QPoint(12, 3));
+        QCOMPARE(cursor->image.pixel(5, 5), qRgba(10, 20, 30, 255));
+        QCOMPARE(qAlpha(cursor->image.pixel(0, 0)), 0);
+    }
+
+    void damagedCursorsAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        const QByteArray good = monochromeCursor(QPoint(0, 0));
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("header only") << good.left(6);
+        QTest::newRow("truncated payload") << good.left(good.size() - 10);
+        QTest::newRow("bitmap file") << QByteArray("BM") + good.mid(2);
+        QByteArray badOffset = good;
+        qToLittleEndian<quint32>(0x7fffffff, badOffset.data() + 6 + 12);
+        QTest::newRow("payload beyond the end") << badOffset;
+        QByteArray badDepth = good;
+        qToLittleEndian<quint16>(3, badDepth.data() + 22 + 14);
+        QTest::newRow("odd bit count") << badDepth;
+        QByteArray hugeWidth = good;
+        qToLittleEndian<qint32>(1 << 20, hugeWidth.data() + 22 + 4);
+        QTest::newRow("huge width") << hugeWidth;
+        QTest::newRow("garbage png") << cursorFile(16, 16, QPoint(), QByteArray("\x89PNG\r\n\x1a\nnot really", 18));
+    }
+
+    void damagedCursorsAreRefused()
+    {
+        QFETCH(QByteArray, data);
+        QVERIFY(!platform::decodeCursorFile(data).has_value());
+    }
+
+    void handCursorComesFromTheProgramFolder()
+    {
+        QTemporaryDir folder;
+        QVERIFY(!platform::loadHandCursor(folder.path()).has_value());
+
+        QFile junk(folder.filePath(platform::kHandCursorFile));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("not a cursor");
+        junk.close();
+        QVERIFY(!platform::loadHandCursor(folder.path()).has_value());
+
+        QVERIFY(junk.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        junk.write(monochromeCursor(QPoint(9, 4)));
+        junk.close();
+        const auto cursor = platform::loadHandCursor(folder.path());
+        QVERIFY(cursor.has_value());
+        QCOMPARE(cursor->hotSpot(), QPoint(9, 4));
+        QCOMPARE(cursor->pixmap().size(), QSize(32, 32));
+    }
+};
+
+QTEST_MAIN(TestWindowUtilities)
+#include "tst_windowutilities.moc"

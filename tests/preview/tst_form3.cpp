@@ -1,0 +1,474 @@
+// The preview window on its own: setup, zoom levels, scroll bars, dragging,
+// saving the workbook, going back and closing.
+
+#include "preview/Form3.h"
+
+#include "platform/WindowUtilities.h"
+#include "tests/support/FakeServices.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QGroupBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtEndian>
+
+using platform::MessageAnswer;
+
+namespace {
+
+// The viewport's size in pixels.
+constexpr int kViewWidth = 622;
+constexpr int kViewHeight = 495;
+
+// A picture whose source size (the picture less its two-pixel trim) is width x height.
+QImage pictureOfSource(int width, int height)
+{
+    QImage image(width + 2, height + 2, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int x = 0; x < image.width(); x += 20)
+        image.setPixel(x, 0, qRgb(0, 0, 0));
+    return image;
+}
+
+QByteArray someBytes(int size)
+{
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char(QRandomGenerator::global()->bounded(256));
+    return bytes;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void sendMouse(QWidget *widget, QEvent::Type type, QPointF position, Qt::MouseButtons buttons)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, position, widget->mapToGlobal(position), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+} // namespace
+
+class TestForm3 : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<testsupport::TestServices> t;
+    std::unique_ptr<preview::Form3> form;
+    int mainWindowShown = 0;
+
+    // A window showing a picture of the given source size.
+    void present(int sourceWidth, int sourceHeight)
+    {
+        form->setPicture(pictureOfSource(sourceWidth, sourceHeight));
+        form->show();
+        QVERIFY(!form->setupPending());
+    }
+
+    QString workbook(const QByteArray &bytes)
+    {
+        const QString path = t->environment.tempFolder() + QStringLiteral("/Velmar12345678.xls");
+        writeFile(path, bytes);
+        form->mExcelFile = path;
+        return path;
+    }
+
+private slots:
+    void init()
+    {
+        t = std::make_unique<testsupport::TestServices>();
+        mainWindowShown = 0;
+        form = std::make_unique<preview::Form3>(t->services, [this] { ++mainWindowShown; });
+    }
+
+    void cleanup()
+    {
+        form.reset();
+        t.reset();
+    }
+
+    void layoutAndLoadStep()
+    {
+        QCOMPARE(form->windowTitle(), QStringLiteral("Preview"));
+        QCOMPARE(form->size(), QSize(656, 626));
+        QCOMPARE(form->Picture2->size(), QSize(kViewWidth, kViewHeight));
+        QCOMPARE(form->Picture1->parentWidget(), form->Picture2);
+        QCOMPARE(form->Frame1->title(), QStringLiteral("Zoom:"));
+        QCOMPARE(form->PushButton1->text(), QStringLiteral("Zoom In"));
+        QCOMPARE(form->PushButton2->text(), QStringLiteral("Zoom Out"));
+        QCOMPARE(form->PushButton8->text(), QStringLiteral("< Back"));
+        QCOMPARE(form->PushButton6->text(), QStringLiteral("Save Results To Excel File"));
+        QVERIFY(!(form->windowFlags() & (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint)));
+        QVERIFY(form->font().bold());
+        QVERIFY(form->setupPending());
+        QVERIFY(!form->mousePointer().hasMouseIcon());
+        QVERIFY(t->messages.shown.isEmpty());
+    }
+
+    void firstActivationShowsThePictureTopLeftAtZoomOne()
+    {
+        present(300, 200);
+        QCOMPARE(form->zoomFactor(), 1.0f);
+        QCOMPARE(form->sourceWidth(), 300);
+        QCOMPARE(form->sourceHeight(), 200);
+        QCOMPARE(form->Picture1->geometry(), QRect(0, 0, 300, 200));
+        QVERIFY(!form->Zoom_Ori->isVisible());
+        QCOMPARE(form->Zoom_Ori->picture().size(), QSize(302, 202));
+        QVERIFY(!form->HScroll1->isEnabled());
+        QVERIFY(!form->VScroll1->isEnabled());
+        QCOMPARE(form->hScrollStep(), 0);
+        QCOMPARE(form->vScrollStep(), 0);
+
+        // Later activations keep the zoom and the position.
+        form->PushButton1_Click();
+        QEvent activation(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(form.get(), &activation);
+        QCOMPARE(form->zoomFactor(), 1.25f);
+    }
+
+    void scrollStepsFollowTheOverflow_data()
+    {
+        QTest::addColumn<int>("overflow");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("maximum");
+        QTest::newRow("1") << 1 << 1 << 1;
+        QTest::newRow("100") << 100 << 1 << 100;
+        QTest::newRow("101") << 101 << 10 << 10;
+        QTest::newRow("125, half to even") << 125 << 10 << 12;
+        QTest::newRow("135, half to even") << 135 << 10 << 14;
+        QTest::newRow("1000") << 1000 << 10 << 100;
+    }
+
+    void scrollStepsFollowTheOverflow()
+    {
+        QFETCH(int, overflow);
+        QFETCH(int, step);
+        QFETCH(int, maximum);
+        present(kViewWidth + overflow, kViewHeight + overflow);
+        QVERIFY(form->HScroll1->isEnabled());
+        QCOMPARE(form->hScrollStep(), step);
+        QCOMPARE(form->HScroll1->maximum(), maximum);
+        QCOMPARE(form->HScroll1->value(), 0);
+        QVERIFY(form->VScroll1->isEnabled());
+        QCOMPARE(form->vScrollStep(), step);
+        QCOMPARE(form->VScroll1->maximum(), maximum);
+
+        form->HScroll1->setValue(maximum);
+        QCOMPARE(form->Picture1->x(), -(step * maximum));
+        form->VScroll1->setValue(1);
+        QCOMPARE(form->Picture1->y(), -step);
+    }
+
+    void zoomLevelsRunFromAQuarterToTwoAndThreeQuarters()
+    {
+        present(200, 100);
+        const QList<float> in{1.25f, 1.5f, 1.75f, 2.0f, 2.25f, 2.5f, 2.75f};
+        for (float level : in) {
+            form->PushButton1->click();
+            QCOMPARE(form->zoomFactor(), level);
+            QCOMPARE(form->Picture1->size(), QSize(int(level * 200), int(level * 100)));
+        }
+        form->PushButton1->click();
+        QCOMPARE(form->zoomFactor(), 2.75f);
+        QCOMPARE(form->Picture1->size(), QSize(550, 275));
+
+        while (form->zoomFactor() > 1.0f)
+            form->PushButton2->click();
+        for (float level : {0.75f, 0.5f, 0.25f}) {
+            form->PushButton2->click();
+            QCOMPARE(form->zoomFactor(), level);
+        }
+        form->PushButton2->click();
+        QCOMPARE(form->zoomFactor(), 0.25f);
+        QCOMPARE(form->Picture1->size(), QSize(50, 25));
+        QVERIFY(t->messages.shown.isEmpty());
+    }
+
+    void zoomRepaintsStretchedAndRefitsTheBars()
+    {
+        present(600, 400);
+        form->HScroll1->setValue(0);
+        QVERIFY(!form->HScroll1->isEnabled());
+        form->PushButton1_Click(); // 750 x 500
+        QCOMPARE(form->Picture1->geometry(), QRect(0, 0, 750, 500));
+        QCOMPARE(form->Picture1->picture().size(), QSize(750, 500));
+        QVERIFY(form->HScroll1->isEnabled());
+        QCOMPARE(form->hScrollStep(), 10);
+        QCOMPARE(form->HScroll1->maximum(), 13); // 128 / 10
+        QCOMPARE(form->vScrollStep(), 1);
+        QCOMPARE(form->VScroll1->maximum(), 5);
+
+        // The bars reach the zoomed picture's far edge.
+        form->HScroll1->setValue(form->HScroll1->maximum());
+        QCOMPARE(form->Picture1->x(), -130);
+        form->PushButton2_Click();
+        QCOMPARE(form->Picture1->pos(), QPoint(0, 0));
+        QCOMPARE(form->HScroll1->value(), 0);
+        QVERIFY(!form->HScroll1->isEnabled());
+    }
+
+    void tooLargeAZoomFallsBackToOne()
+    {
+        present(3300, 300);
+        form->HScroll1->setValue(5);
+        form->PushButton1_Click(); // 4125 wide: not painted
+        QCOMPARE(form->zoomFactor(), 1.0f);
+        QCOMPARE(form->Picture1->width(), 3300);
+        QCOMPARE(form->HScroll1->value(), 5);
+        form->PushButton2_Click();
+        QCOMPARE(form->zoomFactor(), 0.75f);
+        QCOMPARE(form->Picture1->width(), 2475);
+    }
+
+    void aMissingPictureNeverFails()
+    {
+        for (const QImage &image : {QImage(), QImage(1, 1, QImage::Format_RGB32)}) {
+            form->setPicture(image);
+            form->show();
+            QCOMPARE(form->Picture1->size(), QSize(0, 0));
+            QCOMPARE(form->sourceWidth(), 0);
+            form->PushButton1_Click();
+            form->PushButton2_Click();
+            form->Picture1_MouseDown(1, 1);
+            form->Picture1_MouseMove(Qt::LeftButton, 30, 40);
+            form->Picture1_MouseUp();
+            QVERIFY(!form->HScroll1->isEnabled());
+            QVERIFY(!form->VScroll1->isEnabled());
+        }
+        QVERIFY(t->messages.shown.isEmpty());
+    }
+
+    void aNewPictureIsSetUpAgain()
+    {
+        present(900, 700);
+        form->PushButton1_Click();
+        form->HScroll1->setValue(3);
+        form->hide();
+        present(700, 600);
+        QCOMPARE(form->zoomFactor(), 1.0f);
+        QCOMPARE(form->Picture1->geometry(), QRect(0, 0, 700, 600));
+        QCOMPARE(form->HScroll1->value(), 0);
+        QCOMPARE(form->HScroll1->maximum(), 78);
+        QCOMPARE(form->VScroll1->maximum(), 10); // 105 / 10, half to even
+    }
+
+    void draggingStaysWithinTheViewport()
+    {
+        present(1000, 800);
+        sendMouse(form->Picture1, QEvent::MouseButtonPress, QPointF(100, 100), Qt::LeftButton);
+        sendMouse(form->Picture1, QEvent::MouseMove, QPointF(60, 80), Qt::LeftButton);
+        QCOMPARE(form->Picture1->pos(), QPoint(-40, -20));
+        // The bars stay while dragging.
+        QCOMPARE(form->HScroll1->value(), 0);
+
+        // Without a button down nothing moves.
+        sendMouse(form->Picture1, QEvent::MouseMove, QPointF(10, 10), Qt::NoButton);
+        QCOMPARE(form->Picture1->pos(), QPoint(-40, -20));
+
+        form->Picture1_MouseMove(Qt::LeftButton, -5000, -5000);
+        QCOMPARE(form->Picture1->pos(), QPoint(kViewWidth - 1000, kViewHeight - 800));
+        form->Picture1_MouseMove(Qt::RightButton, 5000, 5000);
+        QCOMPARE(form->Picture1->pos(), QPoint(0, 0));
+    }
+
+    void aNarrowPictureIsDraggedToAnEdge()
+    {
+        present(300, 200);
+        form->Picture1_MouseDown(50, 50);
+        form->Picture1_MouseMove(Qt::LeftButton, 40, 50);
+        QCOMPARE(form->Picture1->pos(), QPoint(kViewWidth - 300, kViewHeight - 200));
+        form->Picture1_MouseMove(Qt::LeftButton, 5000, 5000);
+        QCOMPARE(form->Picture1->pos(), QPoint(0, 0));
+        form->Picture1_MouseUp();
+        QCOMPARE(form->HScroll1->value(), 0);
+    }
+
+    void mouseUpSetsTheBarsByPercent()
+    {
+        present(kViewWidth + 200, kViewHeight + 80); // steps 10 (maximum 20) and 1 (maximum 80)
+        form->Picture1_MouseDown(100, 100);
+        form->Picture1_MouseMove(Qt::LeftButton, 75, 90);
+        QCOMPARE(form->Picture1->pos(), QPoint(-25, -10));
+        sendMouse(form->Picture1, QEvent::MouseButtonRelease, QPointF(75, 90), Qt::NoButton);
+        // 12.5 % rounds to the even 12: 2.4 units of 10 pixels; 12.5 % of 80 is 10 exactly.
+        QCOMPARE(form->HScroll1->value(), 2);
+        QCOMPARE(form->Picture1->x(), -20);
+        QCOMPARE(form->VScroll1->value(), 10);
+        QCOMPARE(form->Picture1->y(), -10);
+    }
+
+    void mouseUpLeavesABarAloneWhenThePictureFitsExactly()
+    {
+        present(kViewWidth, kViewHeight + 50);
+        form->Picture1_MouseDown(10, 60);
+        form->Picture1_MouseMove(Qt::LeftButton, 10, 40);
+        form->Picture1_MouseUp();
+        QCOMPARE(form->Picture1->x(), 0);
+        QCOMPARE(form->HScroll1->value(), 0);
+        QCOMPARE(form->VScroll1->value(), 20);
+        QVERIFY(t->messages.shown.isEmpty());
+    }
+
+    void percentagesRoundHalfToEvenAndStayInRange()
+    {
+        present(kViewWidth + 7, kViewHeight + 5);
+        form->SetHScrollbarByPercent(form->HScroll1, 50); // 3.5
+        QCOMPARE(form->HScroll1->value(), 4);
+        form->SetVScrollbarByPercent(form->VScroll1, 50); // 2.5
+        QCOMPARE(form->VScroll1->value(), 2);
+        form->SetHScrollbarByPercent(form->HScroll1, -1);
+        QCOMPARE(form->HScroll1->value(), 4);
+        form->SetVScrollbarByPercent(form->VScroll1, 180);
+        QCOMPARE(form->VScroll1->value(), 5);
+        QCOMPARE(form->Picture1->pos(), QPoint(-4, -5));
+    }
+
+    void saveCancelledWritesNothing()
+    {
+        workbook(someBytes(100));
+        form->PushButton6_Click();
+        QCOMPARE(t->fileDialogs.titles, QStringList{QStringLiteral("Save File")});
+        QCOMPARE(t->fileDialogs.filters, QStringList{QStringLiteral("Excel Files (*.xls)")});
+        QCOMPARE(t->messages.texts(), QStringList{QStringLiteral("Done.")});
+        QCOMPARE(t->messages.shown.first().icon, platform::MessageIcon::None);
+    }
+
+    void saveCopiesByteForByteUnderTheNameGiven()
+    {
+        const QByteArray bytes = someBytes(200000);
+        const QString source = workbook(bytes);
+        const QString target = t->environment.tempFolder() + QStringLiteral("/week 49");
+        t->fileDialogs.setNextFileName(target);
+        form->PushButton6_Click();
+        QCOMPARE(readFile(target), bytes);
+        QVERIFY(!QFile::exists(target + QStringLiteral(".xls")));
+        QVERIFY(QFile::exists(source));
+        QCOMPARE(t->messages.texts(), QStringList{QStringLiteral("Done.")});
+    }
+
+    void overwriteIsAskedFirst()
+    {
+        const QByteArray bytes = someBytes(5000);
+        workbook(bytes);
+        const QString target = t->environment.tempFolder() + QStringLiteral("/old.xls");
+        writeFile(target, "the user's old week");
+
+        t->fileDialogs.setNextFileName(target);
+        t->messages.setNextAnswer(MessageAnswer::No);
+        form->PushButton6_Click();
+        QCOMPARE(readFile(target), QByteArray("the user's old week"));
+        const QString question = QStringLiteral("Are you sure you wish to overwrite ") + target + QStringLiteral(" ?");
+        QCOMPARE(t->messages.texts(), (QStringList{question, QStringLiteral("Done.")}));
+        const platform::MessageRequest asked = t->messages.shown.first();
+        QCOMPARE(asked.buttons, platform::MessageButtons::YesNo);
+        QCOMPARE(asked.icon, platform::MessageIcon::None);
+        QCOMPARE(asked.title, platform::kAppTitle);
+
+        t->messages.clear();
+        t->fileDialogs.setNextFileName(target);
+        t->messages.setNextAnswer(MessageAnswer::Yes);
+        form->PushButton6_Click();
+        QCOMPARE(readFile(target), bytes);
+        QCOMPARE(t->messages.texts().last(), QStringLiteral("Done."));
+    }
+
+    void aFailedCopyIsReportedAndLosesNothing()
+    {
+        form->mExcelFile = t->environment.tempFolder() + QStringLiteral("/Velmar99999999.xls");
+        const QString target = t->environment.tempFolder() + QStringLiteral("/old.xls");
+        writeFile(target, "keep me");
+        t->fileDialogs.setNextFileName(target);
+        t->messages.setNextAnswer(MessageAnswer::Yes);
+        form->PushButton6_Click();
+        QCOMPARE(readFile(target), QByteArray("keep me"));
+        const auto reports = t->messages.errorReports();
+        QCOMPARE(reports.size(), 1);
+        QVERIFY(reports.first().text.contains(QStringLiteral("Form3.PushButton6_Click at line 102")));
+        QCOMPARE(t->messages.texts().last(), QStringLiteral("Done."));
+
+        // A target in a folder that does not exist: reported, nothing else happens.
+        t->messages.clear();
+        workbook("x");
+        t->fileDialogs.setNextFileName(t->environment.tempFolder() + QStringLiteral("/no/such/folder.xls"));
+        form->PushButton6_Click();
+        QCOMPARE(t->messages.errorReports().size(), 1);
+    }
+
+    void backDeletesTheWorkbookAndShowsTheMainWindow()
+    {
+        present(100, 100);
+        const QString path = workbook("book");
+        form->PushButton8->click();
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(mainWindowShown, 1);
+        QVERIFY(form->isHidden());
+        // A second time the file is gone already: nothing is reported.
+        form->show();
+        form->PushButton8_Click();
+        QCOMPARE(mainWindowShown, 2);
+        QVERIFY(t->messages.shown.isEmpty());
+    }
+
+    void closingDeletesTheWorkbookAndEndsTheProgram()
+    {
+        present(100, 100);
+        const QString path = workbook("book");
+        QSignalSpy ended(form.get(), &preview::Form3::programEnded);
+        QVERIFY(form->close());
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(mainWindowShown, 0);
+    }
+
+    void pointerFeedbackOverButtonsAndBackground()
+    {
+        QEvent enter(QEvent::Enter);
+        QCoreApplication::sendEvent(form->PushButton6, &enter);
+        QCOMPARE(form->mousePointer().value(), 99);
+        sendMouse(form.get(), QEvent::MouseMove, QPointF(650, 5), Qt::NoButton);
+        QCOMPARE(form->mousePointer().value(), 0);
+        form->mousePointer().setValue(11);
+        QCoreApplication::sendEvent(form->PushButton1, &enter);
+        QCOMPARE(form->mousePointer().value(), 11);
+    }
+
+    void theHandCursorIsTakenFromTheProgramFolder()
+    {
+        // A one-entry cursor file with a PNG image.
+        QImage hand(16, 16, QImage::Format_ARGB32);
+        hand.fill(Qt::black);
+        QByteArray png;
+        {
+            QBuffer buffer(&png);
+            QVERIFY(buffer.open(QIODevice::WriteOnly));
+            QVERIFY(hand.save(&buffer, "PNG"));
+        }
+        QByteArray file("\0\0\2\0\1\0\20\20\0\0\3\0\4\0", 14);
+        char size[4];
+        qToLittleEndian(quint32(png.size()), size);
+        file.append(size, 4);
+        file.append("\26\0\0\0", 4);
+        writeFile(t->environment.programFolder() + QLatin1Char('/') + platform::kHandCursorFile, file + png);
+        preview::Form3 withHand(t->services, [] {});
+        QVERIFY(withHand.mousePointer().hasMouseIcon());
+    }
+};
+
+QTEST_MAIN(TestForm3)
+#include "tst_form3.moc"

@@ -1,0 +1,258 @@
+// The template run through its host window: the running-instance question, the
+// hourglass, the temporary workbook's name and file, the picture handed to the
+// preview window, and the run without a spreadsheet engine.
+
+#include "preview/TemplateRun.h"
+
+#include "platform/automation/Runtime.h"
+#include "platform/spreadsheet/Excel.h"
+#include "preview/Form3.h"
+#include "store/Roster.h"
+#include "store/ShiftDatabase.h"
+#include "tests/support/FakeServices.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+using platform::MessageAnswer;
+
+namespace {
+
+class FakeHost final : public preview::TemplateRunHost, public report::ReportInputs {
+public:
+    void setMousePointer(int pointer) override { pointers << pointer; }
+    int mousePointer() const override { return pointers.isEmpty() ? 0 : pointers.last(); }
+    void hideMainWindow() override { visible = false; }
+    void showMainWindow() override { visible = true; }
+    const report::ReportInputs &reportInputs() const override { return *this; }
+
+    QString weekText() const override { return QStringLiteral("Week of 7 December"); }
+    QString departmentText() const override { return QStringLiteral("Kitchen"); }
+    bool hourly() const override { return true; }
+    bool halfHour() const override { return false; }
+    bool quarterHour() const override { return false; }
+
+    QList<int> pointers;
+    bool visible = true;
+};
+
+const QRegularExpression kWorkbookName(QStringLiteral("^Velmar[1-9]{8}\\.xls$"));
+
+// Scripted draws that give the digit d (1..9) each.
+void queueDigits(testsupport::ScriptedRandom &random, const QString &digits)
+{
+    for (QChar digit : digits)
+        random.draws.enqueue((digit.digitValue() - 1 + 0.5) / 9.0);
+}
+
+} // namespace
+
+class TestTemplateRun : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir runningTable;
+    std::unique_ptr<testsupport::TestServices> t;
+    std::unique_ptr<platform::db::Connection> db;
+    std::unique_ptr<FakeHost> host;
+    std::unique_ptr<preview::TemplateRun> run;
+
+    QStringList tempFiles() const
+    {
+        return QDir(t->environment.tempFolder()).entryList(QDir::Files | QDir::NoDotAndDotDot);
+    }
+
+    void addEmployeeWithShift(const QString &name, const QString &position, int day, const QString &in,
+                              const QString &out)
+    {
+        store::addEmployee(*db, name, position);
+        for (const store::Employee &employee : store::loadRoster(*db)) {
+            if (employee.name == name)
+                store::addSchedule(*db, day, employee.id, in, out);
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // A running-object table of our own, so that instances of other programs stay out.
+        automation::Runtime::instance().setTableFolder(runningTable.path());
+        excel::registerEngine();
+    }
+
+    void init()
+    {
+        t = std::make_unique<testsupport::TestServices>();
+        const QString folder = t->environment.programFolder();
+        store::createDatabase(store::databasePath(folder), false);
+        db = std::make_unique<platform::db::Connection>();
+        db->Open(store::connectionString(folder));
+        addEmployeeWithShift(QStringLiteral("Ann Baker"), QStringLiteral("Cook"), 0, QStringLiteral("07:00:00 AM"),
+                             QStringLiteral("03:00:00 PM"));
+        host = std::make_unique<FakeHost>();
+        run = std::make_unique<preview::TemplateRun>(t->services, *db, *host);
+    }
+
+    void cleanup()
+    {
+        run.reset();
+        host.reset();
+        db.reset();
+        t.reset();
+        excel::registerEngine();
+    }
+
+    void answeringNoChangesNothing()
+    {
+        auto running = automation::Runtime::instance().CreateObject(excel::kClassName);
+        t->messages.setNextAnswer(MessageAnswer::No);
+        run->PushButton22_Click();
+        QCOMPARE(t->messages.shown.size(), 1);
+        QVERIFY(t->messages.shown.first().text.startsWith(QStringLiteral("Excel may be open.")));
+        QVERIFY(host->pointers.isEmpty());
+        QVERIFY(host->visible);
+        QVERIFY(!run->form3());
+        QVERIFY(tempFiles().isEmpty());
+    }
+
+    void answeringYesRunsBesideTheRunningInstance()
+    {
+        auto running = std::dynamic_pointer_cast<excel::Application>(
+            automation::Runtime::instance().CreateObject(excel::kClassName));
+        QVERIFY(running);
+        running->Workbooks().Add();
+        t->messages.setNextAnswer(MessageAnswer::Yes);
+        run->PushButton22_Click();
+        QCOMPARE(t->messages.errorReports().size(), 0);
+        QVERIFY(run->form3() && run->form3()->isVisible());
+        // The user's instance keeps its one workbook and still runs.
+        QCOMPARE(running->Workbooks().count(), 1);
+        QCOMPARE(running->Sheets().count(), 3);
+        QCOMPARE(running->defaultMember(), excel::kApplicationName);
+    }
+
+    void aRunHandsTheWorkbookAndPictureToThePreview()
+    {
+        queueDigits(t->random, QStringLiteral("19283746"));
+        run->PushButton22_Click();
+        QCOMPARE(t->messages.shown.size(), 0);
+
+        const QString path = t->environment.tempFolder() + QStringLiteral("/Velmar19283746.xls");
+        QCOMPARE(run->lastWorkbookPath(), path);
+        QCOMPARE(tempFiles(), QStringList{QStringLiteral("Velmar19283746.xls")});
+        preview::Form3 *form3 = run->form3();
+        QVERIFY(form3);
+        QCOMPARE(form3->mExcelFile, path);
+        QVERIFY(form3->isVisible());
+        QVERIFY(!host->visible);
+        QCOMPARE(host->pointers, (QList<int>{11, 11, 0, 0}));
+
+        // The picture is set up at zoom 1, in the top left corner.
+        QVERIFY(form3->sourceWidth() > 100 && form3->sourceHeight() > 50);
+        QCOMPARE(form3->zoomFactor(), 1.0f);
+        QCOMPARE(form3->Picture1->pos(), QPoint(0, 0));
+        QCOMPARE(form3->Picture1->size(), QSize(form3->sourceWidth(), form3->sourceHeight()));
+
+        // The saved workbook holds the one sheet.
+        excel::Application reader;
+        excel::Workbook book = reader.Workbooks().Open(path);
+        QCOMPARE(book.Sheets().count(), 1);
+        QCOMPARE(book.Sheets().Item(1).name(), QStringLiteral("Shift Schedule"));
+        book.Close();
+        reader.Quit();
+    }
+
+    void everyNameIsVelmarAndEightDigits()
+    {
+        // Real draws: fractions anywhere in [0, 1), the extremes included.
+        for (double r : {0.0, 0.999999, 0.111111, 0.111112, 0.5, 0.888888, 0.888889, 0.3})
+            t->random.draws.enqueue(r);
+        run->GenerateReport0(1);
+        QCOMPARE(QFileInfo(run->lastWorkbookPath()).fileName(), QStringLiteral("Velmar19125893.xls"));
+        for (int i = 0; i < 3; ++i) {
+            run->form3()->PushButton8_Click();
+            for (int d = 0; d < 8; ++d)
+                t->random.draws.enqueue(QRandomGenerator::global()->generateDouble());
+            run->GenerateReport0(1);
+            QVERIFY2(kWorkbookName.match(QFileInfo(run->lastWorkbookPath()).fileName()).hasMatch(),
+                     qPrintable(run->lastWorkbookPath()));
+        }
+    }
+
+    void aTakenNameLeadsToANewDraw()
+    {
+        const QString taken = t->environment.tempFolder() + QStringLiteral("/Velmar11111111.xls");
+        QFile file(taken);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("someone else's");
+        file.close();
+        queueDigits(t->random, QStringLiteral("11111111"));
+        queueDigits(t->random, QStringLiteral("11111112"));
+        run->PushButton22_Click();
+        QCOMPARE(t->messages.shown.size(), 0);
+        QCOMPARE(run->lastWorkbookPath(), t->environment.tempFolder() + QStringLiteral("/Velmar11111112.xls"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("someone else's"));
+    }
+
+    void aSecondRunAfterBackReusesThePreview()
+    {
+        run->PushButton22_Click();
+        preview::Form3 *form3 = run->form3();
+        const QString first = run->lastWorkbookPath();
+        const QSize firstPicture(form3->sourceWidth(), form3->sourceHeight());
+        form3->PushButton1_Click();
+        form3->Picture1_MouseDown(50, 50);
+        form3->Picture1_MouseMove(Qt::LeftButton, 10, 10);
+        form3->PushButton8_Click();
+        QVERIFY(host->visible);
+        QVERIFY(!QFile::exists(first));
+
+        for (int i = 0; i < 6; ++i)
+            addEmployeeWithShift(QStringLiteral("Employee %1").arg(i), QStringLiteral("Waiter"), 1,
+                                 QStringLiteral("09:00:00 AM"), QStringLiteral("05:00:00 PM"));
+        run->PushButton22_Click();
+        QCOMPARE(run->form3(), form3);
+        QVERIFY(form3->isVisible());
+        QVERIFY(!host->visible);
+        QCOMPARE(form3->mExcelFile, run->lastWorkbookPath());
+        QVERIFY(QFile::exists(form3->mExcelFile));
+        QCOMPARE(form3->zoomFactor(), 1.0f);
+        QCOMPARE(form3->Picture1->pos(), QPoint(0, 0));
+        QVERIFY(form3->sourceHeight() > firstPicture.height());
+        QCOMPARE(form3->HScroll1->value(), 0);
+        QCOMPARE(t->messages.errorReports().size(), 0);
+    }
+
+    void withoutTheEngineEveryStepReportsAndThePreviewStillOpens()
+    {
+        automation::Runtime::instance().unregisterClass(excel::kClassName);
+        run->PushButton22_Click();
+        const auto reports = t->messages.errorReports();
+        QVERIFY(reports.size() > 10);
+        QVERIFY(reports.first().text.contains(QStringLiteral("EmployeeShiftSchedule.LoadExcel")));
+        bool pictureReported = false;
+        for (const auto &report : reports) {
+            QVERIFY(!report.text.contains(QStringLiteral("Form1.PushButton22_Click")));
+            pictureReported = pictureReported
+                              || report.text.contains(QStringLiteral("EmployeeShiftSchedule.GenerateReport0 at line 132"));
+        }
+        QVERIFY(pictureReported);
+        QVERIFY(run->form3() && run->form3()->isVisible());
+        QCOMPARE(run->form3()->Picture1->size(), QSize(0, 0));
+        QVERIFY(!host->visible);
+        QCOMPARE(host->mousePointer(), 0);
+        // No empty placeholder passes for the workbook, and no picture is left.
+        QVERIFY(tempFiles().isEmpty());
+        QVERIFY(!run->lastWorkbookPath().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestTemplateRun)
+#include "tst_templaterun.moc"

@@ -1,0 +1,457 @@
+#ifndef Q_MOC_RUN // moc cannot parse the C++20 library headers these pull in
+#include "platform/spreadsheet/Excel.h"
+#include "platform/spreadsheet/SheetRenderer.h"
+#include "platform/xls/Model.h"
+#endif
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QImage>
+#include <QPainter>
+#include <QtTest>
+
+using excel::SheetRenderer;
+
+namespace {
+
+// A one-sheet workbook built by hand, as the engine keeps it.
+struct Book {
+    xls::Workbook workbook;
+    Book() { workbook.sheets.emplace_back(); }
+    xls::Sheet &sheet() { return workbook.sheets.front(); }
+    void set(int row, int column, xls::CellValue value, const xls::CellFormat &format = {})
+    {
+        sheet().cells[xls::cellKey(row, column)] = xls::Cell{std::move(value), workbook.formats.intern(format)};
+    }
+};
+
+xls::CellFormat filled(int colorIndex)
+{
+    xls::CellFormat format;
+    format.fillColorIndex = colorIndex;
+    return format;
+}
+
+QRgb rgbAt(const QImage &image, int x, int y) { return image.pixel(x, y) & 0xFFFFFF; }
+
+// Bounding box of the dark (text) pixels inside an area; null when there are none.
+QRect darkBox(const QImage &image, const QRect &area)
+{
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 110)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// Number of separate horizontal bands of dark pixels (text lines) in an area.
+int textLines(const QImage &image, const QRect &area)
+{
+    int lines = 0;
+    bool inLine = false;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const bool dark = !darkBox(image, QRect(area.left(), y, area.width(), 1)).isNull();
+        if (dark && !inLine)
+            ++lines;
+        inLine = dark;
+    }
+    return lines;
+}
+
+} // namespace
+
+class tst_SheetRenderer : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pixelSizes_data();
+    void pixelSizes();
+    void pictureSizeIsSumOfCells();
+    void fillsCoverGridlines();
+    void bordersDrawOnSharedLines();
+    void mergedAreaIsOneCell();
+    void horizontalAlignment();
+    void verticalAlignment();
+    void wrappedTextUsesSeveralLines();
+    void unwrappedTextIsClippedOrOverflows();
+    void fontColourAndTimes();
+    void paintsOnAnyPainter();
+    void substitutesInstalledFonts();
+};
+
+void tst_SheetRenderer::pixelSizes_data()
+{
+    QTest::addColumn<bool>("column");
+    QTest::addColumn<double>("size");
+    QTest::addColumn<int>("pixels");
+    QTest::newRow("default width") << true << 8.43 << 64;
+    QTest::newRow("axis 10.5") << true << 10.5 << 78;
+    QTest::newRow("sick 7.43") << true << 7.43 << 57;
+    QTest::newRow("total 6.14") << true << 6.14 << 48;
+    QTest::newRow("edge 0.75") << true << 0.75 << 9;
+    QTest::newRow("one char") << true << 1.0 << 12;
+    QTest::newRow("names 14") << true << 14.0 << 103;
+    QTest::newRow("hidden column") << true << 0.0 << 0;
+    QTest::newRow("default height") << false << 12.75 << 17;
+    QTest::newRow("title 29.25") << false << 29.25 << 39;
+    QTest::newRow("13.5") << false << 13.5 << 18;
+    QTest::newRow("13") << false << 13.0 << 17;
+    QTest::newRow("12") << false << 12.0 << 16;
+    QTest::newRow("spacer 5") << false << 5.0 << 7;
+    QTest::newRow("hidden row") << false << 0.0 << 0;
+}
+
+void tst_SheetRenderer::pixelSizes()
+{
+    QFETCH(bool, column);
+    QFETCH(double, size);
+    QFETCH(int, pixels);
+    Book book;
+    if (column)
+        book.sheet().columnWidths[3] = size;
+    else
+        book.sheet().rowHeights[3] = size;
+    const SheetRenderer renderer(book.workbook, book.sheet());
+    QCOMPARE(renderer.maxDigitWidth(), 7); // Arial 10 (or its metric twin) at 96 dpi
+    QCOMPARE(column ? renderer.columnPixels(3) : renderer.rowPixels(3), pixels);
+    QCOMPARE(renderer.columnPixels(4), 64);
+    QCOMPARE(renderer.rowPixels(4), 17);
+}
+
+void tst_SheetRenderer::pictureSizeIsSumOfCells()
+{
+    Book book;
+    book.sheet().columnWidths = {{0, 1.0}, {1, 14.0}, {2, 10.5}};
+    book.sheet().rowHeights = {{0, 29.25}, {3, 5.0}};
+    const SheetRenderer renderer(book.workbook, book.sheet());
+    const xls::CellRange range{0, 4, 0, 3};
+    QCOMPARE(renderer.size(range), QSize(12 + 103 + 78 + 64, 39 + 17 + 17 + 7 + 17));
+    const QImage image = renderer.render(range);
+    QCOMPARE(image.size(), renderer.size(range));
+    QCOMPARE(image.format(), QImage::Format_RGB32);
+    QCOMPARE(excel::renderRange(book.workbook, book.sheet(), range), image);
+
+    // A range that starts below and right of A1 counts only its own cells.
+    QCOMPARE(renderer.size({3, 3, 2, 2}), QSize(78, 7));
+    // Inverted ranges are empty; ranges past the sheet's end are cut to it.
+    QCOMPARE(renderer.size({5, 4, 0, 0}), QSize(0, 0));
+    QVERIFY(renderer.render({5, 4, 0, 0}).isNull());
+    QCOMPARE(renderer.size({xls::kMaxRows - 1, xls::kMaxRows + 10, xls::kMaxColumns - 1, 300}), QSize(64, 17));
+}
+
+void tst_SheetRenderer::fillsCoverGridlines()
+{
+    Book book;
+    book.set(1, 1, std::monostate{}, filled(15)); // B2 grey
+    book.set(3, 1, std::monostate{}, filled(34)); // B4 light turquoise
+    book.set(3, 2, std::monostate{}, filled(34)); // C4
+    const SheetRenderer renderer(book.workbook, book.sheet());
+    const QImage image = renderer.render({0, 4, 0, 3});
+    QCOMPARE(image.size(), QSize(4 * 64, 5 * 17));
+
+    QCOMPARE(rgbAt(image, 64 + 30, 17 + 8), 0xC0C0C0u);
+    QCOMPARE(rgbAt(image, 64 + 30, 3 * 17 + 8), 0xCCFFFFu);
+    // Gridlines of unfilled cells, on the last pixel of each column and row.
+    QCOMPARE(rgbAt(image, 63, 8), 0xD4D4D4u);
+    QCOMPARE(rgbAt(image, 30, 16), 0xD4D4D4u);
+    QCOMPARE(rgbAt(image, 30, 15), 0xFFFFFFu);
+    // The fill hides the gridlines on all four sides of its cell...
+    QCOMPARE(rgbAt(image, 63, 17 + 8), 0xC0C0C0u);      // left
+    QCOMPARE(rgbAt(image, 127, 17 + 8), 0xC0C0C0u);     // right
+    QCOMPARE(rgbAt(image, 64 + 30, 16), 0xC0C0C0u);     // top
+    QCOMPARE(rgbAt(image, 64 + 30, 33), 0xC0C0C0u);     // bottom
+    // ...and between two filled neighbours there is no seam.
+    QCOMPARE(rgbAt(image, 127, 3 * 17 + 8), 0xCCFFFFu);
+    // Other gridlines stay.
+    QCOMPARE(rgbAt(image, 191, 17 + 8), 0xD4D4D4u);
+}
+
+void tst_SheetRenderer::bordersDrawOnSharedLines()
+{
+    Book book;
+    xls::CellFormat grid;
+    grid.bottom = {1, 48};
+    grid.right = {1, 48};
+    book.set(1, 1, std::monostate{}, grid); // B2: grey bottom and right edges
+    xls::CellFormat black;
+    black.left = {1, xls::kAutomatic};
+    book.set(1, 3, std::monostate{}, black); // D2: automatic left edge
+    xls::CellFormat onFill = filled(15);
+    onFill.top = {1, 48};
+    book.set(3, 1, std::monostate{}, onFill); // B4: border over its own fill
+    const SheetRenderer renderer(book.workbook, book.sheet());
+    const QImage image = renderer.render({0, 4, 0, 4});
+
+    QCOMPARE(rgbAt(image, 64 + 30, 33), 0x969696u);  // bottom of B2 on the shared line
+    QCOMPARE(rgbAt(image, 127, 17 + 8), 0x969696u);  // right of B2 on the shared line
+    QCOMPARE(rgbAt(image, 64 + 30, 32), 0xFFFFFFu);  // one line only
+    QCOMPARE(rgbAt(image, 191, 17 + 8), 0x000000u);  // left of D2 on C's right gridline
+    QCOMPARE(rgbAt(image, 191, 3 * 17 + 8), 0xD4D4D4u); // where no border, the gridline
+    QCOMPARE(rgbAt(image, 64 + 30, 3 * 17 - 1), 0x969696u); // border drawn over the fill
+    QCOMPARE(rgbAt(image, 64 + 30, 3 * 17 + 8), 0xC0C0C0u);
+
+    // A left border of the picture's first column is kept on its first pixel.
+    const QImage fromD = renderer.render({1, 1, 3, 4});
+    QCOMPARE(rgbAt(fromD, 0, 8), 0x000000u);
+}
+
+void tst_SheetRenderer::mergedAreaIsOneCell()
+{
+    Book book;
+    book.set(1, 1, std::string("Shift Schedule"), filled(15)); // B2:D3 merged, grey from B2
+    book.set(2, 3, std::monostate{}, filled(3));                  // D3 red, hidden by the merge
+    book.set(5, 1, std::string("x"));
+    book.set(5, 2, std::string("hidden"));                        // C6 inside B6:C6, never shown
+    book.sheet().merges = {{1, 2, 1, 3}, {5, 5, 1, 2}};
+    const SheetRenderer renderer(book.workbook, book.sheet());
+    const QImage image = renderer.render({0, 7, 0, 4});
+
+    // Inner gridlines are gone and the top-left fill covers the whole area.
+    for (const QPoint p : {QPoint(127, 17 + 3), QPoint(191, 17 + 3), QPoint(140, 33), QPoint(64 + 180, 2 * 17 + 8)})
+        QCOMPARE(rgbAt(image, p.x(), p.y()), 0xC0C0C0u);
+    QCOMPARE(rgbAt(image, 255, 17 + 8), 0xC0C0C0u); // its outer right edge as well
+    QCOMPARE(rgbAt(image, 319, 17 + 8), 0xD4D4D4u);
+
+    // An unfilled merge: no gridline between its cells, but its outer gridline stays.
+    QCOMPARE(rgbAt(image, 127, 5 * 17 + 3), 0xFFFFFFu);
+    QCOMPARE(rgbAt(image, 191, 5 * 17 + 3), 0xD4D4D4u);
+    // Only the top-left cell's text is drawn, over the whole merged width.
+    const QRect text = darkBox(image, QRect(64, 5 * 17, 128, 16));
+    QVERIFY(!text.isNull());
+    QVERIFY(text.right() < 64 + 20); // "x" only, not "hidden" in C6
+
+    // The title sits at the bottom of the two-row area, across its columns.
+    const QRect title = darkBox(image, QRect(64, 17, 192, 34));
+    QVERIFY(!title.isNull());
+    QVERIFY(title.top() >= 17 + 17 - 14); // in the lower row of the area
+    QVERIFY(title.width() > 64);          // runs across the merged columns
+
+    // A range that starts inside the merge shows the same fill and text as the whole picture.
+    const QImage part = renderer.render({2, 2, 2, 3});
+    QCOMPARE(part.size(), QSize(128, 17));
+    QCOMPARE(part, image.copy(128, 34, 128, 17));
+}
+
+void tst_SheetRenderer::horizontalAlignment()
+{
+    Book book;
+    book.sheet().columnWidths[1] = 30.0;
+    const int cellLeft = 64, cellRight = 64 + SheetRenderer::columnWidthToPixels(30.0, 7) - 1;
+    xls::CellFormat format;
+    book.set(0, 1, std::string("WWW"), format);  // general text: left
+    book.set(1, 1, 12345.0, format);             // general number: right
+    format.horizontal = xls::HAlign::Center;
+    book.set(2, 1, std::string("WWW"), format);
+    format.horizontal = xls::HAlign::Right;
+    book.set(3, 1, std::string("WWW"), format);
+    format.horizontal = xls::HAlign::Left;
+    book.set(4, 1, 12345.0, format);
+    const SheetRenderer renderer(book.workbook, book.sheet());
+    const QImage image = renderer.render({0, 4, 0, 2});
+
+    auto box = [&](int row) { return darkBox(image, QRect(cellLeft, row * 17, cellRight - cellLeft, 16)); };
+    const int middle = (cellLeft + cellRight) / 2;
+    QVERIFY(box(0).left() <= cellLeft + 4 && box(0).right() < middle);
+    QVERIFY(box(1).right() >= cellRight - 5 && box(1).left() > middle);
+    QVERIFY(qAbs(box(2).center().x() - middle) <= 2);
+    QVERIFY(box(3).right() >= cellRight - 5 && box(3).left() > middle);
+    QVERIFY(box(4).left() <= cellLeft + 4 && box(4).right() < middle);
+    // Text keeps its padding off the gridlines.
+    QVERIFY(box(0).left() >= cellLeft + 1);
+    QVERIFY(box(3).right() <= cellRight - 2);
+}
+
+void tst_SheetRenderer::verticalAlignment()
+{
+    Book book;
+    book.sheet().rowHeights = {{0, 45.0}, {1, 45.0}, {2, 45.0}};
+    xls::CellFormat format;
+    format.vertical = xls::VAlign::Top;
+    book.set(0, 0, std::string("Top"), format);
+    format.vertical = xls::VAlign::Center;
+    book.set(1, 0, std::string("Top"), format);
+    format.vertical = xls::VAlign::Bottom;
+    book.set(2, 0, std::string("Top"), format);
+    const SheetRenderer renderer(book.workbook, book.sheet());
+    const QImage image = renderer.render({0, 2, 0, 0});
+    const int rowHeight = renderer.rowPixels(0);
+    QCOMPARE(rowHeight, 60);
+
+    auto box = [&](int row) { return darkBox(image, QRect(0, row * rowHeight, 63, rowHeight - 1)); };
+    QVERIFY(box(0).top() < 6);
+    QVERIFY(qAbs(box(1).center().y() - (rowHeight + rowHeight / 2)) <= 3);
+    QVERIFY(box(2).bottom() > 3 * rowHeight - 8);
+}
+
+void tst_SheetRenderer::wrappedTextUsesSeveralLines()
+{
+    Book book;
+    book.sheet().rowHeights = {{0, 60.0}};
+    xls::CellFormat format;
+    format.wrap = true;
+    format.horizontal = xls::HAlign::Center;
+    book.set(0, 0, std::string("Front desk and kitchen"), format);
+    format.wrap = false;
+    book.set(0, 1, std::string("Front desk and kitchen"), format);
+    book.set(0, 2, std::string("full"));
+    const SheetRenderer renderer(book.workbook, book.sheet());
+    const QImage image = renderer.render({0, 0, 0, 2});
+
+    const QRect wrappedCell(0, 0, 63, 79);
+    QVERIFY(textLines(image, wrappedCell) >= 2);
+    const QRect wrapped = darkBox(image, wrappedCell);
+    QVERIFY(wrapped.right() < 63 && wrapped.left() > 0); // kept inside its cell
+    QCOMPARE(textLines(image, QRect(64, 0, 63, 79)), 1);
+
+    // Wrapped lines that do not fit the height are cut at the cell's edge.
+    Book low;
+    xls::CellFormat wrap;
+    wrap.wrap = true;
+    low.set(0, 0, std::string("one two three four five six seven eight nine ten"), wrap);
+    low.set(1, 0, std::string("below"));
+    const SheetRenderer lowRenderer(low.workbook, low.sheet());
+    const QImage lowImage = lowRenderer.render({0, 1, 0, 0});
+    QCOMPARE(rgbAt(lowImage, 30, 16), 0xD4D4D4u);
+    const QRect belowText = darkBox(lowImage, QRect(0, 17, 63, 16));
+    const QRect belowAlone = darkBox(SheetRenderer(low.workbook, low.sheet()).render({1, 1, 0, 0}), QRect(0, 0, 63, 16));
+    QCOMPARE(belowText.translated(0, -17), belowAlone);
+}
+
+void tst_SheetRenderer::unwrappedTextIsClippedOrOverflows()
+{
+    const std::string longText = "Wednesday afternoon shift";
+    Book book;
+    book.set(0, 0, longText);      // A1 overflows into the empty B1 and C1
+    book.set(1, 0, longText);      // A2 stops at the text in B2
+    book.set(1, 1, std::string("x"));
+    book.set(2, 0, 123456789012.0); // numbers never spill
+    const SheetRenderer renderer(book.workbook, book.sheet());
+    const QImage image = renderer.render({0, 2, 0, 3});
+
+    QVERIFY(darkBox(image, QRect(0, 0, 256, 16)).right() > 64 + 10);
+    const QRect clipped = darkBox(image, QRect(0, 17, 256, 16));
+    const QRect ownX = darkBox(image, QRect(64, 17, 63, 16));
+    QVERIFY(clipped.left() < 10);
+    QVERIFY(!ownX.isNull() && ownX.width() < 12); // B2 shows only its own "x"
+    QVERIFY(darkBox(image, QRect(0, 17, 63, 16)).right() <= 62);
+    QVERIFY(darkBox(image, QRect(64, 34, 192, 16)).isNull());
+    QCOMPARE(rgbAt(image, 63, 17 + 2), 0xD4D4D4u);
+
+    // A right-aligned text spills to the left when that side is empty.
+    Book right;
+    xls::CellFormat format;
+    format.horizontal = xls::HAlign::Right;
+    right.set(0, 2, longText, format);
+    const QImage rightImage = SheetRenderer(right.workbook, right.sheet()).render({0, 0, 0, 2});
+    const QRect spilled = darkBox(rightImage, QRect(0, 0, 192, 16));
+    QVERIFY(spilled.left() < 128 - 10);
+    QVERIFY(spilled.right() > 128 + 40);
+}
+
+void tst_SheetRenderer::fontColourAndTimes()
+{
+    Book book;
+    xls::CellFormat red;
+    red.font.colorIndex = 3;
+    red.font.bold = true;
+    red.font.size = 14;
+    book.set(0, 0, std::string("RED"), red);
+    xls::CellFormat time;
+    time.numberFormat = xls::kFormatTime;
+    book.sheet().columnWidths[1] = 14.0;
+    book.set(0, 1, 7.0 / 24, time);
+    book.sheet().rowHeights[0] = 20;
+    const SheetRenderer renderer(book.workbook, book.sheet());
+    const QImage image = renderer.render({0, 0, 0, 1});
+
+    int redPixels = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < 63; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            redPixels += c.red() > 200 && c.green() < 80 && c.blue() < 80;
+        }
+    QVERIFY(redPixels > 20);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < 63; ++x)
+            QVERIFY(image.pixelColor(x, y).red() > 100); // no black text
+
+    // The time shows as "7:00:00 AM", right-aligned like every number.
+    const int timeRight = 64 + renderer.columnPixels(1) - 1;
+    const QRect shown = darkBox(image, QRect(64, 0, renderer.columnPixels(1) - 1, 26));
+    QVERIFY(shown.right() >= timeRight - 6);
+    QVERIFY(shown.width() > 40); // the whole text, not "0.29166"
+}
+
+void tst_SheetRenderer::paintsOnAnyPainter()
+{
+    Book book;
+    book.sheet().columnWidths = {{1, 14.0}};
+    book.set(1, 1, std::string("Monday"), filled(34));
+    book.set(0, 3, std::string("Spills far out of the range to the right"));
+    xls::CellFormat border;
+    border.bottom = {1, 48};
+    book.set(2, 2, 3.0, border);
+    book.set(4, 0, std::string("merged"));
+    book.sheet().merges = {{4, 6, 0, 5}}; // reaches beyond the range below and to the right
+    const SheetRenderer renderer(book.workbook, book.sheet());
+    const xls::CellRange range{0, 5, 0, 3};
+    const QImage alone = renderer.render(range);
+
+    QImage canvas(alone.width() + 40, alone.height() + 30, QImage::Format_RGB32);
+    canvas.fill(QColor(0x12, 0x34, 0x56));
+    {
+        QPainter painter(&canvas);
+        painter.setFont(QFont(QStringLiteral("Liberation Serif"), 30));
+        painter.translate(25, 10);
+        renderer.paint(painter, range);
+        // The painter comes back as it was given.
+        QCOMPARE(painter.font().family(), QStringLiteral("Liberation Serif"));
+        QCOMPARE(painter.transform().dx(), 25.0);
+        QVERIFY(!painter.hasClipping());
+    }
+    QCOMPARE(canvas.copy(25, 10, alone.width(), alone.height()), alone);
+    // Nothing outside the range's rectangle is touched.
+    const QRgb untouched = QColor(0x12, 0x34, 0x56).rgb();
+    for (int x = 0; x < canvas.width(); ++x) {
+        QCOMPARE(canvas.pixel(x, 9), untouched);
+        QCOMPARE(canvas.pixel(x, 10 + alone.height()), untouched);
+    }
+    for (int y = 0; y < canvas.height(); ++y) {
+        QCOMPARE(canvas.pixel(24, y), untouched);
+        QCOMPARE(canvas.pixel(25 + alone.width(), y), untouched);
+    }
+}
+
+void tst_SheetRenderer::substitutesInstalledFonts()
+{
+    xls::Font gothic;
+    gothic.name = "Century Gothic";
+    gothic.size = 8;
+    if (!QFontDatabase::hasFamily(QStringLiteral("Century Gothic"))) {
+        if (!QFontDatabase::hasFamily(QStringLiteral("URW Gothic")))
+            QSKIP("neither Century Gothic nor URW Gothic is installed");
+        // Several foundries may offer it, e.g. "URW Gothic [UKWN]".
+        QVERIFY(QFontInfo(SheetRenderer::screenFont(gothic)).family().startsWith(QStringLiteral("URW Gothic")));
+    }
+    QCOMPARE(SheetRenderer::screenFont(gothic).pixelSize(), 11); // 8 pt at 96 dpi
+
+    xls::Font arial;
+    arial.bold = true;
+    const QFont screen = SheetRenderer::screenFont(arial);
+    QCOMPARE(screen.pixelSize(), 13);
+    QVERIFY(screen.bold());
+    if (!QFontDatabase::hasFamily(QStringLiteral("Arial"))) {
+        if (!QFontDatabase::hasFamily(QStringLiteral("Liberation Sans")))
+            QSKIP("no metric-compatible sans installed");
+        QVERIFY(QFontInfo(screen).family().startsWith(QStringLiteral("Liberation Sans")));
+    }
+
+    // A font the table does not know keeps its own name for Qt's usual matching.
+    xls::Font other;
+    other.name = "DejaVu Sans";
+    QCOMPARE(SheetRenderer::screenFont(other).families().first(), QStringLiteral("DejaVu Sans"));
+}
+
+QTEST_MAIN(tst_SheetRenderer)
+#include "tst_sheetrenderer.moc"

@@ -1,0 +1,130 @@
+#pragma once
+// A shift database in a temporary folder and a builder on a real spreadsheet
+// session, with the sheet read back through the object model and its model.
+
+#include "platform/db/Database.h"
+#include "platform/spreadsheet/Excel.h"
+#include "report/EmployeeShiftSchedule.h"
+#include "report/Globals.h"
+#include "report/ReportInputs.h"
+#include "store/Roster.h"
+#include "store/ShiftDatabase.h"
+#include "tests/support/FakeServices.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace reporttest {
+
+enum Day { Monday, Tuesday, Wednesday, Thursday, Friday, Saturday, Sunday };
+
+class TestInputs final : public report::ReportInputs {
+public:
+    QString week = QStringLiteral("12/7/2026");
+    QString department = QStringLiteral("Kitchen");
+    bool optionHourly = true, optionHalfHour = false, optionQuarterHour = false;
+
+    QString weekText() const override { return week; }
+    QString departmentText() const override { return department; }
+    bool hourly() const override { return optionHourly; }
+    bool halfHour() const override { return optionHalfHour; }
+    bool quarterHour() const override { return optionQuarterHour; }
+};
+
+class ScheduleFixture {
+public:
+    ScheduleFixture()
+    {
+        excel::registerEngine();
+        QVERIFY(folder.isValid());
+        store::createDatabase(store::databasePath(folder.path()), false);
+        db.Open(store::connectionString(folder.path()));
+        builder = std::make_unique<report::EmployeeShiftSchedule>(globals, db, inputs, services.messages);
+    }
+    ~ScheduleFixture()
+    {
+        if (globals.excelApp)
+            globals.excelApp->Quit();
+    }
+
+    qint64 addEmployee(const QString &name, const QString &position)
+    {
+        store::addEmployee(db, name, position);
+        for (const store::Employee &employee : store::loadRoster(db)) {
+            if (employee.name == name)
+                return employee.id;
+        }
+        return -1;
+    }
+    void addShift(Day day, qint64 employeeId, const QString &timeIn, const QString &timeOut)
+    {
+        store::addSchedule(db, day, employeeId, timeIn, timeOut);
+    }
+
+    // A new session with a new workbook, as the template run prepares it.
+    void openSession()
+    {
+        builder->LoadExcel();
+        QVERIFY(globals.excelApp);
+        globals.reportBook = app().Workbooks().Add();
+    }
+    void build()
+    {
+        openSession();
+        builder->GenerateReport();
+    }
+
+    excel::Application &app() { return *globals.excelApp; }
+    const xls::Workbook &model() const { return globals.reportBook->model(); }
+    const xls::Sheet &sheet() const { return model().sheets.at(model().activeSheet); }
+
+    // 1-based row and column, as the sheet numbers them.
+    QString text(int row, int column) { return app().ActiveSheet().Cells(row, column).Text(); }
+    QString text(const QString &address)
+    {
+        const xls::CellRange range = app().Range(address).address();
+        return text(range.firstRow + 1, range.firstColumn + 1);
+    }
+    const xls::CellFormat &format(const QString &address)
+    {
+        const xls::CellRange range = app().Range(address).address();
+        const xls::Cell *cell = sheet().find(range.firstRow, range.firstColumn);
+        return model().formats.at(cell ? cell->format : sheet().defaultFormat);
+    }
+    int fill(const QString &address) { return format(address).fillColorIndex; }
+    bool merged(const QString &address)
+    {
+        const xls::CellRange range = app().Range(address).address();
+        for (const xls::CellRange &merge : sheet().merges) {
+            if (merge == range)
+                return true;
+        }
+        return false;
+    }
+    double columnWidth(const QString &column) { return sheet().columnWidth(app().Range(column + QLatin1Char('1')).address().firstColumn); }
+    double rowHeight(int row) { return sheet().rowHeight(row - 1); }
+
+    // Error reports shown under a location.
+    int reportsAt(const QString &location) const
+    {
+        int count = 0;
+        for (const auto &request : services.messages.errorReports()) {
+            if (request.text.contains(QStringLiteral("in Tarnwick11/7/2013.") + location + QLatin1Char(' ')))
+                ++count;
+        }
+        return count;
+    }
+
+    QTemporaryDir folder;
+    testsupport::TestServices services;
+    platform::db::Connection db;
+    TestInputs inputs;
+    report::Globals globals;
+    std::unique_ptr<report::EmployeeShiftSchedule> builder;
+};
+
+inline QString columnLetter(int column) { return QString(QLatin1Char(char('A' + column - 1))); }
+
+} // namespace reporttest

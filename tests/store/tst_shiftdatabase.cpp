@@ -1,0 +1,278 @@
+// The shift database: its file, schema and demo data, the statement catalogue
+// and the roster and shift rules built on it.
+#include "platform/TimeText.h"
+#include "store/Roster.h"
+#include "store/ShiftDatabase.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace platform::db;
+
+namespace {
+
+constexpr int Monday = 0, Tuesday = 1, Sunday = 6;
+
+QString failureOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const DatabaseError &error) {
+        return error.description();
+    }
+    return QString();
+}
+
+QStringList columnNames(Connection &db, const QString &table)
+{
+    QStringList names;
+    Recordset rs;
+    rs.Open({QStringLiteral("select name from pragma_table_info(?)"), {table}}, db);
+    for (; !rs.EOF_(); rs.MoveNext())
+        names << rs.Fields(0).toString().toLower();
+    return names;
+}
+
+QStringList rosterNames(Connection &db)
+{
+    QStringList names;
+    for (const store::Employee &employee : store::loadRoster(db))
+        names << employee.name;
+    return names;
+}
+
+} // namespace
+
+class TestShiftDatabase : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_folder;
+    Connection m_db;
+    qint64 m_ann = 0, m_bob = 0;
+
+    qint64 addEmployee(const QString &name, const QString &position = QStringLiteral("Cook"))
+    {
+        store::addEmployee(m_db, name, position);
+        return m_db.lastInsertId();
+    }
+
+private slots:
+    void init()
+    {
+        m_folder = std::make_unique<QTemporaryDir>();
+        store::createDatabase(store::databasePath(m_folder->path()), false);
+        m_db.Open(store::connectionString(m_folder->path()));
+        m_ann = addEmployee(QStringLiteral("Ann"));
+        m_bob = addEmployee(QStringLiteral("Bob"));
+    }
+
+    void cleanup() { m_db.Close(); }
+
+    void locationAndNames()
+    {
+        const QString folder = QStringLiteral("/opt/shift sched");
+        QCOMPARE(store::databasePath(folder), QStringLiteral("/opt/shift sched/dbShiftSchedule.mdb"));
+        QCOMPARE(store::connectionString(folder),
+                 QStringLiteral("PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source=/opt/shift sched/dbShiftSchedule.mdb;"
+                                "JET OLEDB:Database Password="));
+        QCOMPARE(Connection::dataSource(store::connectionString(folder)), store::databasePath(folder));
+        QCOMPARE(store::notFoundMessage(folder), QStringLiteral("/opt/shift sched/dbShiftSchedule.mdb not found"));
+        QCOMPARE(store::dayTableName(2), QStringLiteral("tblShiftWednesday"));
+        QCOMPARE(store::dayQueryName(Sunday), QStringLiteral("qrySunday"));
+        QCOMPARE(store::dayFromName(QStringLiteral("SUNday")), Sunday);
+        QCOMPARE(store::dayFromName(QStringLiteral("mon")), -1);
+        QVERIFY(!failureOf([] { store::dayTableName(7); }).isEmpty());
+    }
+
+    void schema()
+    {
+        QCOMPARE(columnNames(m_db, QStringLiteral("tblEmployee")),
+                 QStringList({"fldid", "fldname", "fldposition"}));
+        for (int day = 0; day < store::kDays; ++day) {
+            QCOMPARE(columnNames(m_db, store::dayTableName(day)),
+                     QStringList({"fldid", "fldempid", "fldtimein", "fldtimeout"}));
+            const QStringList view = columnNames(m_db, store::dayQueryName(day));
+            for (const char *column : {"fldempid", "fldtimein", "fldtimeout", "fldposition"})
+                QVERIFY2(view.contains(QLatin1String(column)), column);
+        }
+        // Only times of day in the stored form get into the time columns.
+        QVERIFY(!failureOf([&] {
+                     m_db.Execute({QStringLiteral("insert into tblShiftMonday (fldempid,fldtimein) values (1,'7 AM')"),
+                                   {}});
+                 }).isEmpty());
+    }
+
+    void createRefusesToOverwrite()
+    {
+        const QString path = store::databasePath(m_folder->path());
+        QVERIFY(failureOf([&] { store::createDatabase(path, true); }).contains(QStringLiteral("already exists")));
+        QCOMPARE(store::loadRoster(m_db).size(), std::size_t(2));
+
+        const QString nowhere = m_folder->filePath(QStringLiteral("no/such/folder/db.mdb"));
+        QVERIFY(!failureOf([&] { store::createDatabase(nowhere, false); }).isEmpty());
+        QVERIFY(!QFile::exists(nowhere));
+    }
+
+    void demoHasARosterAndAWeek()
+    {
+        QTemporaryDir folder;
+        store::createDatabase(store::databasePath(folder.path()), true);
+        Connection db;
+        db.Open(store::connectionString(folder.path()));
+        const QStringList names = rosterNames(db);
+        QVERIFY(names.size() >= 8 && names.size() <= 12);
+        QVERIFY(names.filter(QStringLiteral("'")).size() >= 1);
+        for (int day = 0; day < store::kDays; ++day) {
+            const auto shifts = store::listDay(db, day);
+            QVERIFY(shifts.size() >= 3);
+            for (const store::ShiftRow &shift : shifts)
+                QVERIFY(shift.timeIn.isTime() && shift.timeOut.isTime());
+        }
+    }
+
+    void rosterIsInCaseInsensitiveNameOrder()
+    {
+        addEmployee(QStringLiteral("carl"));
+        addEmployee(QStringLiteral("aaron"));
+        addEmployee(QStringLiteral("Bea"));
+        QCOMPARE(rosterNames(m_db), QStringList({"aaron", "Ann", "Bea", "Bob", "carl"}));
+
+        QStringList viaS11;
+        Recordset rs;
+        rs.setCursorLocation(adUseClient);
+        rs.Open(store::sql::S11(), m_db);
+        for (; !rs.EOF_(); rs.MoveNext())
+            viaS11 << rs.Fields(QStringLiteral("fldName")).toString();
+        QCOMPARE(viaS11, rosterNames(m_db));
+    }
+
+    void quotesRoundTrip()
+    {
+        const qint64 id = addEmployee(QStringLiteral("James O'Brien"), QStringLiteral("Cook's \"mate\""));
+        addEmployee(QStringLiteral("x'); delete from tblEmployee; --"));
+        const auto roster = store::loadRoster(m_db);
+        QCOMPARE(roster.size(), std::size_t(4));
+        const auto james = std::find_if(roster.begin(), roster.end(), [&](const auto &e) { return e.id == id; });
+        QVERIFY(james != roster.end());
+        QCOMPARE(james->name, QStringLiteral("James O'Brien"));
+        QCOMPARE(james->position, QStringLiteral("Cook's \"mate\""));
+    }
+
+    void overlapRule_data()
+    {
+        QTest::addColumn<QString>("timeIn");
+        QTest::addColumn<QString>("timeOut");
+        QTest::addColumn<bool>("blocked");
+        // Ann already works 09:00 to 17:00 on Monday.
+        QTest::newRow("starts as it ends") << "17:00" << "20:00" << true;
+        QTest::newRow("ends as it starts") << "06:00:00 AM" << "09:00:00 AM" << true;
+        QTest::newRow("inside") << "10:00" << "11:00" << true;
+        QTest::newRow("around") << "08:00" << "18:00" << true;
+        QTest::newRow("before") << "06:00" << "08:59:59" << false;
+        QTest::newRow("after") << "05:01:00 PM" << "08:00:00 PM" << false;
+        QTest::newRow("out before in, clear") << "18:00" << "08:00" << false;
+        QTest::newRow("out before in, in inside") << "12:00" << "08:00" << true;
+    }
+
+    void overlapRule()
+    {
+        QFETCH(QString, timeIn);
+        QFETCH(QString, timeOut);
+        QFETCH(bool, blocked);
+        store::addSchedule(m_db, Monday, m_ann, QStringLiteral("09:00:00 AM"), QStringLiteral("05:00:00 PM"));
+        QCOMPARE(store::scheduleExists(m_db, Monday, m_ann, timeIn, timeOut), blocked);
+        // Only this employee's shifts on this day count.
+        QVERIFY(!store::scheduleExists(m_db, Monday, m_bob, timeIn, timeOut));
+        QVERIFY(!store::scheduleExists(m_db, Tuesday, m_ann, timeIn, timeOut));
+    }
+
+    void timesAreStoredExactly()
+    {
+        store::addSchedule(m_db, Monday, m_ann, platform::timeListText(QTime(9, 15)),
+                           platform::timeListText(QTime(22, 45)));
+        store::addSchedule(m_db, Monday, m_bob, QStringLiteral("0:30"), QStringLiteral("12:00:00 PM"));
+        Recordset rs;
+        rs.Open({QStringLiteral("select fldtimein || '', fldtimeout || '' from tblShiftMonday order by fldid"), {}},
+                m_db);
+        QCOMPARE(rs.Fields(0).toString() + ' ' + rs.Fields(1).toString(), QStringLiteral("09:15:00 22:45:00"));
+        rs.MoveNext();
+        QCOMPARE(rs.Fields(0).toString() + ' ' + rs.Fields(1).toString(), QStringLiteral("00:30:00 12:00:00"));
+        rs.Close();
+
+        const QString failure = failureOf([&] { store::addSchedule(m_db, Monday, m_ann, "25:00", "26:00"); });
+        QVERIFY(failure.contains(QStringLiteral("\"25:00\" is not a time of day")));
+        QVERIFY(store::listDay(m_db, Monday).size() == 2);
+    }
+
+    void dayListIsInStartTimeOrder()
+    {
+        store::addSchedule(m_db, Tuesday, m_ann, "13:00", "18:00");
+        store::addSchedule(m_db, Tuesday, m_bob, "07:00", "12:00");
+        store::addSchedule(m_db, Tuesday, m_ann, "06:00", "07:00");
+        m_db.Execute({QStringLiteral("insert into tblShiftTuesday (fldempid,fldtimein) values (?,'10:00:00')"),
+                      {m_bob}});
+        QStringList lines;
+        for (const store::ShiftRow &row : store::listDay(m_db, Tuesday))
+            lines << row.employee + ' ' + row.timeIn.toTime().toString("HH:mm") + '-' + row.timeOut.toString();
+        const QString fiveInEvening = platform::longTimeText(QTime(18, 0));
+        QCOMPARE(lines, QStringList({"Ann 06:00-" + platform::longTimeText(QTime(7, 0)),
+                                     "Bob 07:00-" + platform::longTimeText(QTime(12, 0)), "Bob 10:00-",
+                                     "Ann 13:00-" + fiveInEvening}));
+        QVERIFY(store::listDay(m_db, Monday).empty());
+    }
+
+    void deletingEmployeeAndShifts()
+    {
+        for (int day = 0; day < store::kDays; ++day) {
+            store::addSchedule(m_db, day, m_ann, "09:00", "17:00");
+            store::addSchedule(m_db, day, m_bob, "09:00", "17:00");
+        }
+        const qint64 mondayAnn = store::listDay(m_db, Monday).front().id;
+        store::deleteSchedule(m_db, Monday, mondayAnn);
+        QCOMPARE(store::listDay(m_db, Monday).size(), std::size_t(1));
+        QCOMPARE(store::listDay(m_db, Tuesday).size(), std::size_t(2));
+
+        store::deleteEmployeeRow(m_db, m_ann);
+        for (int day = 0; day < store::kDays; ++day)
+            store::deleteEmployeeShifts(m_db, day, m_ann);
+        QCOMPARE(rosterNames(m_db), QStringList({"Bob"}));
+        for (int day = 0; day < store::kDays; ++day) {
+            Recordset rs;
+            rs.Open({QStringLiteral("select fldempid from %1").arg(store::dayTableName(day)), {}}, m_db);
+            QCOMPARE(rs.RecordCount(), qint64(1));
+            QCOMPARE(rs.Fields(0).toInt(), m_bob);
+        }
+    }
+
+    void reportStatements()
+    {
+        Recordset rs;
+        rs.Open(store::sql::S9(Monday), m_db);
+        QVERIFY(rs.Fields(0).isNull());
+        rs.Close();
+
+        m_db.Execute({QStringLiteral("update tblEmployee set fldposition=? where fldid=?"), {"Cashier", m_bob}});
+        store::addSchedule(m_db, Monday, m_bob, "07:30", "11:00");
+        store::addSchedule(m_db, Monday, m_ann, "10:00", "16:00");
+        store::addSchedule(m_db, Monday, m_bob, "12:00", "15:00");
+        // An employee left out of the roster no longer shapes the day.
+        store::addSchedule(m_db, Monday, 999, "05:00", "23:00");
+        rs.Open(store::sql::S9(Monday), m_db);
+        QCOMPARE(rs.Fields(0).toTime(), QTime(7, 30));
+        rs.Close();
+        rs.Open(store::sql::S10(Monday), m_db);
+        QCOMPARE(rs.Fields(0).toTime(), QTime(16, 0));
+        rs.Close();
+
+        rs.Open(store::sql::S12(Monday, m_bob), m_db);
+        QCOMPARE(rs.RecordCount(), qint64(2));
+        QCOMPARE(rs.Fields(QStringLiteral("fldPosition")).toString(), QStringLiteral("Cashier"));
+        QCOMPARE(rs.Fields(QStringLiteral("fldtimein")).toTime(), QTime(7, 30));
+        QCOMPARE(rs.Fields(QStringLiteral("fldtimeout")).toTime(), QTime(11, 0));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestShiftDatabase)
+#include "tst_shiftdatabase.moc"
