@@ -1,6 +1,7 @@
 #include "platform/MousePointer.h"
 
-#include <QEvent>
+#include <QEnterEvent>
+#include <QMouseEvent>
 #include <QWidget>
 
 namespace platform {
@@ -44,6 +45,8 @@ void MousePointer::watchButtons(const QList<QWidget *> &buttons)
 {
     for (QWidget *button : buttons) {
         m_buttons.insert(button);
+        // Moves without a button pressed reach object filters only on tracked widgets.
+        button->setMouseTracking(true);
         button->installEventFilter(this);
     }
 }
@@ -58,13 +61,26 @@ void MousePointer::watchBackground(const QList<QWidget *> &areas)
     }
 }
 
+namespace {
+
+// True when the pointer is over the area itself rather than over one of its
+// children: moves that a child ignores travel on to its parent.
+bool overAreaItself(QObject *area, QEvent *event)
+{
+    const QPointF position = event->type() == QEvent::Enter ? static_cast<QEnterEvent *>(event)->position()
+                                                            : static_cast<QMouseEvent *>(event)->position();
+    return static_cast<QWidget *>(area)->childAt(position.toPoint()) == nullptr;
+}
+
+} // namespace
+
 bool MousePointer::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
     if (type == QEvent::Enter || type == QEvent::MouseMove) {
         if (m_buttons.contains(watched))
             overButton();
-        else if (m_backgrounds.contains(watched))
+        else if (m_backgrounds.contains(watched) && overAreaItself(watched, event))
             overBackground();
     }
     return QObject::eventFilter(watched, event);

@@ -175,7 +175,8 @@ void TemplateRun::GenerateReport0(int argument)
     trap(132, [&] {
         if (!d->form3) {
             d->form3 = std::make_unique<Form3>(d->services, [this] { d->host.showMainWindow(); });
-            QObject::connect(d->form3.get(), &Form3::programEnded, qApp, &QCoreApplication::quit);
+            QObject::connect(d->form3.get(), &Form3::programEnded, qApp, &QCoreApplication::quit,
+                             Qt::QueuedConnection);
         }
         // A run without a readable picture shows an empty viewport rather than the
         // previous run's picture beside the new workbook.
@@ -195,7 +196,6 @@ void TemplateRun::GenerateReport0(int argument)
         if (!d->form3)
             throw objectNotSet();
         d->form3->show();
-        d->form3->raise();
         d->form3->activateWindow();
         d->form3->activate();
     });

@@ -27,10 +27,11 @@
 #include "platform/db/Database.h"
 
 #include <QCommandLineParser>
-#include <functional>
-#include <optional>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
+#include <optional>
 
 namespace app::cli {
 

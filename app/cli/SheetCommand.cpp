@@ -131,8 +131,11 @@ void savePicture(platform::MessageBoxes &messages, const QString &workbookPath, 
             const QImage image = excel::renderRange(model, model.sheets.at(model.activeSheet), used.address());
             if (image.isNull())
                 throw platform::Error(QStringLiteral("The sheet is too large to draw as a picture."));
-            const char *format = QFileInfo(picturePath).suffix().toLower() == QLatin1String("bmp") ? "BMP" : "PNG";
-            if (!image.save(picturePath, format))
+            const bool bmp = QFileInfo(picturePath).suffix().toLower() == QLatin1String("bmp");
+            // A sheet picture is large and flat: zlib's fastest level compresses
+            // it nearly as well as the default, in a fraction of the time.
+            const int pngQuality = 80;
+            if (!image.save(picturePath, bmp ? "BMP" : "PNG", bmp ? -1 : pngQuality))
                 throw platform::Error(QStringLiteral("Cannot write the picture to ") + picturePath);
         });
         trap(102, [&] { book->Close(); });

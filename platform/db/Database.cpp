@@ -341,6 +341,12 @@ void Connection::Open(const QString &connectionString)
     // database fails here rather than at the first statement.
     if (sqlite3_exec(db, "select count(*) from sqlite_schema", nullptr, nullptr, nullptr) != SQLITE_OK)
         fail();
+    // Every statement commits on its own. With a write-ahead log a commit is an
+    // append that does not wait for the disk: a crash of the program loses
+    // nothing, a power cut at worst the last commits, and the file stays whole.
+    // A file that cannot be written keeps its journal mode.
+    sqlite3_exec(db, "pragma journal_mode=wal", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "pragma synchronous=normal", nullptr, nullptr, nullptr);
     m_db = db;
     m_rowsAffected = 0;
 }

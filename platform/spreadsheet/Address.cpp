@@ -1,5 +1,6 @@
 #include "platform/spreadsheet/Address.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -13,51 +14,34 @@ struct Part {
     int row = -1, column = -1;
 };
 
-std::optional<Part> parsePart(QStringView text, QString *why)
+std::optional<Part> parsePart(const QString &text, QString *why)
 {
+    // "$" may stand before the letters and before the digits; one of them may be absent.
+    static const QRegularExpression pattern(QStringLiteral("^\\$?([A-Za-z]*)(\\$?)([0-9]*)$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    const QString letters = match.captured(1).toUpper();
+    const QString digits = match.captured(3);
+    if (!match.hasMatch() || (letters.isEmpty() && digits.isEmpty())
+        || (!match.captured(2).isEmpty() && (letters.isEmpty() || digits.isEmpty()))) {
+        *why = QStringLiteral("'%1' is not a cell, row or column").arg(text);
+        return std::nullopt;
+    }
     Part part;
-    qsizetype i = 0;
-    const auto dollar = [&] {
-        if (i < text.size() && text[i] == QLatin1Char('$'))
-            ++i;
-    };
-    dollar();
-    const qsizetype lettersStart = i;
-    while (i < text.size() && text[i].isLetter() && text[i].unicode() < 128)
-        ++i;
-    const QStringView letters = text.sliced(lettersStart, i - lettersStart);
     if (!letters.isEmpty()) {
         int column = 0;
-        for (QChar c : letters) {
-            column = column * 26 + (c.toUpper().unicode() - 'A' + 1);
-            if (column > xls::kMaxColumns)
-                break;
-        }
-        if (letters.size() > 2 || column > xls::kMaxColumns) {
-            *why = QStringLiteral("column %1 lies beyond the last column IV").arg(letters.toString().toUpper());
+        for (QChar c : letters)
+            column = std::min(column * 26 + (c.unicode() - 'A' + 1), xls::kMaxColumns + 1);
+        if (column > xls::kMaxColumns) {
+            *why = QStringLiteral("column %1 lies beyond the last column IV").arg(letters);
             return std::nullopt;
         }
         part.column = column - 1;
-    }
-    const qsizetype dollarAt = i;
-    dollar();
-    if (i > dollarAt && letters.isEmpty()) {
-        *why = QStringLiteral("'%1' is not a cell, row or column").arg(text.toString());
-        return std::nullopt;
-    }
-    const qsizetype digitsStart = i;
-    while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128)
-        ++i;
-    const QStringView digits = text.sliced(digitsStart, i - digitsStart);
-    if (i != text.size() || (letters.isEmpty() && digits.isEmpty()) || (i > dollarAt && digits.isEmpty())) {
-        *why = QStringLiteral("'%1' is not a cell, row or column").arg(text.toString());
-        return std::nullopt;
     }
     if (!digits.isEmpty()) {
         bool ok = false;
         const qlonglong row = digits.size() <= 9 ? digits.toLongLong(&ok) : 0;
         if (!ok || row < 1 || row > xls::kMaxRows) {
-            *why = QStringLiteral("row %1 lies outside rows 1 to 65536").arg(digits.toString());
+            *why = QStringLiteral("row %1 lies outside rows 1 to 65536").arg(digits);
             return std::nullopt;
         }
         part.row = int(row - 1);

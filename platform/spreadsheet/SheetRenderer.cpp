@@ -2,6 +2,7 @@
 
 #include "platform/xls/Display.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPen>
 #include <QHash>
@@ -22,6 +23,13 @@ namespace {
 
 constexpr QRgb kGridlineColor = 0xFFD4D4D4;
 constexpr int kPadding = 2; // text keeps this far from the left and right cell edges
+constexpr int kStampMargin = 3;
+
+struct LaidOutText {
+    QStaticText text;
+    int width = 0; // advance in pixels
+    QImage stamp;  // the text drawn once, blended wherever it recurs
+};
 
 // Metric-compatible or look-alike families for fonts that spreadsheets use
 // but a Linux desktop rarely has.
@@ -380,19 +388,49 @@ void SheetRenderer::paint(QPainter &painter, const xls::CellRange &requested) co
 
     // Text. An unwrapped text of a cell may run on into empty neighbours, as in a spreadsheet.
     const FontEntry *currentFont = nullptr;
-    // Shaping dominates the cost of text; a schedule repeats the same few texts
-    // (times, positions, counts) thousands of times, so each is laid out once.
-    std::unordered_map<const FontEntry *, QHash<QString, QStaticText>> laidOut;
-    auto layoutOf = [&](const FontEntry &font, const QString &text) -> const QStaticText & {
+    auto useFont = [&](const FontEntry &font) {
+        if (&font != currentFont) {
+            painter.setFont(font.font);
+            painter.setPen(font.color);
+            currentFont = &font;
+        }
+    };
+    // Shaping and glyph blending dominate the cost of text, and a schedule repeats
+    // the same few texts (times, positions, counts) thousands of times: each is laid
+    // out once and, on an unscaled raster device, drawn once into a stamp that is
+    // then only blended in place.
+    const bool useStamps = painter.deviceTransform().type() <= QTransform::TxTranslate && painter.paintEngine()
+                           && painter.paintEngine()->type() == QPaintEngine::Raster;
+    std::unordered_map<const FontEntry *, QHash<QString, LaidOutText>> laidOut;
+    auto layoutOf = [&](const FontEntry &font, const QString &text) -> LaidOutText & {
         auto &texts = laidOut[&font];
         auto it = texts.find(text);
         if (it == texts.end()) {
             QStaticText staticText(text);
             staticText.setTextFormat(Qt::PlainText);
             staticText.prepare(QTransform(), font.font);
-            it = texts.insert(text, staticText);
+            it = texts.insert(text, {staticText, static_cast<int>(std::ceil(staticText.size().width())), {}});
         }
         return *it;
+    };
+    auto drawLaidOut = [&](const FontEntry &font, LaidOutText &laid, QPoint topLeft) {
+        if (!useStamps) {
+            useFont(font);
+            painter.drawStaticText(topLeft, laid.text);
+            return;
+        }
+        if (laid.stamp.isNull()) {
+            // Room for glyphs that reach past their advance (italics, bearings).
+            laid.stamp = QImage(laid.width + 2 * kStampMargin, font.metrics.height() + 2 * kStampMargin,
+                                QImage::Format_ARGB32_Premultiplied);
+            laid.stamp.fill(Qt::transparent);
+            QPainter stamp(&laid.stamp);
+            stamp.setRenderHint(QPainter::TextAntialiasing, true);
+            stamp.setFont(font.font);
+            stamp.setPen(font.color);
+            stamp.drawStaticText(QPoint(kStampMargin, kStampMargin), laid.text);
+        }
+        painter.drawImage(topLeft - QPoint(kStampMargin, kStampMargin), laid.stamp);
     };
     auto emptyNeighbour = [&](int r, int c) {
         if (c < range.firstColumn || c > range.lastColumn || mergeIndex(r, c) >= 0)
@@ -415,11 +453,6 @@ void SheetRenderer::paint(QPainter &painter, const xls::CellRange &requested) co
             horizontal = number ? xls::HAlign::Right : xls::HAlign::Left;
 
         const FontEntry &font = fontFor(format.font);
-        if (&font != currentFont) {
-            painter.setFont(font.font);
-            painter.setPen(font.color);
-            currentFont = &font;
-        }
         const QString text = QString::fromStdString(shown);
 
         if (format.wrap) {
@@ -431,6 +464,7 @@ void SheetRenderer::paint(QPainter &painter, const xls::CellRange &requested) co
                                                                   : Qt::AlignBottom;
             QTextOption option(alignment);
             option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            useFont(font);
             painter.save();
             painter.setClipRect(clip, Qt::IntersectClip);
             painter.drawText(QRectF(inner), text, option);
@@ -438,8 +472,8 @@ void SheetRenderer::paint(QPainter &painter, const xls::CellRange &requested) co
             return;
         }
 
-        const QStaticText &staticText = layoutOf(font, text);
-        const int textWidth = static_cast<int>(std::ceil(staticText.size().width()));
+        LaidOutText &laid = layoutOf(font, text);
+        const int textWidth = laid.width;
         int x = inner.left();
         if (horizontal == xls::HAlign::Right)
             x = inner.right() + 1 - textWidth;
@@ -469,12 +503,12 @@ void SheetRenderer::paint(QPainter &painter, const xls::CellRange &requested) co
         // A static text is placed by its top-left corner; its baseline lies one ascent lower.
         const QPoint origin(x, baseline - ascent);
         if (fits) {
-            painter.drawStaticText(origin, staticText);
+            drawLaidOut(font, laid, origin);
             return;
         }
         painter.save();
         painter.setClipRect(clip, Qt::IntersectClip);
-        painter.drawStaticText(origin, staticText);
+        drawLaidOut(font, laid, origin);
         painter.restore();
     };
 

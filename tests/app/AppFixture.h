@@ -3,6 +3,8 @@
 // database and load the main window over it.
 
 #include "app/Form1.h"
+#include "app/WindowUtilities.h"
+#include "platform/WindowUtilities.h"
 #include "platform/automation/Runtime.h"
 #include "platform/spreadsheet/Excel.h"
 #include "store/Roster.h"

@@ -236,6 +236,24 @@ private slots:
         QCOMPARE(form->Picture1->width(), 2475);
     }
 
+    void aPictureTooWideToRepaintStillShowsAtZoomOne()
+    {
+        // A 15-minute axis over a long day gives pictures over 4000 pixels wide.
+        present(4100, 600);
+        QCOMPARE(form->zoomFactor(), 1.0f);
+        QCOMPARE(form->Picture1->geometry(), QRect(0, 0, 4102, 602));
+        QVERIFY(!form->Picture1->picture().isNull());
+        QCOMPARE(form->hScrollStep(), 10);
+        QCOMPARE(form->HScroll1->maximum(), 348); // 3480 / 10
+        form->PushButton1_Click();
+        QCOMPARE(form->zoomFactor(), 1.0f);
+        form->PushButton2_Click();
+        QCOMPARE(form->zoomFactor(), 0.75f);
+        QCOMPARE(form->Picture1->size(), QSize(3075, 450));
+        QCOMPARE(form->HScroll1->maximum(), 245); // 2453 / 10
+        QVERIFY(!form->VScroll1->isEnabled());
+    }
+
     void aMissingPictureNeverFails()
     {
         for (const QImage &image : {QImage(), QImage(1, 1, QImage::Format_RGB32)}) {

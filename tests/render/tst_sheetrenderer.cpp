@@ -77,6 +77,7 @@ private slots:
     void unwrappedTextIsClippedOrOverflows();
     void fontColourAndTimes();
     void paintsOnAnyPainter();
+    void paintsThroughAScaledPainter();
     void substitutesInstalledFonts();
 };
 
@@ -199,10 +200,12 @@ void tst_SheetRenderer::bordersDrawOnSharedLines()
 void tst_SheetRenderer::mergedAreaIsOneCell()
 {
     Book book;
-    book.set(1, 1, std::string("Shift Schedule"), filled(15)); // B2:D3 merged, grey from B2
+    xls::CellFormat anchor = filled(15);
+    anchor.right = {1, 48};                                       // an edge inside the area: not drawn
+    book.set(1, 1, std::string("Shift Schedule"), anchor);        // B2:D3 merged, grey from B2
     book.set(2, 3, std::monostate{}, filled(3));                  // D3 red, hidden by the merge
     book.set(5, 1, std::string("x"));
-    book.set(5, 2, std::string("hidden"));                        // C6 inside B6:C6, never shown
+    book.set(5, 2, std::string("hidden"), filled(3));             // C6 inside B6:C6, never shown
     book.sheet().merges = {{1, 2, 1, 3}, {5, 5, 1, 2}};
     const SheetRenderer renderer(book.workbook, book.sheet());
     const QImage image = renderer.render({0, 7, 0, 4});
@@ -215,6 +218,8 @@ void tst_SheetRenderer::mergedAreaIsOneCell()
 
     // An unfilled merge: no gridline between its cells, but its outer gridline stays.
     QCOMPARE(rgbAt(image, 127, 5 * 17 + 3), 0xFFFFFFu);
+    QCOMPARE(rgbAt(image, 128 + 30, 5 * 17 + 3), 0xFFFFFFu); // C6's own fill is not shown
+    QCOMPARE(rgbAt(image, 128 + 30, 5 * 17 - 1), 0xD4D4D4u); // not even on its edge
     QCOMPARE(rgbAt(image, 191, 5 * 17 + 3), 0xD4D4D4u);
     // Only the top-left cell's text is drawn, over the whole merged width.
     const QRect text = darkBox(image, QRect(64, 5 * 17, 128, 16));
@@ -420,6 +425,43 @@ void tst_SheetRenderer::paintsOnAnyPainter()
     for (int y = 0; y < canvas.height(); ++y) {
         QCOMPARE(canvas.pixel(24, y), untouched);
         QCOMPARE(canvas.pixel(25 + alone.width(), y), untouched);
+    }
+}
+
+void tst_SheetRenderer::paintsThroughAScaledPainter()
+{
+    // A zoomed view or a printer scales the painter; text is then drawn as
+    // glyphs rather than from cached bitmaps, and must land in the same places.
+    Book book;
+    xls::CellFormat right;
+    right.horizontal = xls::HAlign::Right;
+    book.set(0, 0, std::string("Cook"));
+    book.set(1, 1, std::string("Cook"), right);
+    book.set(2, 0, std::string("Two words"), filled(36));
+    const SheetRenderer renderer(book.workbook, book.sheet());
+    const xls::CellRange range{0, 2, 0, 1};
+    const QImage plain = renderer.render(range);
+
+    QImage zoomed(plain.size() * 2, QImage::Format_RGB32);
+    zoomed.fill(Qt::black);
+    {
+        QPainter painter(&zoomed);
+        painter.scale(2, 2);
+        renderer.paint(painter, range);
+    }
+    QCOMPARE(rgbAt(zoomed, 2 * 30, 2 * (34 + 8)), 0xFFFF99u);
+    QCOMPARE(rgbAt(zoomed, 2 * 63, 2 * 8), 0xD4D4D4u);
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 2; ++column) {
+            const QRect small = darkBox(plain, QRect(column * 64, row * 17, 63, 16));
+            const QRect large = darkBox(zoomed, QRect(column * 128, row * 34, 126, 32));
+            QCOMPARE(small.isNull(), large.isNull());
+            if (small.isNull())
+                continue;
+            QVERIFY2(qAbs(large.center().x() - 2 * small.center().x()) <= 4
+                         && qAbs(large.center().y() - 2 * small.center().y()) <= 4,
+                     qPrintable(QStringLiteral("cell %1,%2").arg(row).arg(column)));
+        }
     }
 }
 

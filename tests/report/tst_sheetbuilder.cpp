@@ -128,8 +128,8 @@ void tst_SheetBuilder::workedLayoutForMonday()
     QVERIFY(thinGrey(f.format("M5").right));
     QVERIFY(thinGrey(f.format("M7").bottom));
     QVERIFY(thinGrey(f.format("H6").bottom));
-    QCOMPARE(f.format("N6").left.style, std::uint8_t(0));
-    QCOMPARE(f.format("C8").top.style, std::uint8_t(0));
+    QCOMPARE(f.format("O6").right.style, std::uint8_t(0));
+    QCOMPARE(f.format("D8").bottom.style, std::uint8_t(0));
 
     // Every text keeps the sheet's font unless a step changed it.
     QCOMPARE(f.format("B6").font.name, std::string("Century Gothic"));

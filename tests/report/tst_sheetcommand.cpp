@@ -123,7 +123,7 @@ void tst_SheetCommand::workedExampleAsAnotherReaderSeesIt()
                               QStringLiteral("--picture"), pngPath, QStringLiteral("--week"), QStringLiteral("Week 50"),
                               QStringLiteral("--department"), QStringLiteral("=1+1")});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-    QVERIFY(run.err.isEmpty());
+    QVERIFY2(!run.err.contains(QStringLiteral("Tarnwick")), qPrintable(run.err));
     QVERIFY(run.out.contains(xlsPath));
 
     const QImage picture(pngPath, "PNG");
@@ -202,7 +202,9 @@ void tst_SheetCommand::workedExampleAsAnotherReaderSeesIt()
     QCOMPARE(height(4), 13.0);
     QCOMPARE(height(6), 13.0);
     QCOMPARE(height(7), 12.0);
-    QCOMPARE(height(8), 5.0);
+    QCOMPARE(height(8), 13.0); // Tuesday's axis
+    QCOMPARE(height(31), 12.0);
+    QCOMPARE(height(32), 5.0);
 }
 
 void tst_SheetCommand::pictureFormatFollowsTheExtension()

@@ -27,7 +27,7 @@ def xf(book, index):
 
 
 def main(path):
-    book = xlrd.open_workbook(path, formatting_info=True)
+    book = xlrd.open_workbook(path, formatting_info=True, ragged_rows=True)
     sheets = []
     for sheet in book.sheets():
         cells = []

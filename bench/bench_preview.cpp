@@ -1,0 +1,162 @@
+// The template run from the click to the preview window, and the preview's zoom
+// steps on the picture it produced: a roster of N employees with a shift on
+// every weekday, on the hourly and the 15-minute axis.
+
+#include "platform/automation/Runtime.h"
+#include "platform/spreadsheet/Excel.h"
+#include "preview/Form3.h"
+#include "preview/TemplateRun.h"
+#include "store/Roster.h"
+#include "store/ShiftDatabase.h"
+
+#include <QApplication>
+#include <QMap>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+
+namespace {
+
+// Services that never wait for a user: any box is printed (an error report
+// spoils the figures and is to be seen), the save dialog is cancelled.
+class PrintedMessages final : public platform::MessageBoxes {
+public:
+    platform::MessageAnswer show(const platform::MessageRequest &request) override
+    {
+        std::fprintf(stderr, "%s\n", qPrintable(request.text));
+        return request.buttons == platform::MessageButtons::YesNo ? platform::MessageAnswer::Yes
+                                                                  : platform::MessageAnswer::Ok;
+    }
+};
+
+class CancelledDialogs final : public platform::FileDialogs {
+public:
+    QString saveFileName(QWidget *, const QString &, const QString &) override { return {}; }
+};
+
+class MemorySettings final : public platform::SettingsStore {
+public:
+    QString value(const QString &key, const QString &defaultValue) const override
+    {
+        return m_values.value(key, defaultValue);
+    }
+    void setValue(const QString &key, const QString &value) override { m_values.insert(key, value); }
+    bool contains(const QString &key) const override { return m_values.contains(key); }
+
+private:
+    QMap<QString, QString> m_values;
+};
+
+class PrivateFolders final : public platform::Environment {
+public:
+    QString programFolder() const override { return m_program.path(); }
+    QString tempFolder() const override { return m_temp.path(); }
+    void openUrl(const QString &) override {}
+
+private:
+    QTemporaryDir m_program, m_temp;
+};
+
+class Host final : public preview::TemplateRunHost, public report::ReportInputs {
+public:
+    explicit Host(bool quarterHour) : m_quarterHour(quarterHour) {}
+    void setMousePointer(int pointer) override { m_pointer = pointer; }
+    int mousePointer() const override { return m_pointer; }
+    void hideMainWindow() override {}
+    void showMainWindow() override {}
+    const report::ReportInputs &reportInputs() const override { return *this; }
+    QString weekText() const override { return QStringLiteral("Week 49"); }
+    QString departmentText() const override { return QStringLiteral("Kitchen"); }
+    bool hourly() const override { return !m_quarterHour; }
+    bool halfHour() const override { return false; }
+    bool quarterHour() const override { return m_quarterHour; }
+
+private:
+    bool m_quarterHour;
+    int m_pointer = 0;
+};
+
+// One program run's worth of state: services, a filled database, a host and the run.
+struct Fixture {
+    Fixture(int employees, bool quarterHour) : host(quarterHour)
+    {
+        store::createDatabase(store::databasePath(environment.programFolder()), false);
+        db.Open(store::connectionString(environment.programFolder()));
+        for (int i = 0; i < employees; ++i)
+            store::addEmployee(db, QStringLiteral("Employee %1").arg(i, 3, 10, QLatin1Char('0')),
+                               QStringLiteral("Position %1").arg(i % 7));
+        int i = 0;
+        for (const store::Employee &employee : store::loadRoster(db)) {
+            const int start = 6 + i++ % 8;
+            for (int day = 0; day < 5; ++day)
+                store::addSchedule(db, day, employee.id, QStringLiteral("%1:00:00").arg(start, 2, 10, QLatin1Char('0')),
+                                   QStringLiteral("%1:00:00").arg(start + 8, 2, 10, QLatin1Char('0')));
+        }
+    }
+
+    PrintedMessages messages;
+    CancelledDialogs dialogs;
+    platform::SystemClock clock;
+    platform::SystemRandom random;
+    MemorySettings settings;
+    PrivateFolders environment;
+    platform::Services services{messages, dialogs, clock, random, settings, environment};
+    platform::db::Connection db;
+    Host host;
+    preview::TemplateRun run{services, db, host};
+};
+
+long peakMemoryKb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+void BM_TemplateRun(benchmark::State &state)
+{
+    Fixture fixture(int(state.range(0)), state.range(1) != 0);
+    for (auto _ : state) {
+        fixture.run.PushButton22_Click();
+        state.PauseTiming();
+        fixture.run.form3()->PushButton8_Click(); // deletes the workbook
+        state.ResumeTiming();
+    }
+    state.counters["peak_rss_kb"] = double(peakMemoryKb());
+}
+
+void BM_ZoomInAndOut(benchmark::State &state)
+{
+    Fixture fixture(int(state.range(0)), state.range(1) != 0);
+    fixture.run.PushButton22_Click();
+    preview::Form3 &form3 = *fixture.run.form3();
+    state.counters["picture_width"] = form3.sourceWidth();
+    state.counters["picture_height"] = form3.sourceHeight();
+    for (auto _ : state) {
+        form3.PushButton1_Click();
+        form3.PushButton2_Click();
+    }
+    state.counters["peak_rss_kb"] = double(peakMemoryKb());
+}
+
+} // namespace
+
+BENCHMARK(BM_TemplateRun)->ArgsProduct({{5, 20, 40}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoomInAndOut)->ArgsProduct({{5, 40}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QTemporaryDir runningTable;
+    automation::Runtime::instance().setTableFolder(runningTable.path());
+    excel::registerEngine();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,30 @@
+#!/bin/sh
+# Builds the workbook reader's fuzz target with clang in its own build folder and
+# runs it for a bounded time on a corpus seeded from the test fixtures and from
+# files the writer makes. Exits non-zero when the fuzzer finds a crash.
+#   fuzz/run-fuzz.sh [seconds]        (default 60; FUZZ_BUILD_DIR overrides the folder)
+set -eu
+
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/.." && pwd)
+seconds=${1:-60}
+build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
+
+CC=${CC:-clang} CXX=${CXX:-clang++} cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j2
+
+corpus="$build/corpus"
+artifacts="$build/artifacts"
+mkdir -p "$corpus" "$artifacts"
+cp "$root"/tests/fixtures/*.xls "$corpus"/
+"$build/make_fuzz_seeds" "$corpus"
+
+# Criticals from libgsf about damaged containers are expected noise, not failures.
+status=0
+"$build/fuzz_xls_reader" "$corpus" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 \
+    -timeout=10 -artifact_prefix="$artifacts/" -print_final_stats=1 2>"$build/fuzz.log" || status=$?
+tail -n 25 "$build/fuzz.log"
+if [ "$status" -ne 0 ]; then
+    echo "fuzz_xls_reader failed (status $status); inputs are in $artifacts" >&2
+    exit "$status"
+fi

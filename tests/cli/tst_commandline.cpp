@@ -1,0 +1,240 @@
+// The command line, run as the built program: init, employee and shift with
+// their outputs and exit codes.
+#include "platform/TimeText.h"
+#include "store/ShiftDatabase.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run {
+    int code = -1;
+    QString out, err;
+    QStringList lines() const { return out.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+};
+
+} // namespace
+
+class TestCommandLine : public QObject {
+    Q_OBJECT
+
+private:
+    QString m_exe;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_folder;
+
+    Run run(QStringList args, bool inFolder = true)
+    {
+        if (inFolder)
+            args << QStringLiteral("--folder") << m_folder;
+        QProcess process;
+        process.setWorkingDirectory(m_dir->path());
+        process.start(m_exe, args);
+        Run result;
+        if (!process.waitForFinished(30000)) {
+            process.kill();
+            process.waitForFinished();
+            return result;
+        }
+        result.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+        result.out = QString::fromUtf8(process.readAllStandardOutput());
+        result.err = QString::fromUtf8(process.readAllStandardError());
+        return result;
+    }
+
+    qint64 addEmployee(const QString &name, const QString &position = QStringLiteral("Cook"))
+    {
+        const Run added = run({"employee", "add", name, position});
+        return added.code == 0 ? added.out.trimmed().toLongLong() : -1;
+    }
+
+    QStringList shifts(const QString &day)
+    {
+        const Run listed = run({"shift", "list", day});
+        return listed.code == 0 ? listed.lines() : QStringList{QStringLiteral("failed: ") + listed.err};
+    }
+
+    static QString shiftLine(qint64 id, QTime in, QTime out, const QString &name)
+    {
+        return QStringLiteral("%1\t%2\t%3\t%4").arg(id).arg(platform::longTimeText(in), platform::longTimeText(out), name);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_exe = qEnvironmentVariable("SHIFTSCHED_EXE");
+        QVERIFY2(QFile::exists(m_exe), "SHIFTSCHED_EXE names no program");
+    }
+
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_folder = m_dir->filePath(QStringLiteral("data"));
+        QCOMPARE(run({"init", m_folder}, false).code, 0);
+    }
+
+    void initRefusesToOverwrite()
+    {
+        addEmployee(QStringLiteral("Ann"));
+        const Run again = run({"init", "--demo"});
+        QCOMPARE(again.code, 1);
+        QVERIFY(again.err.contains(QStringLiteral("already exists")));
+        QCOMPARE(run({"employee", "list"}).lines().size(), 1);
+
+        QCOMPARE(run({"init", m_dir->filePath("other")}).code, 2); // a folder twice
+        const Run demo = run({"init", m_dir->filePath("demo"), "--demo"}, false);
+        QCOMPARE(demo.code, 0);
+        QCOMPARE(demo.out.trimmed(), "Created " + store::databasePath(m_dir->filePath("demo")));
+        const Run roster = run({"employee", "list", "--folder", m_dir->filePath("demo")}, false);
+        QVERIFY(roster.lines().size() >= 8);
+    }
+
+    void missingOrBrokenDatabase()
+    {
+        const QString empty = m_dir->filePath(QStringLiteral("empty"));
+        for (const QStringList &args : {QStringList{"employee", "list"}, QStringList{"shift", "list", "monday"},
+                                        QStringList{"employee", "add", "Ann", "Cook"}}) {
+            const Run result = run(args + QStringList{"--folder", empty}, false);
+            QCOMPARE(result.code, 3);
+            QCOMPARE(result.err, store::notFoundMessage(empty) + '\n');
+            QVERIFY(result.out.isEmpty());
+        }
+        QVERIFY(!QFile::exists(store::databasePath(empty)));
+
+        QFile file(store::databasePath(m_folder));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray(4096, 'z'));
+        file.close();
+        const Run broken = run({"employee", "list"});
+        QCOMPARE(broken.code, 3);
+        QVERIFY(broken.err.contains(QStringLiteral("file is not a database")));
+    }
+
+    void badArguments_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("no action") << QStringList{"employee"};
+        QTest::newRow("unknown action") << QStringList{"shift", "move", "monday"};
+        QTest::newRow("add without position") << QStringList{"employee", "add", "Ann"};
+        QTest::newRow("id not a number") << QStringList{"employee", "delete", "7x"};
+        QTest::newRow("no such day") << QStringList{"shift", "list", "someday"};
+        QTest::newRow("bad time") << QStringList{"shift", "add", "monday", "1", "9:75", "10:00"};
+        QTest::newRow("unknown option") << QStringList{"shift", "list", "monday", "--fast"};
+        QTest::newRow("empty folder") << QStringList{"employee", "list", "--folder", ""};
+    }
+
+    void badArguments()
+    {
+        QFETCH(QStringList, args);
+        const Run result = run(args, false);
+        QCOMPARE(result.code, 2);
+        QVERIFY2(result.err.contains(QStringLiteral("Usage: shiftsched ")), qPrintable(result.err));
+        QVERIFY(result.out.isEmpty());
+    }
+
+    void folderForms()
+    {
+        addEmployee(QStringLiteral("Ann"));
+        QCOMPARE(run({"employee", "list", "--folder=" + m_folder}, false).lines().size(), 1);
+        // A relative folder is taken from the current one and reported in full.
+        QCOMPARE(run({"employee", "list", "--folder", "data"}, false).lines().size(), 1);
+        const Run missing = run({"employee", "list", "--folder", "./elsewhere/"}, false);
+        QCOMPARE(missing.err, store::notFoundMessage(m_dir->filePath("elsewhere")) + '\n');
+    }
+
+    void helpGoesToStandardOutput()
+    {
+        const Run help = run({"employee", "--help"});
+        QCOMPARE(help.code, 0);
+        QVERIFY(help.out.startsWith(QStringLiteral("Usage: shiftsched employee add NAME POSITION")));
+        QVERIFY(help.out.contains(QStringLiteral("--folder")));
+        QVERIFY(help.err.isEmpty());
+    }
+
+    void employeesRoundTripInNameOrder()
+    {
+        const qint64 james = addEmployee(QStringLiteral("James O'Brien"), QStringLiteral("Cook's mate"));
+        const qint64 zoe = addEmployee(QStringLiteral("zoë"), QStringLiteral("Host"));
+        const qint64 anna = addEmployee(QStringLiteral("anna\tmaria"), QStringLiteral("Server"));
+        QVERIFY(james > 0 && zoe > 0 && anna > 0);
+        QCOMPARE(run({"employee", "list"}).lines(),
+                 QStringList({QString::number(anna) + "\tanna\\tmaria\tServer",
+                              QString::number(james) + "\tJames O'Brien\tCook's mate",
+                              QString::number(zoe) + "\tzoë\tHost"}));
+
+        const Run empty = run({"employee", "add", "", "Cook"});
+        QCOMPARE(empty.code, 1);
+        QCOMPARE(run({"employee", "list"}).lines().size(), 3);
+        // A name that is already there adds a second entry.
+        QVERIFY(addEmployee(QStringLiteral("Zoë"), QStringLiteral("Cook")) > zoe);
+        QCOMPARE(run({"employee", "list"}).lines().filter(QStringLiteral("\tZoë\t"), Qt::CaseInsensitive).size(), 2);
+    }
+
+    void deletingAnEmployeeClearsEveryDay()
+    {
+        const qint64 ann = addEmployee(QStringLiteral("Ann")), bob = addEmployee(QStringLiteral("Bob"));
+        const QStringList days{"monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday"};
+        for (const QString &day : days) {
+            QCOMPARE(run({"shift", "add", day, QString::number(ann), "08:00", "12:00"}).code, 0);
+            QCOMPARE(run({"shift", "add", day, QString::number(bob), "08:00", "12:00"}).code, 0);
+        }
+        QCOMPARE(run({"employee", "delete", QString::number(ann)}).code, 0);
+        for (const QString &day : days) {
+            const QStringList left = shifts(day);
+            QCOMPARE(left.size(), 1);
+            QVERIFY(left.front().endsWith(QStringLiteral("\tBob")));
+        }
+        const Run again = run({"employee", "delete", QString::number(ann)});
+        QCOMPARE(again.code, 1);
+        QVERIFY(again.err.contains(QStringLiteral("No employee has the id")));
+    }
+
+    void addingShifts()
+    {
+        const qint64 ann = addEmployee(QStringLiteral("Ann")), bob = addEmployee(QStringLiteral("Bob"));
+        const QString a = QString::number(ann), b = QString::number(bob);
+        QCOMPARE(run({"shift", "add", "monday", a, "09:00:00 AM", "05:00:00 PM"}).code, 0);
+
+        const Run backToBack = run({"shift", "add", "monday", a, "05:00:00 PM", "09:00:00 PM"});
+        QCOMPARE(backToBack.code, 1);
+        QCOMPARE(backToBack.err, QStringLiteral("Schedule already exists. \n"));
+        QCOMPARE(run({"shift", "add", "monday", b, "09:00", "17:00"}).code, 0);
+        QCOMPARE(run({"shift", "add", "tuesday", a, "09:00", "17:00"}).code, 0);
+        // No order check: a shift may end before it starts.
+        QCOMPARE(run({"shift", "add", "wednesday", a, "22:00", "06:00"}).code, 0);
+        const Run quarter = run({"shift", "add", "wednesday", b, "09:15:00 AM", "10:45:00 AM"});
+        QCOMPARE(quarter.code, 0);
+        const Run nobody = run({"shift", "add", "monday", "999", "01:00", "02:00"});
+        QCOMPARE(nobody.code, 1);
+
+        QCOMPARE(shifts("tuesday").size(), 1);
+        const QStringList monday = shifts("monday");
+        QCOMPARE(monday.size(), 2);
+        QVERIFY(monday[0].endsWith("\tAnn") && monday[1].endsWith("\tBob"));
+        QCOMPARE(shifts("wednesday"), QStringList({shiftLine(quarter.out.trimmed().toLongLong(), QTime(9, 15),
+                                                             QTime(10, 45), "Bob"),
+                                                   shiftLine(quarter.out.trimmed().toLongLong() - 1, QTime(22, 0),
+                                                             QTime(6, 0), "Ann")}));
+    }
+
+    void deletingOneDaysShift()
+    {
+        const QString ann = QString::number(addEmployee(QStringLiteral("Ann")));
+        const Run monday = run({"shift", "add", "monday", ann, "07:00", "15:00"});
+        const Run friday = run({"shift", "add", "friday", ann, "07:00", "15:00"});
+        QCOMPARE(monday.code + friday.code, 0);
+        const Run unknown = run({"shift", "delete", "monday", "999"});
+        QCOMPARE(unknown.code, 1);
+        QVERIFY(unknown.err.contains(QStringLiteral("No shift has the id 999 on Monday")));
+        QCOMPARE(run({"shift", "delete", "monday", monday.out.trimmed()}).code, 0);
+        QVERIFY(shifts("monday").isEmpty());
+        QCOMPARE(shifts("friday"),
+                 QStringList({shiftLine(friday.out.trimmed().toLongLong(), QTime(7, 0), QTime(15, 0), "Ann")}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"

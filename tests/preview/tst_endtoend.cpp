@@ -1,0 +1,173 @@
+// The program's main use from start-up to a saved workbook, driven through its
+// windows: employees added in the employee dialog, shifts added in the main
+// window, "Start Creating Template", then "Save Results To Excel File" in the
+// preview. The saved file is read back with an independent reader.
+
+#include "app/Form1.h"
+#include "app/Form2.h"
+#include "platform/automation/Runtime.h"
+#include "platform/spreadsheet/Excel.h"
+#include "preview/Form3.h"
+#include "store/ShiftDatabase.h"
+#include "tests/support/FakeServices.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// Prints the first sheet's name and its non-empty cells as {"name": ..., "cells": {"B6": value}}.
+const char kDumpScript[] = R"(
+import json, sys, xlrd
+book = xlrd.open_workbook(sys.argv[1])
+sheet = book.sheet_by_index(0)
+cells = {}
+for r in range(sheet.nrows):
+    for c in range(sheet.ncols):
+        value = sheet.cell_value(r, c)
+        if value != '':
+            cells[xlrd.colname(c) + str(r + 1)] = value
+print(json.dumps({'sheets': book.nsheets, 'name': sheet.name, 'cells': cells}))
+)";
+
+} // namespace
+
+class TestEndToEnd : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir runningTable;
+
+    // Clicks "Add Employee" and fills the dialog while it is open.
+    static void addEmployee(app::Form1 &form1, const QString &name, const QString &position)
+    {
+        bool filled = false;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<app::Form2 *>(QApplication::activeModalWidget());
+            if (!dialog) {
+                if (QWidget *other = QApplication::activeModalWidget())
+                    other->close();
+                return;
+            }
+            dialog->txtName()->setText(name);
+            dialog->txtPosition()->setText(position);
+            dialog->pushButton(4)->click();
+            filled = true;
+        });
+        form1.pushButton(1)->click();
+        QVERIFY2(filled, "the employee dialog did not open");
+    }
+
+    // Selects the employee, the day and the hourly list entries, then "Add Schedule".
+    static void addShift(app::Form1 &form1, const QString &name, int day, int hourIn, int hourOut)
+    {
+        const int employee = form1.cboName()->findText(name);
+        QVERIFY(employee >= 0);
+        form1.cboName()->setCurrentIndex(employee);
+        form1.ssTab1()->setCurrentIndex(day);
+        form1.cboTimeIn()->setCurrentIndex(hourIn);
+        form1.cboTimeOut()->setCurrentIndex(hourOut);
+        form1.pushButton(3)->click();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("SHIFTSCHED_RUN_MODE", "dev");
+        automation::Runtime::instance().setTableFolder(runningTable.path());
+        excel::registerEngine();
+    }
+
+    void fromStartUpToASavedWorkbook()
+    {
+        if (!QFile::exists(QStringLiteral("/usr/bin/python3")))
+            QSKIP("/usr/bin/python3 with xlrd is needed to read the saved workbook");
+        testsupport::TestServices t;
+        store::createDatabase(store::databasePath(t.environment.programFolder()), false);
+
+        app::Form1 form1(t.services);
+        QVERIFY(form1.Form_Load());
+        form1.show();
+        form1.txtForAWeek()->setText(QStringLiteral("Week 49"));
+        form1.txtDepartment()->setText(QStringLiteral("Kitchen"));
+
+        addEmployee(form1, QStringLiteral("Bob Chen"), QStringLiteral("Waiter"));
+        addEmployee(form1, QStringLiteral("Ann Baker"), QStringLiteral("Cook"));
+        QCOMPARE(form1.cboName()->count(), 2);
+        // Hourly lists: entry n is n o'clock.
+        addShift(form1, QStringLiteral("Ann Baker"), 0, 7, 9);
+        addShift(form1, QStringLiteral("Bob Chen"), 0, 9, 15);
+        QCOMPARE(t.messages.shown.size(), 0);
+
+        form1.pushButton(22)->click();
+        QCOMPARE(t.messages.errorReports().size(), 0);
+        preview::Form3 *form3 = form1.templateRun().form3();
+        QVERIFY(form3);
+        QVERIFY(form3->isVisible());
+        QVERIFY(form1.isHidden());
+        QVERIFY(form3->sourceWidth() > 0);
+        QVERIFY(!QFile::exists(t.environment.tempFolder() + QStringLiteral("/temp.bmp")));
+
+        QTemporaryDir documents;
+        const QString target = documents.filePath(QStringLiteral("week 49.xls"));
+        t.fileDialogs.setNextFileName(target);
+        form3->PushButton6->click();
+        QCOMPARE(t.messages.texts(), QStringList{QStringLiteral("Done.")});
+        QVERIFY(QFile::exists(target));
+
+        QProcess reader;
+        reader.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(kDumpScript), target});
+        QVERIFY(reader.waitForFinished(60000));
+        QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
+        const QJsonObject dump = QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
+        QCOMPARE(dump.value(QStringLiteral("sheets")).toInt(), 1);
+        QCOMPARE(dump.value(QStringLiteral("name")).toString(), QStringLiteral("Shift Schedule"));
+        const QJsonObject cells = dump.value(QStringLiteral("cells")).toObject();
+        const auto text = [&](const char *cell) { return cells.value(QLatin1String(cell)).toString(); };
+        QCOMPARE(text("B1"), QStringLiteral("Shift Schedule"));
+        QCOMPARE(text("L1"), QStringLiteral("Week 49"));
+        QCOMPARE(text("L2"), QStringLiteral("Kitchen"));
+        QCOMPARE(text("B4"), QStringLiteral("Monday"));
+        // Monday's axis runs from 7:00 AM (C) to 3:00 PM (K); names in name order.
+        QCOMPARE(text("B6"), QStringLiteral("Ann Baker"));
+        QCOMPARE(text("B7"), QStringLiteral("Bob Chen"));
+        for (const char *cell : {"C6", "D6", "E6"})
+            QCOMPARE(text(cell), QStringLiteral("Cook"));
+        for (const char *cell : {"F6", "C7", "D7", "L6", "L7"})
+            QVERIFY2(!cells.contains(QLatin1String(cell)), cell);
+        for (const char *cell : {"E7", "F7", "G7", "H7", "I7", "J7", "K7"})
+            QCOMPARE(text(cell), QStringLiteral("Waiter"));
+        QCOMPARE(text("L5"), QStringLiteral("Sick?"));
+        QCOMPARE(text("M5"), QStringLiteral("TOTAL"));
+        QCOMPARE(cells.value(QStringLiteral("M6")).toDouble(), 1.0);
+        QCOMPARE(cells.value(QStringLiteral("M7")).toDouble(), 1.0);
+        // Tuesday has no shifts: both are sick.
+        QCOMPARE(text("B8"), QStringLiteral("Tuesday"));
+        QCOMPARE(text("L10"), QStringLiteral("Sick"));
+        QCOMPARE(text("L11"), QStringLiteral("Sick"));
+        QCOMPARE(cells.value(QStringLiteral("M10")).toDouble(), 0.0);
+
+        // Closing the preview removes the run's workbook and ends the program.
+        const QString workbook = form3->mExcelFile;
+        QVERIFY(QFile::exists(workbook));
+        QSignalSpy ended(form3, &preview::Form3::programEnded);
+        form3->close();
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(!QFile::exists(workbook));
+        QVERIFY(QFile::exists(target));
+    }
+};
+
+QTEST_MAIN(TestEndToEnd)
+#include "tst_endtoend.moc"
