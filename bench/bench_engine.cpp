@@ -207,6 +207,31 @@ void BM_RenderAndBmp(benchmark::State &state)
     reportPeakMemory(state);
 }
 
+// The two halves of the picture step on their own.
+void BM_Render(benchmark::State &state)
+{
+    auto app = filledSession();
+    const xls::Workbook &model = app->Workbooks().Item(1).model();
+    const xls::CellRange used = app->ActiveSheet().UsedRange().address();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(excel::renderRange(model, model.sheets.front(), used));
+    app->Quit();
+    reportPeakMemory(state);
+}
+
+void BM_Bmp(benchmark::State &state)
+{
+    auto app = filledSession();
+    const xls::Workbook &model = app->Workbooks().Item(1).model();
+    const QImage picture =
+        excel::renderRange(model, model.sheets.front(), app->ActiveSheet().UsedRange().address());
+    for (auto _ : state)
+        picture.save(files().picture, "BMP");
+    state.counters["bytes"] = double(QFileInfo(files().picture).size());
+    app->Quit();
+    reportPeakMemory(state);
+}
+
 // Fill, SaveAs, Open in a second instance, picture and BMP: one template run's engine work.
 void BM_WholeRun(benchmark::State &state)
 {
@@ -228,6 +253,8 @@ void BM_WholeRun(benchmark::State &state)
 BENCHMARK(BM_Fill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveAs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Render)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bmp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderAndBmp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeRun)->Unit(benchmark::kMillisecond);
 

@@ -56,9 +56,10 @@ Week buildWeek(int employees)
     label.font.size = 12;
     label.font.colorIndex = 16;
 
+    const char *const days[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
     int row = 4;
     for (int day = 0; day < 7; ++day) {
-        put(row - 1, 1, std::string("Monday"), label);
+        put(row - 1, 1, std::string(days[day]), label);
         sheet.merges.push_back({row - 1, row, 1, 1});
         for (int slot = 0; slot < kSlots; ++slot) {
             sheet.columnWidths[2 + slot] = 10.5;

@@ -29,7 +29,8 @@ void fillRoster(const QString &folder, int employees)
     platform::db::Connection db;
     db.Open(store::connectionString(folder));
     for (int i = 0; i < employees; ++i)
-        store::addEmployee(db, QStringLiteral("Employee %1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Crew"));
+        store::addEmployee(db, QStringLiteral("Employee %1").arg(i, 3, 10, QLatin1Char('0')),
+                           QStringLiteral("Crew"));
     const auto roster = store::loadRoster(db);
     for (int day = 0; day < store::kDays; ++day) {
         for (std::size_t i = 0; i < roster.size(); ++i) {
@@ -62,6 +63,8 @@ private:
     int m_saved;
 };
 
+// The process's peak resident size so far: run one case per process (with
+// --benchmark_filter) for the peak of that case alone.
 double peakMegabytes()
 {
     rusage usage{};
@@ -69,18 +72,19 @@ double peakMegabytes()
     return usage.ru_maxrss / 1024.0;
 }
 
-void sheetJob(benchmark::State &state, int employees, const char *interval)
+void sheetJob(benchmark::State &state, int employees, const char *interval, const char *picture)
 {
     QTemporaryDir dir;
     if (employees < 0)
         store::createDatabase(store::databasePath(dir.path()), true);
     else
         fillRoster(dir.path(), employees);
-    const QStringList args{QStringLiteral("--folder"), dir.path(),
-                           QStringLiteral("--out"), dir.filePath(QStringLiteral("week.xls")),
-                           QStringLiteral("--picture"), dir.filePath(QStringLiteral("week.png")),
-                           QStringLiteral("--week"), QStringLiteral("12/7/2026"),
-                           QStringLiteral("--interval"), QString::fromLatin1(interval)};
+    QStringList args{QStringLiteral("--folder"), dir.path(),
+                     QStringLiteral("--out"), dir.filePath(QStringLiteral("week.xls")),
+                     QStringLiteral("--week"), QStringLiteral("12/7/2026"),
+                     QStringLiteral("--interval"), QString::fromLatin1(interval)};
+    if (picture)
+        args << QStringLiteral("--picture") << dir.filePath(QStringLiteral("week.") + QLatin1String(picture));
     for (auto _ : state) {
         QuietStdout quiet;
         if (app::cli::sheetCommand(args) != app::cli::Done) {
@@ -94,11 +98,16 @@ void sheetJob(benchmark::State &state, int employees, const char *interval)
 void registerAll()
 {
     const std::pair<const char *, int> rosters[] = {{"demo", -1}, {"20", 20}, {"100", 100}, {"200", 200}};
-    for (const char *interval : {"hourly", "half-hour", "15-minutes"}) {
-        for (const auto &[name, employees] : rosters) {
-            benchmark::RegisterBenchmark((std::string("sheet/") + name + "/" + interval).c_str(), sheetJob,
-                                         employees, interval)
-                ->Unit(benchmark::kMillisecond);
+    // BMP is the picture the template run writes; PNG adds its compression;
+    // without a picture the job is the database, the builder and the save.
+    for (const char *picture : {"bmp", "png", static_cast<const char *>(nullptr)}) {
+        for (const char *interval : {"hourly", "half-hour", "15-minutes"}) {
+            for (const auto &[name, employees] : rosters) {
+                const std::string label =
+                    std::string("sheet/") + name + "/" + interval + "/" + (picture ? picture : "none");
+                benchmark::RegisterBenchmark(label.c_str(), sheetJob, employees, interval, picture)
+                    ->Unit(benchmark::kMillisecond);
+            }
         }
     }
 }

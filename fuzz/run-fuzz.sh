@@ -20,7 +20,10 @@ cp "$root"/tests/fixtures/*.xls "$corpus"/
 "$build/make_fuzz_seeds" "$corpus"
 
 # Criticals from libgsf about damaged containers are expected noise, not failures.
+# Full allocation stacks, so that the suppressions can name the libgsf call.
 status=0
+ASAN_OPTIONS="fast_unwind_on_malloc=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" \
+LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
 "$build/fuzz_xls_reader" "$corpus" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 \
     -timeout=10 -artifact_prefix="$artifacts/" -print_final_stats=1 2>"$build/fuzz.log" || status=$?
 tail -n 25 "$build/fuzz.log"

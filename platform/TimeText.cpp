@@ -35,13 +35,16 @@ QString timeListText(QTime time)
 
 QString longTimeText(QTime time)
 {
-    QString format = QLocale::system().timeFormat(QLocale::LongFormat);
-    // The long form ends in the zone ("t", "tt", ...), which a time of day has not.
-    format.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b")));
-    format = format.trimmed();
-    if (format.isEmpty())
-        format = QStringLiteral("HH:mm:ss");
-    return QLocale::system().toString(time, format);
+    // Day lists format thousands of times per refill: work the format out once.
+    static const QString format = [] {
+        QString f = QLocale::system().timeFormat(QLocale::LongFormat);
+        // The long form ends in the zone ("t", "tt", ...), which a time of day has not.
+        f.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b")));
+        f = f.trimmed();
+        return f.isEmpty() ? QStringLiteral("HH:mm:ss") : f;
+    }();
+    static const QLocale locale = QLocale::system();
+    return locale.toString(time, format);
 }
 
 QString storageTimeText(QTime time) { return time.toString(QStringLiteral("HH:mm:ss")); }

@@ -1,6 +1,7 @@
 #include "preview/TemplateRun.h"
 
 #include "platform/ErrorTrap.h"
+#include "platform/MousePointer.h"
 #include "platform/WindowUtilities.h"
 #include "preview/Excel1.h"
 #include "preview/Form3.h"
@@ -17,8 +18,6 @@ namespace preview {
 
 namespace {
 
-constexpr int kHourglass = 11;
-constexpr int kDefaultPointer = 0;
 const QString kSheetName = QStringLiteral("Shift Schedule");
 const QString kPictureFile = QStringLiteral("temp.bmp");
 
@@ -97,9 +96,9 @@ void TemplateRun::PushButton22_Click()
     trap(100, [&] { stop = WarnIfExcelRunning(d->services.messages); });
     if (stop)
         return;
-    trap(101, [&] { d->host.setMousePointer(kHourglass); });
+    trap(101, [&] { d->host.setMousePointer(platform::vbHourglass); });
     trap(102, [&] { GenerateReport0(1); });
-    trap(103, [&] { d->host.setMousePointer(kDefaultPointer); });
+    trap(103, [&] { d->host.setMousePointer(platform::vbDefault); });
 }
 
 void TemplateRun::GenerateReport0(int argument)
@@ -165,13 +164,13 @@ void TemplateRun::GenerateReport0(int argument)
     trap(122, [&] { g.app().Quit(); });
     trap(123, [&] { builder.ReleaseExcel(); });
     trap(124, [&] { snapshotApp = OpenWorkbookInNewExcel(path); });
-    trap(125, [&] { d->host.setMousePointer(kHourglass); });
+    trap(125, [&] { d->host.setMousePointer(platform::vbHourglass); });
     trap(126, [&] { snapshotBook = snapshot().Workbooks().Item(snapshot().Workbooks().count()); });
     trap(127, [&] { SaveUsedRangePicture(snapshotWorkbook(), picturePath); });
     trap(128, [&] { snapshot().setDisplayAlerts(false); });
     trap(129, [&] { snapshotWorkbook().Close(); });
     trap(130, [&] { snapshot().Quit(); });
-    trap(131, [&] { d->host.setMousePointer(kDefaultPointer); });
+    trap(131, [&] { d->host.setMousePointer(platform::vbDefault); });
     trap(132, [&] {
         if (!d->form3) {
             d->form3 = std::make_unique<Form3>(d->services, [this] { d->host.showMainWindow(); });

@@ -49,13 +49,18 @@ QString timeText(int seconds)
     return platform::longTimeText(QTime(0, 0).addSecs(seconds % kSecondsPerDay));
 }
 
-QString cell(const QString &column, int row)
+// Ranges as the sheet is given them: "C5:M7", a single cell as "C5:C5", rows
+// as "5:12" and columns as "C:C".
+QString span(const QString &firstColumn, int firstRow, const QString &lastColumn, int lastRow)
 {
-    const QString address = column + QString::number(row);
-    return address + QLatin1Char(':') + address;
+    return firstColumn + QString::number(firstRow) + QLatin1Char(':') + lastColumn + QString::number(lastRow);
 }
-
+QString cell(const QString &column, int row) { return span(column, row, column, row); }
 QString rows(int first, int last) { return QString::number(first) + QLatin1Char(':') + QString::number(last); }
+QString columns(const QString &column) { return column + QLatin1Char(':') + column; }
+
+const QString kB = QStringLiteral("B");
+const QString kC = QStringLiteral("C");
 
 // Employees past the 23rd in name order would run off the palette; they take
 // the palette's light colours in turn, so positions stay readable on them.
@@ -124,6 +129,7 @@ void EmployeeShiftSchedule::GenerateReport(int /*unused*/)
     platform::ErrorTrap trap(m_messages, QStringLiteral("EmployeeShiftSchedule.GenerateReport"));
     Recordset employeeList;
     Recordset dayRecordset;
+    const auto letter = [this](int column) { return ColumnNumberToLetter(m_messages, column); };
 
     // Sheet preparation.
     trap(100, [&] { m_globals.app().Cells().Select(); });
@@ -156,7 +162,7 @@ void EmployeeShiftSchedule::GenerateReport(int /*unused*/)
         const int dayIndex = day - 1;
         const QString label = store::dayName(dayIndex);
 
-        trap(122, [&] { WriteCell(QStringLiteral("B") + QString::number(row - 1) + QStringLiteral(":B") + QString::number(row), label, true); });
+        trap(122, [&] { WriteCell(span(kB, row - 1, kB, row), label, true); });
         trap(123, [&] { SetFont(QStringLiteral("bold"), 12, kDarkGrey); });
 
         // The day's span; a day without shifts reads Null and keeps 7 AM to 3 PM.
@@ -180,8 +186,8 @@ void EmployeeShiftSchedule::GenerateReport(int /*unused*/)
         while (slot <= latest + kOneMinute) {
             QString letters;
             trap(132, [&] {
-                letters = ColumnNumberToLetter(m_messages, column);
-                SetColumnWidth(letters + QLatin1Char(':') + letters, 10.5);
+                letters = letter(column);
+                SetColumnWidth(columns(letters), 10.5);
             });
             trap(133, [&] { WriteCell(cell(letters, row), timeText(slot), true); });
             trap(134, [&] { SetFont(QStringLiteral("General"), 9, kDarkGrey); });
@@ -191,32 +197,23 @@ void EmployeeShiftSchedule::GenerateReport(int /*unused*/)
 
         // "Sick?" and "TOTAL" follow the axis; only an axis wider than every
         // earlier day's sets their widths and the narrow edge column after them.
-        int sickColumn = column;
-        int totalColumn = column + 1;
+        const int sickColumn = column;
+        const int totalColumn = column + 1;
         const bool widest = column > widestColumn;
         if (widest)
             widestColumn = column;
-        trap(135, [&] { WriteCell(cell(ColumnNumberToLetter(m_messages, sickColumn), row), QStringLiteral("Sick?"), true); });
+        trap(135, [&] { WriteCell(cell(letter(sickColumn), row), QStringLiteral("Sick?"), true); });
         trap(136, [&] { SetFont(QStringLiteral("General"), 9, kDarkGrey); });
         if (widest) {
-            trap(137, [&] {
-                const QString letters = ColumnNumberToLetter(m_messages, sickColumn);
-                SetColumnWidth(letters + QLatin1Char(':') + letters, 7.43);
-            });
+            trap(137, [&] { SetColumnWidth(columns(letter(sickColumn)), 7.43); });
         }
         ++column;
-        trap(138, [&] { WriteCell(cell(ColumnNumberToLetter(m_messages, totalColumn), row), QStringLiteral("TOTAL"), true); });
+        trap(138, [&] { WriteCell(cell(letter(totalColumn), row), QStringLiteral("TOTAL"), true); });
         trap(139, [&] { SetFont(QStringLiteral("General"), 9, kDarkGrey); });
         if (widest) {
-            trap(140, [&] {
-                const QString letters = ColumnNumberToLetter(m_messages, totalColumn);
-                SetColumnWidth(letters + QLatin1Char(':') + letters, 6.14);
-            });
+            trap(140, [&] { SetColumnWidth(columns(letter(totalColumn)), 6.14); });
             ++column;
-            trap(141, [&] {
-                const QString letters = ColumnNumberToLetter(m_messages, column);
-                SetColumnWidth(letters + QLatin1Char(':') + letters, 0.75);
-            });
+            trap(141, [&] { SetColumnWidth(columns(letter(column)), 0.75); });
         }
 
         // The marks compare the axis cells' time values with the shift's times
@@ -247,31 +244,33 @@ void EmployeeShiftSchedule::GenerateReport(int /*unused*/)
             trap(146, [&] { count = employeeList.RecordCount(); });
             const int lastRow = row + static_cast<int>(count);
             QString total;
-            trap(147, [&] { total = ColumnNumberToLetter(m_messages, totalColumn); });
-            trap(148, [&] { DrawBorder0(cell(QStringLiteral("B"), row), true, false, false, false, true, false, kBorderGrey); });
+            trap(147, [&] { total = letter(totalColumn); });
+            // Flags: inside horizontal, left, right, top, bottom, inside vertical.
+            trap(148, [&] { DrawBorder0(cell(kB, row), true, false, false, false, true, false, kBorderGrey); });
             trap(149, [&] {
-                DrawBorder0(QStringLiteral("B") + QString::number(row + 1) + QStringLiteral(":B") + QString::number(lastRow),
-                            true, false, true, false, true, false, kBorderGrey);
+                DrawBorder0(span(kB, row + 1, kB, lastRow), true, false, true, false, true, false, kBorderGrey);
             });
             trap(150, [&] {
-                DrawBorder0(QStringLiteral("C") + QString::number(row) + QLatin1Char(':') + total + QString::number(lastRow),
-                            true, true, true, false, true, true, kBorderGrey);
+                DrawBorder0(span(kC, row, total, lastRow), true, true, true, false, true, true, kBorderGrey);
             });
             trap(151, [&] { SetRowHeight(rows(row, lastRow), 13); });
-            trap(152, [&] {
-                FillInterior(total + QString::number(row + 1) + QLatin1Char(':') + total + QString::number(lastRow), kGrey);
-            });
+            trap(152, [&] { FillInterior(span(total, row + 1, total, lastRow), kGrey); });
         }
 
         ++row;
         int employeeIndex = 0;
         while (walkGoesOn(trap, 153, rosterOpen, employeeList)) {
-            trap(154, [&] { WriteCell(cell(QStringLiteral("B"), row), requiredText(employeeList.Fields(QStringLiteral("fldName"))), true); });
+            trap(154, [&] {
+                WriteCell(cell(kB, row), requiredText(employeeList.Fields(QStringLiteral("fldName"))), true);
+            });
             const bool shiftsOpen = trap(155, [&] {
-                dayRecordset.Open(store::sql::S12(dayIndex, employeeList.Fields(QStringLiteral("fldid")).toInt()), m_db);
+                const qint64 employeeId = employeeList.Fields(QStringLiteral("fldid")).toInt();
+                dayRecordset.Open(store::sql::S12(dayIndex, employeeId), m_db);
             });
             int shiftCount = 0;
             while (walkGoesOn(trap, 156, shiftsOpen, dayRecordset)) {
+                // A shift whose times cannot be read is reported once and marks
+                // nothing; it still counts.
                 std::optional<int> timeIn, timeOut;
                 trap(157, [&] {
                     timeIn = secondsOf(dayRecordset.Fields(QStringLiteral("fldtimein")).toTime());
@@ -284,8 +283,10 @@ void EmployeeShiftSchedule::GenerateReport(int /*unused*/)
                     const int k = axisColumn(shiftSlot);
                     if (k == 0)
                         continue;
-                    const QString target = cell(ColumnNumberToLetter(m_messages, k), row);
-                    trap(158, [&] { WriteCell(target, requiredText(dayRecordset.Fields(QStringLiteral("fldPosition"))), true); });
+                    const QString target = cell(letter(k), row);
+                    trap(158, [&] {
+                        WriteCell(target, requiredText(dayRecordset.Fields(QStringLiteral("fldPosition"))), true);
+                    });
                     trap(159, [&] { FillInterior(target, shiftFill(employeeIndex)); });
                 }
                 ++shiftCount;
@@ -293,14 +294,10 @@ void EmployeeShiftSchedule::GenerateReport(int /*unused*/)
                     break;
             }
             if (shiftCount == 0) {
-                trap(161, [&] { WriteCell(cell(ColumnNumberToLetter(m_messages, sickColumn), row), QStringLiteral("Sick"), true); });
-                trap(162, [&] {
-                    FillInterior(QStringLiteral("C") + QString::number(row) + QLatin1Char(':')
-                                     + ColumnNumberToLetter(m_messages, sickColumn) + QString::number(row),
-                                 kGrey);
-                });
+                trap(161, [&] { WriteCell(cell(letter(sickColumn), row), QStringLiteral("Sick"), true); });
+                trap(162, [&] { FillInterior(span(kC, row, letter(sickColumn), row), kGrey); });
             }
-            trap(163, [&] { WriteCell(cell(ColumnNumberToLetter(m_messages, totalColumn), row), QString::number(shiftCount), true); });
+            trap(163, [&] { WriteCell(cell(letter(totalColumn), row), QString::number(shiftCount), true); });
             trap(164, [&] {
                 if (dayRecordset.state() != platform::db::adStateClosed)
                     dayRecordset.Close();

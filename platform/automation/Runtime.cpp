@@ -188,8 +188,10 @@ Runtime::Runtime() : d(std::make_unique<Impl>()) {}
 
 Runtime &Runtime::instance()
 {
-    static Runtime runtime;
-    return runtime;
+    // Never destroyed: applications held by static objects withdraw from it
+    // during exit, whatever the order of static destruction.
+    static Runtime *runtime = new Runtime;
+    return *runtime;
 }
 
 void Runtime::registerClass(const QString &className, Factory factory)

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -281,6 +282,17 @@ void dropIfPlain(xls::Sheet &sheet, std::map<std::uint32_t, xls::Cell>::iterator
 
 enum class Side { Left, Right, Top, Bottom };
 
+const xls::BorderLine &sideOf(const xls::CellFormat &format, Side side)
+{
+    switch (side) {
+    case Side::Left: return format.left;
+    case Side::Right: return format.right;
+    case Side::Top: return format.top;
+    case Side::Bottom: return format.bottom;
+    }
+    return format.left;
+}
+
 xls::BorderLine &sideOf(xls::CellFormat &format, Side side)
 {
     switch (side) {
@@ -312,9 +324,9 @@ public:
     template <class Change>
     void change(int row, int column, Side side, const Change &change)
     {
-        xls::CellFormat current = effectiveFormat(m_t, row, column);
-        const xls::BorderLine line = change(sideOf(current, side));
-        assign(row, column, side, line);
+        const auto it = cellAt(row, column);
+        const xls::BorderLine line = change(sideOf(m_t.book.model.formats.at(it->second.format), side));
+        assign(it, side, line);
         int nRow = row, nColumn = column;
         switch (side) {
         case Side::Left: --nColumn; break;
@@ -323,31 +335,76 @@ public:
         case Side::Bottom: ++nRow; break;
         }
         if (nRow >= 0 && nRow < xls::kMaxRows && nColumn >= 0 && nColumn < xls::kMaxColumns)
-            assign(nRow, nColumn, opposite(side), line);
+            m_facing.push_back({xls::cellKey(nRow, nColumn), opposite(side), line});
+    }
+
+    // Puts the lines on the neighbours' facing sides, in sheet order so that
+    // each cell is found next to the previous one.
+    void finish()
+    {
+        std::stable_sort(m_facing.begin(), m_facing.end(),
+                         [](const Facing &a, const Facing &b) { return a.key < b.key; });
+        for (const Facing &facing : m_facing)
+            assign(cellAt(int(facing.key >> 8), int(facing.key & 0xFF)), facing.side, facing.line);
     }
 
 private:
+    using CellIterator = std::map<std::uint32_t, xls::Cell>::iterator;
     struct Entry {
         Side side;
         xls::BorderLine line;
         Restyler restyler;
     };
+    struct Facing {
+        std::uint32_t key;
+        Side side;
+        xls::BorderLine line;
+    };
 
-    void assign(int row, int column, Side side, const xls::BorderLine &line)
+    // The cell's record, created when missing. Passes run along rows, so the
+    // cell is most often the one after the last touched: no search for it.
+    CellIterator cellAt(int row, int column)
     {
-        auto it = m_t.sheet.cells.try_emplace(xls::cellKey(row, column), xls::Cell{{}, m_t.sheet.defaultFormat}).first;
-        Restyler *restyler = nullptr;
+        auto &cells = m_t.sheet.cells;
+        const std::uint32_t key = xls::cellKey(row, column);
+        if (m_hint != cells.end()) {
+            if (m_hint->first == key)
+                return m_hint;
+            if (const auto next = std::next(m_hint); next != cells.end() && next->first == key)
+                return m_hint = next;
+        }
+        m_hint = cells.lower_bound(key);
+        if (m_hint == cells.end() || m_hint->first != key)
+            m_hint = cells.emplace_hint(m_hint, key, xls::Cell{{}, m_t.sheet.defaultFormat});
+        return m_hint;
+    }
+
+    void assign(CellIterator it, Side side, const xls::BorderLine &line)
+    {
+        it->second.format =
+            restylerFor(side, line).apply(it->second.format, [&](xls::CellFormat &f) { sideOf(f, side) = line; });
+        if (std::holds_alternative<std::monostate>(it->second.value) && it->second.format == m_t.sheet.defaultFormat) {
+            if (it == m_hint)
+                m_hint = m_t.sheet.cells.end();
+            m_t.sheet.cells.erase(it);
+        }
+    }
+
+    Restyler &restylerFor(Side side, const xls::BorderLine &line)
+    {
+        if (m_last && m_last->side == side && m_last->line == line)
+            return m_last->restyler;
         for (Entry &entry : m_entries)
             if (entry.side == side && entry.line == line)
-                restyler = &entry.restyler;
-        if (!restyler)
-            restyler = &m_entries.emplace_back(Entry{side, line, Restyler(m_t.book.model.formats)}).restyler;
-        it->second.format = restyler->apply(it->second.format, [&](xls::CellFormat &f) { sideOf(f, side) = line; });
-        dropIfPlain(m_t.sheet, it);
+                return (m_last = &entry)->restyler;
+        return (m_last = &m_entries.emplace_back(Entry{side, line, Restyler(m_t.book.model.formats)}))->restyler;
     }
 
     Target &m_t;
-    std::vector<Entry> m_entries;
+    std::deque<Entry> m_entries; // stable addresses for m_last
+    Entry *m_last = nullptr;
+    CellIterator m_hint = m_t.sheet.cells.end();
+    std::vector<Facing> m_facing;
 };
 
 template <class Change>
@@ -390,6 +447,7 @@ void changeBorder(Target &t, const xls::CellRange &range, int index, const Chang
                 lines.change(row, column, Side::Bottom, change);
         break;
     }
+    lines.finish();
 }
 
 // The object model's line styles and the file's.

@@ -412,8 +412,8 @@ private:
             m_defaultRowTwips = data.u16(2);
             break;
         case kMergedCells:
-            for (unsigned i = 0, n = data.u16(0); i < n; ++i) {
-                const std::size_t at = 2 + 8 * std::size_t(i);
+            for (std::size_t i = 0, n = std::min<std::size_t>(data.u16(0), (data.size() - 2) / 8); i < n; ++i) {
+                const std::size_t at = 2 + 8 * i;
                 CellRange range{int(data.u16(at)), int(data.u16(at + 2)), int(data.u16(at + 4)), int(data.u16(at + 6))};
                 if (range.firstRow <= range.lastRow && range.firstColumn <= range.lastColumn && range.lastColumn < kMaxColumns)
                     m_sheet.merges.push_back(range);

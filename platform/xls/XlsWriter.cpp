@@ -10,10 +10,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 #include <unistd.h>
 #include <sys/stat.h>
 
@@ -209,6 +211,8 @@ std::size_t writeBoundSheet(RecordStream &out, const std::string &name)
     const std::u16string utf16 = checkedText(name, 31, "A sheet name");
     if (utf16.empty())
         fail("A sheet has no name.");
+    if (name.find_first_of("[]:*?/\\") != std::string::npos)
+        fail("The sheet name \"" + name + "\" contains a character that sheet names cannot hold.");
     const std::size_t offsetField = out.position() + 4;
     out.record(kBoundSheet, Bytes{}.u32(0).u8(0).u8(0).shortString(utf16));
     return offsetField;
@@ -552,8 +556,14 @@ std::vector<std::uint8_t> buildWorkbookStream(const Workbook &workbook)
     writeNormalStyle(out);
 
     std::vector<std::size_t> offsetFields;
-    for (const Sheet &sheet : workbook.sheets)
+    std::set<std::string> names; // spreadsheet applications compare sheet names without case
+    for (const Sheet &sheet : workbook.sheets) {
+        std::string folded = sheet.name;
+        std::transform(folded.begin(), folded.end(), folded.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (!names.insert(folded).second)
+            fail("Two sheets are named \"" + sheet.name + "\".");
         offsetFields.push_back(writeBoundSheet(out, sheet.name));
+    }
     strings.write(out);
     writeEof(out);
 
@@ -583,9 +593,15 @@ void saveWorkbook(const Workbook &workbook, const std::string &path)
     const int fd = mkstemp(tempPath.data());
     if (fd < 0)
         failSave(std::string(std::strerror(errno)) + ".");
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
+    // A replaced file keeps its permissions; a new one gets the usual ones.
+    struct stat existing {};
+    if (stat(path.c_str(), &existing) == 0) {
+        fchmod(fd, existing.st_mode & 07777);
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
+    }
     FILE *file = fdopen(fd, "wb");
     if (!file) {
         close(fd);

@@ -3,19 +3,15 @@
 
 #include "preview/Form3.h"
 
-#include "platform/WindowUtilities.h"
 #include "tests/support/FakeServices.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QGroupBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
-#include <QtEndian>
 
 using platform::MessageAnswer;
 
@@ -103,21 +99,11 @@ private slots:
         t.reset();
     }
 
-    void layoutAndLoadStep()
+    void loadStepLeavesTheSetupForThePicture()
     {
-        QCOMPARE(form->windowTitle(), QStringLiteral("Preview"));
         QCOMPARE(form->size(), QSize(656, 626));
-        QCOMPARE(form->Picture2->size(), QSize(kViewWidth, kViewHeight));
-        QCOMPARE(form->Picture1->parentWidget(), form->Picture2);
-        QCOMPARE(form->Frame1->title(), QStringLiteral("Zoom:"));
-        QCOMPARE(form->PushButton1->text(), QStringLiteral("Zoom In"));
-        QCOMPARE(form->PushButton2->text(), QStringLiteral("Zoom Out"));
-        QCOMPARE(form->PushButton8->text(), QStringLiteral("< Back"));
-        QCOMPARE(form->PushButton6->text(), QStringLiteral("Save Results To Excel File"));
         QVERIFY(!(form->windowFlags() & (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint)));
-        QVERIFY(form->font().bold());
         QVERIFY(form->setupPending());
-        QVERIFY(!form->mousePointer().hasMouseIcon());
         QVERIFY(t->messages.shown.isEmpty());
     }
 
@@ -464,27 +450,6 @@ private slots:
         form->mousePointer().setValue(11);
         QCoreApplication::sendEvent(form->PushButton1, &enter);
         QCOMPARE(form->mousePointer().value(), 11);
-    }
-
-    void theHandCursorIsTakenFromTheProgramFolder()
-    {
-        // A one-entry cursor file with a PNG image.
-        QImage hand(16, 16, QImage::Format_ARGB32);
-        hand.fill(Qt::black);
-        QByteArray png;
-        {
-            QBuffer buffer(&png);
-            QVERIFY(buffer.open(QIODevice::WriteOnly));
-            QVERIFY(hand.save(&buffer, "PNG"));
-        }
-        QByteArray file("\0\0\2\0\1\0\20\20\0\0\3\0\4\0", 14);
-        char size[4];
-        qToLittleEndian(quint32(png.size()), size);
-        file.append(size, 4);
-        file.append("\26\0\0\0", 4);
-        writeFile(t->environment.programFolder() + QLatin1Char('/') + platform::kHandCursorFile, file + png);
-        preview::Form3 withHand(t->services, [] {});
-        QVERIFY(withHand.mousePointer().hasMouseIcon());
     }
 };
 

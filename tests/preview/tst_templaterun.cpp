@@ -201,6 +201,17 @@ private slots:
         QCOMPARE(file.readAll(), QByteArray("someone else's"));
     }
 
+    void aTemporaryFolderThatCannotTakeTheFileIsReportedOnce()
+    {
+        QVERIFY(QDir(t->environment.tempFolder()).removeRecursively());
+        run->PushButton22_Click();
+        int nameReports = 0;
+        for (const auto &report : t->messages.errorReports())
+            nameReports += report.text.contains(QStringLiteral("GenerateReport0 at line 118"));
+        QCOMPARE(nameReports, 1);
+        QVERIFY(run->form3() && run->form3()->isVisible());
+    }
+
     void aSecondRunAfterBackReusesThePreview()
     {
         run->PushButton22_Click();
@@ -232,6 +243,12 @@ private slots:
 
     void withoutTheEngineEveryStepReportsAndThePreviewStillOpens()
     {
+        // A good run first: its picture must not stay on show beside the next run's workbook.
+        run->PushButton22_Click();
+        QVERIFY(run->form3()->sourceWidth() > 0);
+        run->form3()->PushButton8_Click();
+        host->pointers.clear();
+
         automation::Runtime::instance().unregisterClass(excel::kClassName);
         run->PushButton22_Click();
         const auto reports = t->messages.errorReports();

@@ -307,6 +307,8 @@ void tst_SheetRenderer::wrappedTextUsesSeveralLines()
     QVERIFY(textLines(image, wrappedCell) >= 2);
     const QRect wrapped = darkBox(image, wrappedCell);
     QVERIFY(wrapped.right() < 63 && wrapped.left() > 0); // kept inside its cell
+    QVERIFY(wrapped.bottom() > 79 - 8);                  // the block sits at the bottom
+    QVERIFY(wrapped.top() > 10);
     QCOMPARE(textLines(image, QRect(64, 0, 63, 79)), 1);
 
     // Wrapped lines that do not fit the height are cut at the cell's edge.

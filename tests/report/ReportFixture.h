@@ -103,7 +103,10 @@ public:
         }
         return false;
     }
-    double columnWidth(const QString &column) { return sheet().columnWidth(app().Range(column + QLatin1Char('1')).address().firstColumn); }
+    double columnWidth(const QString &column)
+    {
+        return sheet().columnWidth(app().Range(column + QLatin1Char('1')).address().firstColumn);
+    }
     double rowHeight(int row) { return sheet().rowHeight(row - 1); }
 
     // Error reports shown under a location.

@@ -148,7 +148,8 @@ void tst_FormatHelpers::helpersWithoutTrapStopAtTheFirstFailure()
     QCOMPARE(f.fill("D3"), 6);
     QVERIFY_THROWS_EXCEPTION(platform::Error, f.builder->FillInterior(QStringLiteral("E3:E3"), 57));
     QCOMPARE(f.fill("E3"), xls::kNone);
-    QVERIFY_THROWS_EXCEPTION(platform::Error, f.builder->WriteCell(QStringLiteral("IW1:IW1"), QStringLiteral("y"), true));
+    QVERIFY_THROWS_EXCEPTION(platform::Error,
+                             f.builder->WriteCell(QStringLiteral("IW1:IW1"), QStringLiteral("y"), true));
     QVERIFY(f.services.messages.shown.isEmpty());
 }
 
@@ -196,8 +197,9 @@ void tst_FormatHelpers::loadExcelReportsAMissingApplication()
     QVERIFY(!f.globals.excelApp);
     const auto reports = f.services.messages.errorReports();
     QCOMPARE(reports.size(), 1);
-    QVERIFY(reports.first().text.startsWith(QStringLiteral(
-        "ActiveX component can't create object\r\nin Tarnwick11/7/2013.EmployeeShiftSchedule.LoadExcel at line 100")));
+    QVERIFY(reports.first().text.startsWith(QStringLiteral("ActiveX component can't create object\r\n"
+                                                           "in Tarnwick11/7/2013.EmployeeShiftSchedule.LoadExcel "
+                                                           "at line 100")));
     QVERIFY_THROWS_EXCEPTION(platform::Error, f.globals.app());
 
     f.builder->LoadExcel();

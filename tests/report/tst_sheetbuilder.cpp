@@ -285,7 +285,8 @@ void tst_SheetBuilder::largeRosterTakesLightColoursInTurn()
 {
     ScheduleFixture f;
     for (int i = 0; i < 25; ++i) {
-        const qint64 id = f.addEmployee(QStringLiteral("Employee %1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("Crew"));
+        const QString name = QStringLiteral("Employee %1").arg(i, 2, 10, QLatin1Char('0'));
+        const qint64 id = f.addEmployee(name, QStringLiteral("Crew"));
         f.addShift(Monday, id, QStringLiteral("07:00:00 AM"), QStringLiteral("07:00:00 AM"));
     }
     f.build();
@@ -348,7 +349,8 @@ void tst_SheetBuilder::withoutSessionEveryStepReportsAndTheRunEnds()
 
     const auto reports = f.services.messages.errorReports();
     QVERIFY(reports.size() > 20);
-    QVERIFY(reports.first().text.startsWith(QStringLiteral("Object variable or With block variable not set\r\nin Tarnwick11/7/2013.")
+    QVERIFY(reports.first().text.startsWith(QStringLiteral("Object variable or With block variable not set\r\n"
+                                                           "in Tarnwick11/7/2013.")
                                             + kGenerateReport + QStringLiteral(" at line 100")));
     QVERIFY(reports.last().text.contains(QStringLiteral("EmployeeShiftSchedule.PrinterSetup0 at line 113")));
 }

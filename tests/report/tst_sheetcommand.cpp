@@ -76,7 +76,8 @@ print(json.dumps({
 QJsonObject dumpWithXlrd(const QString &path)
 {
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(kDumpScript), path});
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), QString::fromLatin1(kDumpScript), path});
     if (!python.waitForFinished(60000) || python.exitCode() != 0) {
         qWarning("%s", python.readAllStandardError().constData());
         return {};
@@ -120,7 +121,8 @@ void tst_SheetCommand::workedExampleAsAnotherReaderSeesIt()
     const QString xlsPath = dir.filePath(QStringLiteral("week.xls"));
     const QString pngPath = dir.filePath(QStringLiteral("week.png"));
     const Run run = runSheet({QStringLiteral("--folder"), dir.path(), QStringLiteral("--out"), xlsPath,
-                              QStringLiteral("--picture"), pngPath, QStringLiteral("--week"), QStringLiteral("Week 50"),
+                              QStringLiteral("--picture"), pngPath,
+                              QStringLiteral("--week"), QStringLiteral("Week 50"),
                               QStringLiteral("--department"), QStringLiteral("=1+1")});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QVERIFY2(!run.err.contains(QStringLiteral("Tarnwick")), qPrintable(run.err));
@@ -184,7 +186,9 @@ void tst_SheetCommand::workedExampleAsAnotherReaderSeesIt()
         QVERIFY2(merges.contains(expected), qPrintable(QJsonDocument(expected).toJson(QJsonDocument::Compact)));
 
     const QJsonObject widths = book.value("widths").toObject();
-    const auto width = [&](int column) { return widthInCharacters(widths.value(QString::number(column)).toDouble()); };
+    const auto width = [&](int column) {
+        return widthInCharacters(widths.value(QString::number(column)).toDouble());
+    };
     QVERIFY(qAbs(width(0) - 1) < 0.01);
     QVERIFY(qAbs(width(1) - 14) < 0.01);
     for (int column = 2; column <= 10; ++column)
@@ -289,11 +293,22 @@ void tst_SheetCommand::errorReportsFailTheRun()
                               QStringLiteral("--picture"), pngPath});
     QCOMPARE(run.exitCode, 4);
     // Bob's five marked cells each report, in full.
-    QCOMPARE(run.err.count(QStringLiteral("Invalid use of Null\nin Tarnwick11/7/2013.EmployeeShiftSchedule.GenerateReport at line ")), 5);
+    const QString report = QStringLiteral("Invalid use of Null\n"
+                                          "in Tarnwick11/7/2013.EmployeeShiftSchedule.GenerateReport at line ");
+    QCOMPARE(run.err.count(report), 5);
     QVERIFY(run.err.contains(QStringLiteral("Please email screenshot of this message to ")));
     // The rest of the workbook is still written.
     QVERIFY(QFile::exists(xlsPath));
     QVERIFY(QFile::exists(pngPath));
+
+    // A workbook that cannot be saved fails the run and draws no picture.
+    const QString otherPng = dir.filePath(QStringLiteral("other.png"));
+    const Run unsaved = runSheet({QStringLiteral("--folder"), dir.path(), QStringLiteral("--out"),
+                                  dir.filePath(QStringLiteral("missing/week.xls")),
+                                  QStringLiteral("--picture"), otherPng});
+    QCOMPARE(unsaved.exitCode, 4);
+    QVERIFY(unsaved.err.contains(QStringLiteral("SaveAs")));
+    QVERIFY(!QFile::exists(otherPng));
 }
 
 QTEST_MAIN(tst_SheetCommand)

@@ -110,7 +110,11 @@ private slots:
         Workbook noSheets;
         Workbook badMerge = xlstest::richWorkbook();
         badMerge.sheets[0].merges.push_back({5, 4, 0, 0});
-        for (const Workbook &workbook : {tooLongName, noSheets, badMerge}) {
+        Workbook sameNames = xlstest::richWorkbook();
+        sameNames.sheets[1].name = "SCHEDULE";
+        Workbook slash = xlstest::richWorkbook();
+        slash.sheets[0].name = "Week 50/51";
+        for (const Workbook &workbook : {tooLongName, noSheets, badMerge, sameNames, slash}) {
             try {
                 saveWorkbook(workbook, path.toStdString());
                 QFAIL("saving an impossible workbook succeeded");

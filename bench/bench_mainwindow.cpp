@@ -1,0 +1,120 @@
+// The main window's refreshes on a large database: loadEmployees filling the
+// employee list from a roster of 2,000, and listSchedules filling the day list
+// with 10,000 shifts (after every Add Schedule, Delete Schedule and tab change).
+#include "app/Form1.h"
+#include "platform/spreadsheet/Excel.h"
+#include "store/Roster.h"
+#include "store/ShiftDatabase.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTime>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kEmployees = 2000;
+constexpr int kShiftsPerEmployee = 5; // 10,000 shifts on Monday
+
+// The benchmark keeps its settings in memory and its database in a folder of its
+// own; no box is ever shown (the database is healthy and the engine registered).
+class SilentBoxes final : public platform::MessageBoxes {
+public:
+    platform::MessageAnswer show(const platform::MessageRequest &) override { return platform::MessageAnswer::No; }
+};
+
+class NoDialogs final : public platform::FileDialogs {
+public:
+    QString saveFileName(QWidget *, const QString &, const QString &) override { return {}; }
+};
+
+class MemorySettings final : public platform::SettingsStore {
+public:
+    QHash<QString, QString> values{{QStringLiteral("ShowAgain"), QStringLiteral("1")}};
+    QString value(const QString &key, const QString &fallback) const override { return values.value(key, fallback); }
+    void setValue(const QString &key, const QString &value) override { values.insert(key, value); }
+    bool contains(const QString &key) const override { return values.contains(key); }
+};
+
+class BenchEnvironment final : public platform::Environment {
+public:
+    QTemporaryDir program{QDir::current().filePath(QStringLiteral("bench-mainwindow-XXXXXX"))};
+    QString programFolder() const override { return program.path(); }
+    QString tempFolder() const override { return program.path(); }
+    void openUrl(const QString &) override {}
+};
+
+struct Fixture {
+    SilentBoxes boxes;
+    NoDialogs dialogs;
+    platform::SystemClock clock;
+    platform::SystemRandom random;
+    MemorySettings settings;
+    BenchEnvironment environment;
+    platform::Services services{boxes, dialogs, clock, random, settings, environment};
+    std::unique_ptr<app::Form1> form;
+
+    Fixture()
+    {
+        const QString folder = environment.programFolder();
+        store::createDatabase(store::databasePath(folder), false);
+        platform::db::Connection db;
+        db.Open(store::connectionString(folder));
+        db.Execute({QStringLiteral("BEGIN"), {}});
+        for (int n = 0; n < kEmployees; ++n) {
+            store::addEmployee(db, QStringLiteral("Employee %1").arg((n * 7919) % kEmployees, 4, 10, QLatin1Char('0')),
+                               QStringLiteral("Cook"));
+            const qint64 id = db.lastInsertId();
+            for (int shift = 0; shift < kShiftsPerEmployee; ++shift) {
+                const QTime in(6 + shift, 0);
+                store::addSchedule(db, 0, id, in.toString("HH:mm"), in.addSecs(1800).toString("HH:mm"));
+            }
+        }
+        db.Execute({QStringLiteral("COMMIT"), {}});
+        db.Close();
+        form = std::make_unique<app::Form1>(services);
+        form->Form_Load();
+    }
+};
+
+Fixture &fixture()
+{
+    static Fixture instance;
+    return instance;
+}
+
+void LoadEmployeesIntoTheWindow(benchmark::State &state)
+{
+    app::Form1 &form = *fixture().form;
+    for (auto _ : state)
+        form.loadEmployees();
+    state.SetItemsProcessed(state.iterations() * kEmployees);
+}
+BENCHMARK(LoadEmployeesIntoTheWindow)->Unit(benchmark::kMillisecond);
+
+void ListBusyDayInTheWindow(benchmark::State &state)
+{
+    app::Form1 &form = *fixture().form;
+    for (auto _ : state)
+        form.listSchedules();
+    state.SetItemsProcessed(state.iterations() * kEmployees * kShiftsPerEmployee);
+}
+BENCHMARK(ListBusyDayInTheWindow)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    excel::registerEngine();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
