@@ -35,6 +35,11 @@ constexpr int kShiftFills = 23; // 34..56 are the palette's last entries
 // midnight ends instead of starting the day again.
 int secondsOf(QTime time) { return time.msecsSinceStartOfDay() / 1000; }
 
+struct AxisCell {
+    std::optional<int> seconds; // its time value
+    QString text;               // what it displays
+};
+
 // A cell's time value (a fraction of a day) as seconds; none for other values.
 std::optional<int> timeValueSeconds(const QVariant &value)
 {
@@ -218,16 +223,30 @@ void EmployeeShiftSchedule::GenerateReport(int /*unused*/)
 
         // The marks compare the axis cells' time values with the shift's times
         // rather than the cells' text with a time text, so the marked cells do
-        // not depend on the locale's time format. The axis row does not change
-        // while the day's employees are written, so it is read once per day.
-        std::vector<std::optional<int>> axis;
+        // not depend on the locale's time format. An axis cell that the sheet
+        // did not take as a time (a locale whose time text it does not read)
+        // is matched by its displayed text, as typed. The axis row does not
+        // change while the day's employees are written, so it is read once.
+        std::vector<AxisCell> axis;
         trap(142, [&] {
-            for (int k = kFirstAxisColumn; k < sickColumn; ++k)
-                axis.push_back(timeValueSeconds(m_globals.app().ActiveSheet().Cells(headerRow, k).Value2()));
+            for (int k = kFirstAxisColumn; k < sickColumn; ++k) {
+                const excel::Range header = m_globals.app().ActiveSheet().Cells(headerRow, k);
+                axis.push_back({timeValueSeconds(header.Value2()), header.Text().trimmed()});
+            }
         });
         const auto axisColumn = [&](int seconds) -> int {
+            std::optional<QString> text; // only made when a header needs it
             for (std::size_t i = 0; i < axis.size(); ++i) {
-                if (axis[i] == seconds % kSecondsPerDay)
+                const AxisCell &header = axis[i];
+                bool equal = false;
+                if (header.seconds) {
+                    equal = *header.seconds == seconds % kSecondsPerDay;
+                } else {
+                    if (!text)
+                        text = timeText(seconds).trimmed();
+                    equal = header.text == *text;
+                }
+                if (equal)
                     return kFirstAxisColumn + static_cast<int>(i);
             }
             return 0;

@@ -153,11 +153,16 @@ std::shared_ptr<SheetRef> activeSheetRef(const std::shared_ptr<State> &state)
     return makeRef(state, state->active, book.model.activeSheet);
 }
 
-std::shared_ptr<Book> bookOf(const std::shared_ptr<State> &state, const std::shared_ptr<void> &identity)
+void alive(const std::shared_ptr<State> &state)
 {
     if (!state)
         fail(kNotSet);
     state->checkAlive();
+}
+
+std::shared_ptr<Book> bookOf(const std::shared_ptr<State> &state, const std::shared_ptr<void> &identity)
+{
+    alive(state);
     auto book = std::static_pointer_cast<Book>(identity);
     if (!book || !book->open)
         fail(QStringLiteral("Automation error: the workbook has been closed"));
@@ -1268,7 +1273,7 @@ const xls::Workbook &Workbook::model() const
 
 Workbook Workbooks::Add()
 {
-    m_state->checkAlive();
+    alive(m_state);
     auto book = std::make_shared<Book>();
     // The classic default: three sheets.
     for (int n = 1; n <= 3; ++n)
@@ -1284,7 +1289,7 @@ Workbook Workbooks::Add()
 
 Workbook Workbooks::Open(const QString &path)
 {
-    m_state->checkAlive();
+    alive(m_state);
     auto book = std::make_shared<Book>();
     try {
         book->model = xls::loadWorkbook(QFile::encodeName(path).toStdString());
@@ -1305,13 +1310,13 @@ Workbook Workbooks::Open(const QString &path)
 
 int Workbooks::count() const
 {
-    m_state->checkAlive();
+    alive(m_state);
     return int(m_state->books.size());
 }
 
 Workbook Workbooks::Item(int n) const
 {
-    m_state->checkAlive();
+    alive(m_state);
     if (n < 1 || n > int(m_state->books.size()))
         fail(kSubscript);
     Workbook workbook;

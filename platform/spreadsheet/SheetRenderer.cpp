@@ -439,14 +439,15 @@ void SheetRenderer::paint(QPainter &painter, const xls::CellRange &requested) co
         return !cell || isEmptyValue(cell->value);
     };
     auto drawText = [&](const xls::Cell &cell, int row, int column, const QRect &area, bool mayOverflow) {
-        const std::string shown = xls::displayText(cell.value, formatOf(&cell).numberFormat);
+        const xls::CellFormat &format = formatOf(&cell);
+        const std::string shown = xls::displayText(cell.value, format.numberFormat);
         if (shown.empty())
             return;
-        const xls::CellFormat &format = formatOf(&cell);
         QRect clip = area.adjusted(0, 0, -1, -1); // the cell without its own gridlines
         if (clip.isEmpty())
             return;
-        const QRect inner = clip.adjusted(kPadding, 1, -kPadding, -1);
+        // Descents may reach down to the gridline: tall fonts keep the tops of their capitals.
+        const QRect inner = clip.adjusted(kPadding, 1, -kPadding, 0);
         const bool number = std::holds_alternative<double>(cell.value);
         xls::HAlign horizontal = format.horizontal;
         if (horizontal == xls::HAlign::General)

@@ -23,7 +23,6 @@ using namespace biff;
 
 namespace {
 
-constexpr std::uint16_t kRString = 0x00D6;
 constexpr std::size_t kMaxSheets = 4096;
 
 // A field lies outside its record: the record is skipped.
@@ -110,7 +109,7 @@ public:
     }
     std::optional<std::uint16_t> peekId() const
     {
-        if (m_end - m_pos < 4 || m_pos >= m_end)
+        if (m_pos >= m_end || m_end - m_pos < 4)
             return std::nullopt;
         return static_cast<std::uint16_t>(m_stream[m_pos] | m_stream[m_pos + 1] << 8);
     }
@@ -394,12 +393,12 @@ private:
         case kFormula:
             readFormula(data, records);
             break;
-        case kMulRk:
-            for (std::size_t i = 0, n = (data.size() - 6) / 6; data.size() >= 6 && i < n; ++i)
+        case kMulRk: // row, first column, (XF, RK) per cell, last column
+            for (std::size_t i = 0, n = data.size() >= 6 ? (data.size() - 6) / 6 : 0; i < n; ++i)
                 setCell(data.u16(0), data.u16(2) + i, data.u16(4 + 6 * i), rkValue(data.u32(6 + 6 * i)));
             break;
-        case kMulBlank:
-            for (std::size_t i = 0, n = (data.size() - 6) / 2; data.size() >= 6 && i < n; ++i)
+        case kMulBlank: // row, first column, XF per cell, last column
+            for (std::size_t i = 0, n = data.size() >= 6 ? (data.size() - 6) / 2 : 0; i < n; ++i)
                 setCell(data.u16(0), data.u16(2) + i, data.u16(4 + 2 * i), std::monostate{});
             break;
         case kRow:

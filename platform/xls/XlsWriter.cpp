@@ -608,8 +608,7 @@ void saveWorkbook(const Workbook &workbook, const std::string &path)
         std::remove(tempPath.c_str());
         failSave(std::string(std::strerror(errno)) + ".");
     }
-    // From here the sink owns the FILE and closes it.
-    GsfOutput *sink = gsf_output_stdio_new_FILE(tempPath.c_str(), file, FALSE);
+    GsfOutput *sink = gsf_output_stdio_new_FILE(tempPath.c_str(), file, TRUE);
     GsfOutfile *ole = gsf_outfile_msole_new(sink);
     g_object_unref(sink);
     GsfOutput *child = gsf_outfile_new_child(ole, "Workbook", FALSE);
@@ -625,6 +624,15 @@ void saveWorkbook(const Workbook &workbook, const std::string &path)
     if (const GError *error = gsf_output_error(GSF_OUTPUT(ole)); error && reason.empty())
         reason = error->message;
     g_object_unref(ole);
+    // On disk before it replaces the old file, so that a crash cannot leave an empty one.
+    if (written && (std::fflush(file) != 0 || fsync(fileno(file)) != 0)) {
+        reason = std::strerror(errno);
+        written = false;
+    }
+    if (std::fclose(file) != 0 && written) {
+        reason = std::strerror(errno);
+        written = false;
+    }
     if (written && std::rename(tempPath.c_str(), path.c_str()) != 0) {
         reason = std::strerror(errno);
         written = false;

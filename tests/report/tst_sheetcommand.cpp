@@ -24,9 +24,15 @@ struct Run {
     QString out, err;
 };
 
-Run runSheet(const QStringList &arguments)
+Run runSheet(const QStringList &arguments, const QString &lang = QString())
 {
     QProcess process;
+    if (!lang.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LANG"), lang);
+        environment.insert(QStringLiteral("LC_ALL"), lang);
+        process.setProcessEnvironment(environment);
+    }
     process.start(qEnvironmentVariable("SHIFTSCHED_EXE"), QStringList{QStringLiteral("sheet")} + arguments);
     if (!process.waitForFinished(120000))
         process.kill();
@@ -103,6 +109,8 @@ private slots:
     void workedExampleAsAnotherReaderSeesIt();
     void pictureFormatFollowsTheExtension();
     void defaultsAndInterval();
+    void marksInEveryLocale_data();
+    void marksInEveryLocale();
     void badArguments_data();
     void badArguments();
     void missingDatabase();
@@ -245,6 +253,36 @@ void tst_SheetCommand::defaultsAndInterval()
     QCOMPARE(sheet.Cells(5, 4).Text(), QStringLiteral("7:30:00 AM"));
     QCOMPARE(sheet.Cells(5, 19).Text(), QStringLiteral("3:00:00 PM"));
     QCOMPARE(sheet.Cells(5, 20).Text(), QStringLiteral("Sick?"));
+    app->Quit();
+}
+
+void tst_SheetCommand::marksInEveryLocale_data()
+{
+    QTest::addColumn<QString>("lang");
+    QTest::newRow("24-hour clock") << "de_DE.UTF-8";
+    QTest::newRow("time text the sheet does not read") << "ko_KR.UTF-8";
+}
+
+void tst_SheetCommand::marksInEveryLocale()
+{
+    QFETCH(QString, lang);
+    QTemporaryDir dir;
+    createWorkedExample(dir.path());
+    const QString xlsPath = dir.filePath(QStringLiteral("week.xls"));
+    const Run run = runSheet({QStringLiteral("--folder"), dir.path(), QStringLiteral("--out"), xlsPath}, lang);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+
+    excel::registerEngine();
+    auto app = std::dynamic_pointer_cast<excel::Application>(
+        automation::Runtime::instance().CreateObject(excel::kClassName));
+    QVERIFY(app);
+    app->Workbooks().Open(xlsPath);
+    excel::Worksheet sheet = app->ActiveSheet();
+    for (int column = 3; column <= 11; ++column) {
+        QCOMPARE(sheet.Cells(6, column).Text(), column <= 7 ? QStringLiteral("Cook") : QString());
+        QCOMPARE(sheet.Cells(7, column).Text(), column >= 7 ? QStringLiteral("Waiter") : QString());
+    }
+    QCOMPARE(sheet.Cells(5, 12).Text(), QStringLiteral("Sick?"));
     app->Quit();
 }
 

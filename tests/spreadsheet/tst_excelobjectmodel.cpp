@@ -575,6 +575,12 @@ private slots:
         QVERIFY(failureOf([&] { nothing.Select(); }).contains(QStringLiteral("not set")));
         excel::Worksheet noSheet;
         QVERIFY(failureOf([&] { noSheet.name(); }).contains(QStringLiteral("not set")));
+        excel::Workbooks noBooks;
+        QVERIFY(failureOf([&] { noBooks.Add(); }).contains(QStringLiteral("not set")));
+        excel::Workbook noBook;
+        QVERIFY(failureOf([&] { noBook.SaveAs(QStringLiteral("x.xls")); }).contains(QStringLiteral("not set")));
+        excel::Sheets noSheets;
+        QVERIFY(failureOf([&] { noSheets.count(); }).contains(QStringLiteral("not set")));
     }
 
     void overlongTextIsRefused()

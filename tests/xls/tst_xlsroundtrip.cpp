@@ -114,7 +114,15 @@ private slots:
         sameNames.sheets[1].name = "SCHEDULE";
         Workbook slash = xlstest::richWorkbook();
         slash.sheets[0].name = "Week 50/51";
-        for (const Workbook &workbook : {tooLongName, noSheets, badMerge, sameNames, slash}) {
+        Workbook longText = xlstest::richWorkbook();
+        longText.sheets[0].cells[cellKey(9, 0)] = {std::string(32768, 'x'), 0};
+        Workbook manyFormats = xlstest::richWorkbook();
+        for (int i = 0; manyFormats.formats.size() < 4036; ++i) {
+            CellFormat format;
+            format.font.size = 1 + i * 0.05;
+            manyFormats.formats.intern(format);
+        }
+        for (const Workbook &workbook : {tooLongName, noSheets, badMerge, sameNames, slash, longText, manyFormats}) {
             try {
                 saveWorkbook(workbook, path.toStdString());
                 QFAIL("saving an impossible workbook succeeded");
@@ -125,6 +133,21 @@ private slots:
                                                                  'o', 'n', 't', 'e', 'n', 't', 's'}));
         }
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"kept.xls"}); // no temporary left behind
+    }
+
+    void limitsOfTheFileFormatAreReachable()
+    {
+        Workbook workbook = xlstest::richWorkbook();
+        workbook.sheets[0].cells[cellKey(9, 0)] = {std::string(32767, 'x'), 0};
+        for (int i = 0; workbook.formats.size() < 4035; ++i) {
+            CellFormat format;
+            format.font.size = 1 + i * 0.05;
+            workbook.formats.intern(format);
+        }
+        const std::vector<std::uint8_t> stream = buildWorkbookStream(workbook);
+        const Workbook loaded = parseWorkbookStream(stream.data(), stream.size());
+        QCOMPARE(loaded.formats.size(), std::size_t(4035));
+        QCOMPARE(std::get<std::string>(loaded.sheets[0].cells.at(cellKey(9, 0)).value).size(), std::size_t(32767));
     }
 
     void savingIntoAMissingFolderFailsWithThePath()
@@ -213,7 +236,7 @@ private slots:
         // A stream that is not BIFF8: a BIFF5 BOF record.
         const std::uint8_t biff5[] = {0x09, 0x08, 0x08, 0x00, 0x00, 0x05, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00};
         QVERIFY_THROWS_EXCEPTION(FileError, parseWorkbookStream(biff5, sizeof biff5));
-        // A well-formed workbook stream whose sheet offset points past the end.
+        // A workbook stream cut short inside its last sheet.
         std::vector<std::uint8_t> stream = buildWorkbookStream(xlstest::richWorkbook());
         stream.resize(stream.size() - 100);
         QVERIFY_THROWS_EXCEPTION(FileError, parseWorkbookStream(stream.data(), stream.size()));
