@@ -15,7 +15,8 @@
 namespace report {
 
 // Column number 1..256 to letters "A".."IV"; above 256 shows "Number is higher
-// than number of columns." (title "Error") and returns the empty text.
+// than number of columns." (title "Error") and returns the empty text, as it
+// does (silently) below 1.
 QString ColumnNumberToLetter(platform::MessageBoxes &messages, int columnNumber);
 
 class EmployeeShiftSchedule {

@@ -91,6 +91,15 @@ QJsonObject dumpWithXlrd(const QString &path)
     return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
 }
 
+// The saved workbook as the program's own engine reads it back.
+std::shared_ptr<excel::Application> openInEngine(const QString &path)
+{
+    excel::registerEngine();
+    auto app = excel::Application::create();
+    app->Workbooks().Open(path);
+    return app;
+}
+
 // Characters from a file width (1/256 of the maximum digit width plus padding,
 // 7 pixels per digit for the Normal font).
 double widthInCharacters(double units)
@@ -242,11 +251,7 @@ void tst_SheetCommand::defaultsAndInterval()
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("half.png"))));
 
-    excel::registerEngine();
-    auto app = std::dynamic_pointer_cast<excel::Application>(
-        automation::Runtime::instance().CreateObject(excel::kClassName));
-    QVERIFY(app);
-    app->Workbooks().Open(xlsPath);
+    const auto app = openInEngine(xlsPath);
     excel::Worksheet sheet = app->ActiveSheet();
     QCOMPARE(sheet.Cells(1, 12).Text(), QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
     QCOMPARE(sheet.Cells(2, 12).Text(), QString());
@@ -272,11 +277,7 @@ void tst_SheetCommand::marksInEveryLocale()
     const Run run = runSheet({QStringLiteral("--folder"), dir.path(), QStringLiteral("--out"), xlsPath}, lang);
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
 
-    excel::registerEngine();
-    auto app = std::dynamic_pointer_cast<excel::Application>(
-        automation::Runtime::instance().CreateObject(excel::kClassName));
-    QVERIFY(app);
-    app->Workbooks().Open(xlsPath);
+    const auto app = openInEngine(xlsPath);
     excel::Worksheet sheet = app->ActiveSheet();
     for (int column = 3; column <= 11; ++column) {
         QCOMPARE(sheet.Cells(6, column).Text(), column <= 7 ? QStringLiteral("Cook") : QString());

@@ -254,6 +254,34 @@ private slots:
         QCOMPARE(format(6, 1).bottom, none);
     }
 
+    void neighboursAlwaysAgreeOnTheLineBetweenThem()
+    {
+        for (int row = 5; row <= 12; row += 2)
+            app->Range(QStringLiteral("C%1:F%1").arg(row)).Interior().setColorIndex(34 + row);
+        for (int index : {excel::xlEdgeLeft, excel::xlEdgeTop, excel::xlEdgeBottom, excel::xlEdgeRight,
+                          excel::xlInsideHorizontal, excel::xlInsideVertical})
+            drawBorder(QStringLiteral("C5:H12"), index, 48);
+        for (int index : {excel::xlEdgeLeft, excel::xlEdgeBottom, excel::xlInsideVertical})
+            drawBorder(QStringLiteral("E7:F9"), index, 3);
+        app->Range(QStringLiteral("F8:F8")).Borders(excel::xlEdgeTop).setLineStyle(-4142);
+        app->Range(QStringLiteral("D6")).Clear();
+        app->Range(QStringLiteral("G10:G11")).Borders(excel::xlEdgeRight).setColorIndex(10);
+
+        for (int row = 2; row <= 13; ++row)
+            for (int column = 1; column <= 9; ++column) {
+                const QByteArray where = QStringLiteral("row %1 column %2").arg(row).arg(column).toLatin1();
+                QVERIFY2(format(row, column).right == format(row, column + 1).left, where.constData());
+                QVERIFY2(format(row, column).bottom == format(row + 1, column).top, where.constData());
+            }
+        QCOMPARE(format(7, 4).left, (xls::BorderLine{1, 3}));   // E8's left edge in red
+        QCOMPARE(format(6, 5).top, (xls::BorderLine{1, 48}));   // F7 keeps the grid line above it
+        QCOMPARE(format(7, 5).top, xls::BorderLine{});          // F8's top line removed
+        QCOMPARE(format(5, 3).left, xls::BorderLine{});         // D6 cleared, and its neighbours' facing sides
+        QCOMPARE(format(5, 2).right, xls::BorderLine{});
+        QCOMPARE(format(9, 6).right, (xls::BorderLine{1, 10}));
+        QCOMPARE(format(4, 2).fillColorIndex, 39);              // fills survive the borders
+    }
+
     void borderColourAloneDrawsALineAndNoneRemovesIt()
     {
         app->Range(QStringLiteral("L1:L1")).Borders(excel::xlEdgeBottom).setColorIndex(48);
