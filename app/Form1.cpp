@@ -422,7 +422,7 @@ void Form1::PushButton4_Click()
     trap(100, [&] {
         const QList<QTreeWidgetItem *> selected = m_listView1->selectedItems();
         if (selected.isEmpty())
-            throw platform::Error(QStringLiteral("Object variable or With block variable not set"));
+            throw platform::objectNotSet();
         bool isNumber = false;
         const qint64 shiftId = selected.first()->text(0).toLongLong(&isNumber);
         if (!isNumber)

@@ -28,6 +28,12 @@ private:
     QString m_description;
 };
 
+// The runtime's failure for a use of an object reference that holds nothing.
+inline Error objectNotSet()
+{
+    return Error(QStringLiteral("Object variable or With block variable not set"));
+}
+
 // The description of whatever was thrown.
 QString describe(const std::exception_ptr &failure);
 

@@ -21,12 +21,6 @@ namespace {
 const QString kSheetName = QStringLiteral("Shift Schedule");
 const QString kPictureFile = QStringLiteral("temp.bmp");
 
-// The runtime's text for a use of an object that was never set.
-platform::Error objectNotSet()
-{
-    return platform::Error(QStringLiteral("Object variable or With block variable not set"));
-}
-
 } // namespace
 
 struct TemplateRun::Impl {
@@ -108,19 +102,19 @@ void TemplateRun::GenerateReport0(int argument)
     report::EmployeeShiftSchedule builder(g, d->dbConnection, d->host.reportInputs(), d->services.messages);
     const auto reportBook = [&]() -> excel::Workbook & {
         if (!g.reportBook)
-            throw objectNotSet();
+            throw platform::objectNotSet();
         return *g.reportBook;
     };
     std::shared_ptr<excel::Application> snapshotApp;
     std::optional<excel::Workbook> snapshotBook;
     const auto snapshot = [&]() -> excel::Application & {
         if (!snapshotApp)
-            throw objectNotSet();
+            throw platform::objectNotSet();
         return *snapshotApp;
     };
     const auto snapshotWorkbook = [&]() -> excel::Workbook & {
         if (!snapshotBook)
-            throw objectNotSet();
+            throw platform::objectNotSet();
         return *snapshotBook;
     };
     const QString picturePath = d->services.environment.tempFolder() + QLatin1Char('/') + kPictureFile;
@@ -193,7 +187,7 @@ void TemplateRun::GenerateReport0(int argument)
     });
     trap(134, [&] {
         if (!d->form3)
-            throw objectNotSet();
+            throw platform::objectNotSet();
         d->form3->show();
         d->form3->activateWindow();
         d->form3->activate();

@@ -11,8 +11,6 @@ namespace report {
 
 namespace {
 
-const QString kNoObject = QStringLiteral("Object variable or With block variable not set");
-
 // Flags, styles, sizes and colour indexes arrive as variants; one that has no
 // reading of the kind the sheet wants is the runtime's type mismatch.
 [[noreturn]] void typeMismatch() { throw platform::Error(QStringLiteral("Type mismatch")); }
@@ -162,12 +160,12 @@ void EmployeeShiftSchedule::DrawSingleBorder(int borderIndex, const QVariant &co
     trap(100, [&] { border = m_globals.app().Selection().Borders(borderIndex); });
     trap(101, [&] {
         if (!border)
-            throw platform::Error(kNoObject);
+            throw platform::objectNotSet();
         border->setLineStyle(excel::xlContinuous);
     });
     trap(102, [&] {
         if (!border)
-            throw platform::Error(kNoObject);
+            throw platform::objectNotSet();
         border->setColorIndex(variantInt(colorIndex));
     });
 }
@@ -206,7 +204,7 @@ void EmployeeShiftSchedule::PrinterSetup0()
     const auto with = [&](auto &&set) {
         return [&, set] {
             if (!page)
-                throw platform::Error(kNoObject);
+                throw platform::objectNotSet();
             set(*page);
         };
     };

@@ -82,10 +82,10 @@ struct ShiftKind {
 };
 
 constexpr ShiftKind kDemoShifts[] = {
-    {'O', "06:30", "14:30"}, // opening
+    {'O', "06:00", "14:00"}, // opening
     {'D', "09:00", "17:00"}, // day
-    {'M', "10:30", "15:00"}, // lunch cover
-    {'L', "11:00", "19:30"}, // late day
+    {'M', "10:00", "15:00"}, // lunch cover
+    {'L', "11:00", "19:00"}, // late day
     {'C', "15:00", "23:00"}, // closing
     {'E', "17:00", "22:00"}, // evening
 };

@@ -21,7 +21,7 @@ namespace {
 
 const QString kDisconnected =
     QStringLiteral("Automation error: the object invoked has disconnected from its clients (the application has quit)");
-const QString kNotSet = QStringLiteral("Object variable or With block variable not set");
+const QString kNotSet = platform::objectNotSet().description();
 const QString kSubscript = QStringLiteral("Subscript out of range");
 constexpr int kMaxCellText = 32767;
 constexpr double kMaxRowHeight = 409.0;

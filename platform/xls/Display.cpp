@@ -55,7 +55,7 @@ std::string_view trimmed(std::string_view text)
     return text;
 }
 
-// Reads minDigits to two digits; false when they are not there.
+// Reads a number of at most two digits and at least minDigits; false when there is none.
 bool readNumber(std::string_view &text, int &value, std::size_t minDigits)
 {
     std::size_t length = 0;
