@@ -1,8 +1,6 @@
-#ifndef Q_MOC_RUN // moc cannot parse the C++20 library headers these pull in
 #include "platform/spreadsheet/Excel.h"
 #include "platform/spreadsheet/SheetRenderer.h"
 #include "platform/xls/Model.h"
-#endif
 
 #include <QFontDatabase>
 #include <QFontInfo>

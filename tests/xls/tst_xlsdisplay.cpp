@@ -1,8 +1,6 @@
 // What cells display and how typed input becomes cell values.
 
-#ifndef Q_MOC_RUN // moc cannot parse the C++20 library headers these pull in
 #include "platform/xls/Display.h"
-#endif
 
 #include <QTest>
 

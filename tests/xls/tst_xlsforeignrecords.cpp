@@ -2,11 +2,9 @@
 // formulas' cached results, string tables that switch width across CONTINUE,
 // and damaged records that must be skipped without reading past them.
 
-#ifndef Q_MOC_RUN // moc cannot parse the C++20 library headers these pull in
 #include "XlsTestModels.h"
 
 #include "platform/xls/XlsFile.h"
-#endif
 
 #include <QTest>
 

@@ -1,10 +1,8 @@
 // The writer's records, byte for byte, against layouts worked out by hand.
 
-#ifndef Q_MOC_RUN // moc cannot parse the C++20 library headers these pull in
 #include "XlsTestModels.h"
 
 #include "platform/xls/XlsFile.h"
-#endif
 
 #include <QByteArray>
 #include <QTest>

@@ -1,10 +1,8 @@
 // Saving and loading whole workbooks: exact round trips, foreign files, bad files.
 
-#ifndef Q_MOC_RUN // moc cannot parse the C++20 library headers these pull in
 #include "XlsTestModels.h"
 
 #include "platform/xls/XlsFile.h"
-#endif
 
 #include <QDir>
 #include <QFile>

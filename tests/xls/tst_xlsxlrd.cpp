@@ -1,11 +1,9 @@
 // An independent reader, python3-xlrd, must see in the saved files what the model
 // holds; and the model must hold what xlrd sees in foreign files.
 
-#ifndef Q_MOC_RUN // moc cannot parse the C++20 library headers these pull in
 #include "XlsTestModels.h"
 
 #include "platform/xls/XlsFile.h"
-#endif
 
 #include <QDir>
 #include <QFile>
