@@ -14,7 +14,7 @@ namespace platform::db {
 
 namespace {
 
-// The component's own failures use the texts the original component gave, so a
+// The component's own failures use the texts users of such components know, so a
 // report reads the same whatever went wrong.
 const QString kObjectClosed = QStringLiteral("Operation is not allowed when the object is closed.");
 const QString kObjectOpen = QStringLiteral("Operation is not allowed when the object is open.");
