@@ -33,18 +33,10 @@ namespace {
 const QString kTrue = QStringLiteral("True");
 const QString kFalse = QStringLiteral("False");
 
-QFont buttonFont()
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(11.25);
-    font.setBold(true);
-    return font;
-}
-
 QPushButton *makeButton(const QString &caption, QWidget *parent, int left, int top, int width, int height)
 {
     auto *button = new QPushButton(caption, parent);
-    button->setFont(buttonFont());
+    button->setFont(platform::pushButtonFont());
     button->setGeometry(twipsRect(left, top, width, height));
     return button;
 }
@@ -96,7 +88,7 @@ Form1::~Form1() = default;
 void Form1::buildControls()
 {
     setFixedSize(twips(10560), twips(5700));
-    setFont(QFont(QStringLiteral("Arial"), 9, QFont::Bold));
+    setFont(platform::windowFont());
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
@@ -202,10 +194,7 @@ bool Form1::Form_Load()
         setWindowTitle(kMainCaption);
         setWindowIcon(applicationIcon());
     });
-    trap(105, [&] {
-        if (platform::FileExists(folder + QLatin1Char('/') + platform::kHandCursorFile))
-            m_pointer->setMouseIcon(platform::loadHandCursor(folder));
-    });
+    trap(105, [&] { m_pointer->setMouseIcon(platform::loadHandCursor(folder)); });
     trap(106, [&] { MaybeOpenHomePage(m_services); });
     trap(107, [&] { m_splash->SplashShow(); });
     trap(108, [&] {

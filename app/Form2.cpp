@@ -21,7 +21,7 @@ Form2::Form2(Form1 &form1)
     setWindowTitle(QStringLiteral("Employee"));
     setModal(true);
     setFixedSize(twips(4560), twips(1605));
-    setFont(QFont(QStringLiteral("Arial"), 9, QFont::Bold));
+    setFont(platform::windowFont());
 
     m_label1[1] = new QLabel(QStringLiteral("Name:"), this);
     m_label1[1]->setGeometry(twipsRect(120, 180, 540, 225));
@@ -32,16 +32,13 @@ Form2::Form2(Form1 &form1)
     m_txtPosition = new QLineEdit(this);
     m_txtPosition->setGeometry(twipsRect(960, 600, 3480, 345));
 
-    QFont buttonFont(QStringLiteral("Arial"));
-    buttonFont.setPointSizeF(11.25);
-    buttonFont.setBold(true);
     m_pushButton4 = new QPushButton(QStringLiteral("Save"), this);
     m_pushButton4->setGeometry(twipsRect(960, 1080, 1680, 405));
-    m_pushButton4->setFont(buttonFont);
+    m_pushButton4->setFont(platform::pushButtonFont());
     m_pushButton4->setAutoDefault(false);
     m_pushButton1 = new QPushButton(QStringLiteral("Close"), this);
     m_pushButton1->setGeometry(twipsRect(2760, 1080, 1680, 405));
-    m_pushButton1->setFont(buttonFont);
+    m_pushButton1->setFont(platform::pushButtonFont());
     m_pushButton1->setAutoDefault(false);
 
     setTabOrder(m_txtName, m_txtPosition);
@@ -61,9 +58,7 @@ void Form2::Form_Load()
     platform::UseSystemBackColors(this);
     setWindowIcon(applicationIcon());
     platform::CenterForm(this);
-    const QString folder = m_form1.services().environment.programFolder();
-    if (platform::FileExists(folder + QLatin1Char('/') + platform::kHandCursorFile))
-        m_pointer->setMouseIcon(platform::loadHandCursor(folder));
+    m_pointer->setMouseIcon(platform::loadHandCursor(m_form1.services().environment.programFolder()));
 }
 
 void Form2::PushButton4_Click()

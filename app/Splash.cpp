@@ -40,7 +40,7 @@ Splash::Splash(platform::Services &services, QWidget *parent)
     m_image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     m_check1 = new QCheckBox(QStringLiteral("Hide this at next startup"), this);
-    m_check1->setFont(QFont(QStringLiteral("Arial"), 9, QFont::Bold));
+    m_check1->setFont(platform::windowFont());
     m_check1->setGeometry(twipsRect(120, 1200, 4215, 375));
     m_check1->setAutoFillBackground(true);
     m_check1->setPalette(white);

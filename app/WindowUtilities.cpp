@@ -31,14 +31,11 @@ void ApplySkin(QWidget &form1, const QString &programFolder)
                               + file.errorString());
     const QString styleSheet = QString::fromUtf8(file.readAll());
 
+    // The skin's list of controls also takes in the picture boxes.
     platform::UseSystemBackColors(&form1);
-    const QColor buttonFace = form1.palette().color(QPalette::Window);
-    const auto boxes = form1.findChildren<PictureBox *>();
-    for (PictureBox *box : boxes) {
-        QPalette palette = box->palette();
-        palette.setColor(QPalette::Window, buttonFace);
-        box->setPalette(palette);
-        box->setAutoFillBackground(true);
+    for (QWidget *control : platform::controlsOf(&form1)) {
+        if (qobject_cast<PictureBox *>(control))
+            platform::paintButtonFace(control);
     }
     form1.setStyleSheet(styleSheet);
 }

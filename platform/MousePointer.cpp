@@ -1,6 +1,5 @@
 #include "platform/MousePointer.h"
 
-#include <QEnterEvent>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -67,9 +66,8 @@ namespace {
 // children: moves that a child ignores travel on to its parent.
 bool overAreaItself(QObject *area, QEvent *event)
 {
-    const QPointF position = event->type() == QEvent::Enter ? static_cast<QEnterEvent *>(event)->position()
-                                                            : static_cast<QMouseEvent *>(event)->position();
-    return static_cast<QWidget *>(area)->childAt(position.toPoint()) == nullptr;
+    const auto *pointerEvent = dynamic_cast<const QSinglePointEvent *>(event);
+    return !pointerEvent || static_cast<QWidget *>(area)->childAt(pointerEvent->position().toPoint()) == nullptr;
 }
 
 } // namespace

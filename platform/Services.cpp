@@ -49,7 +49,7 @@ const QElapsedTimer &monotonic()
 }
 
 // The store of application "Quillfen"; the section is the key's group.
-#define QUILLFEN_SETTINGS QSettings settings(QStringLiteral("Quillfen"), QStringLiteral("Quillfen"))
+QSettings quillfenSettings() { return QSettings(QStringLiteral("Quillfen"), QStringLiteral("Quillfen")); }
 
 const QString kSection = QStringLiteral("Brenmoor Software/");
 
@@ -58,6 +58,8 @@ const QString kSection = QStringLiteral("Brenmoor Software/");
 MessageAnswer QtMessageBoxes::show(const MessageRequest &request)
 {
     QMessageBox box(qtIcon(request.icon), request.title, forDisplay(request.text));
+    // The texts carry names and paths as typed: a "<" in them must show, not format.
+    box.setTextFormat(Qt::PlainText);
     if (request.buttons == MessageButtons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(request.defaultAnswer == MessageAnswer::No ? QMessageBox::No
@@ -94,20 +96,17 @@ double SystemRandom::nextFraction() { return QRandomGenerator::global()->generat
 
 QString QtSettingsStore::value(const QString &key, const QString &defaultValue) const
 {
-    QUILLFEN_SETTINGS;
-    return settings.value(kSection + key, defaultValue).toString();
+    return quillfenSettings().value(kSection + key, defaultValue).toString();
 }
 
 void QtSettingsStore::setValue(const QString &key, const QString &value)
 {
-    QUILLFEN_SETTINGS;
-    settings.setValue(kSection + key, value);
+    quillfenSettings().setValue(kSection + key, value);
 }
 
 bool QtSettingsStore::contains(const QString &key) const
 {
-    QUILLFEN_SETTINGS;
-    return settings.contains(kSection + key);
+    return quillfenSettings().contains(kSection + key);
 }
 
 QString SystemEnvironment::programFolder() const

@@ -16,6 +16,12 @@ QString designator(QTime time)
     return text;
 }
 
+// Designators may hold no-break spaces ("a.\u00A0m."), which nobody types.
+QString withPlainBlanks(QString text)
+{
+    return text.replace(QChar(0x00A0), QLatin1Char(' ')).replace(QChar(0x202F), QLatin1Char(' '));
+}
+
 int twelveHour(QTime time)
 {
     const int hour = time.hour() % 12;
@@ -38,8 +44,9 @@ QString longTimeText(QTime time)
     // Day lists format thousands of times per refill: work the format out once.
     static const QString format = [] {
         QString f = QLocale::system().timeFormat(QLocale::LongFormat);
-        // The long form ends in the zone ("t", "tt", ...), which a time of day has not.
-        f.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b")));
+        // The long form carries the zone ("t", "tt", ...), which a time of day has
+        // not; some locales bracket it ("(t)", "[t]") or set it off with a comma.
+        f.remove(QRegularExpression(QStringLiteral("[\\s,]*[(\\[]?\\bt+\\b[)\\]]?")));
         f = f.trimmed();
         return f.isEmpty() ? QStringLiteral("HH:mm:ss") : f;
     }();
@@ -52,22 +59,22 @@ QString storageTimeText(QTime time) { return time.toString(QStringLiteral("HH:mm
 std::optional<QTime> parseTimeText(const QString &input)
 {
     static const QRegularExpression pattern(
-        QStringLiteral("^\\s*(\\d{1,2}):(\\d{2})(?::(\\d{2}))?\\s*(\\S+)?\\s*$"));
+        QStringLiteral("^\\s*(\\d{1,2}):(\\d{2})(?::(\\d{2}))?\\s*(.*?)\\s*$"));
     const QRegularExpressionMatch match = pattern.match(input);
     if (!match.hasMatch())
         return std::nullopt;
     int hour = match.captured(1).toInt();
     const int minute = match.captured(2).toInt();
     const int second = match.captured(3).isEmpty() ? 0 : match.captured(3).toInt();
-    const QString suffix = match.captured(4);
+    const QString suffix = withPlainBlanks(match.captured(4));
     if (!suffix.isEmpty()) {
         const QLocale locale = QLocale::system();
-        const bool am = suffix.compare(QLatin1String("AM"), Qt::CaseInsensitive) == 0
-                        || (!locale.amText().isEmpty()
-                            && suffix.compare(locale.amText(), Qt::CaseInsensitive) == 0);
-        const bool pm = suffix.compare(QLatin1String("PM"), Qt::CaseInsensitive) == 0
-                        || (!locale.pmText().isEmpty()
-                            && suffix.compare(locale.pmText(), Qt::CaseInsensitive) == 0);
+        const auto isDesignator = [&](const char *english, const QString &system) {
+            return suffix.compare(QLatin1String(english), Qt::CaseInsensitive) == 0
+                   || (!system.isEmpty() && suffix.compare(withPlainBlanks(system), Qt::CaseInsensitive) == 0);
+        };
+        const bool am = isDesignator("AM", locale.amText());
+        const bool pm = isDesignator("PM", locale.pmText());
         if ((!am && !pm) || hour < 1 || hour > 12)
             return std::nullopt;
         hour = hour % 12 + (pm ? 12 : 0);

@@ -20,8 +20,8 @@ QString longTimeText(QTime time);
 QString storageTimeText(QTime time);
 
 // Reads a time of day typed or listed in any of the forms above, and 24-hour
-// "H:MM" or "H:MM:SS"; the designators may be the system's or English AM/PM in
-// any case. nullopt when the text is no time of day.
+// "H:MM" or "H:MM:SS"; the designators may be the system's (some hold blanks,
+// "a. m.") or English AM/PM, in any case. nullopt when the text is no time of day.
 std::optional<QTime> parseTimeText(const QString &text);
 
 } // namespace platform

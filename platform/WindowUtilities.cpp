@@ -15,6 +15,16 @@
 
 namespace platform {
 
+QFont windowFont() { return QFont(QStringLiteral("Arial"), 9, QFont::Bold); }
+
+QFont pushButtonFont()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(11.25);
+    font.setBold(true);
+    return font;
+}
+
 void CenterForm(QWidget *window)
 {
     QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
@@ -38,21 +48,28 @@ void DeleteFileQuietly(const QString &path)
         QFile::remove(path);
 }
 
+QList<QWidget *> controlsOf(QWidget *window)
+{
+    QList<QWidget *> controls = window->findChildren<QWidget *>();
+    controls.removeIf([window](const QWidget *child) { return child->window() != window; });
+    return controls;
+}
+
+void paintButtonFace(QWidget *widget)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, QGuiApplication::palette().color(QPalette::Button));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
 void UseSystemBackColors(QWidget *window)
 {
-    const QColor buttonFace = QGuiApplication::palette().color(QPalette::Button);
-    const auto paint = [&](QWidget *widget) {
-        QPalette palette = widget->palette();
-        palette.setColor(QPalette::Window, buttonFace);
-        widget->setPalette(palette);
-        widget->setAutoFillBackground(true);
-    };
-    paint(window);
-    const auto children = window->findChildren<QWidget *>();
-    for (QWidget *child : children) {
+    paintButtonFace(window);
+    for (QWidget *child : controlsOf(window)) {
         if (qobject_cast<QLabel *>(child) || qobject_cast<QGroupBox *>(child)
             || qobject_cast<QRadioButton *>(child) || qobject_cast<QCheckBox *>(child))
-            paint(child);
+            paintButtonFace(child);
     }
 }
 

@@ -5,7 +5,9 @@
 
 #include <QByteArray>
 #include <QCursor>
+#include <QFont>
 #include <QImage>
+#include <QList>
 #include <QPoint>
 #include <QString>
 
@@ -14,6 +16,10 @@
 class QWidget;
 
 namespace platform {
+
+// The windows' font, Arial 9 pt bold, and the skinned push buttons', Arial 11.25 pt bold.
+QFont windowFont();
+QFont pushButtonFont();
 
 // Places the window in the middle of its screen (or the primary screen). A window
 // larger than the screen gets a negative position; nothing clamps it.
@@ -24,6 +30,13 @@ bool FileExists(const QString &path);
 
 // Deletes the file at path; a missing, locked or read-only file is ignored.
 void DeleteFileQuietly(const QString &path);
+
+// The controls of a window: its descendants, without those of the windows it owns
+// (a splash or dialog parented to it keeps its own look).
+QList<QWidget *> controlsOf(QWidget *window);
+
+// Fills the widget's background with the system button face.
+void paintButtonFace(QWidget *widget);
 
 // Gives the window and its labels, frames, option buttons and check boxes the
 // system button-face background. Other controls keep theirs.

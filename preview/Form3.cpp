@@ -45,14 +45,6 @@ int roundHalfEven(double value)
     return static_cast<int>(std::nearbyint(value));
 }
 
-QFont arialBold(double points)
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(points);
-    font.setBold(true);
-    return font;
-}
-
 } // namespace
 
 PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
@@ -82,7 +74,7 @@ Form3::Form3(platform::Services &services, std::function<void()> showMainWindow,
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Preview"));
     setFixedSize(kClientWidth, kClientHeight);
-    setFont(arialBold(9));
+    setFont(platform::windowFont());
     m_mousePointer = new platform::MousePointer(*this);
 
     Picture2 = new PictureBox(this);
@@ -117,7 +109,7 @@ Form3::Form3(platform::Services &services, std::function<void()> showMainWindow,
         auto *button = new QPushButton(caption, parent);
         button->setObjectName(QLatin1String(name));
         button->setGeometry(geometry);
-        button->setFont(arialBold(11.25));
+        button->setFont(platform::pushButtonFont());
         return button;
     };
     PushButton1 = makeButton(Frame1, "PushButton1", QStringLiteral("Zoom In"), QRect(16, 20, 296, 27));

@@ -160,7 +160,11 @@ void TemplateRun::GenerateReport0(int argument)
     trap(124, [&] { snapshotApp = OpenWorkbookInNewExcel(path); });
     trap(125, [&] { d->host.setMousePointer(platform::vbHourglass); });
     trap(126, [&] { snapshotBook = snapshot().Workbooks().Item(snapshot().Workbooks().count()); });
-    trap(127, [&] { SaveUsedRangePicture(snapshotWorkbook(), picturePath); });
+    trap(127, [&] {
+        // A picture left from elsewhere must never pass for this run's sheet.
+        platform::DeleteFileQuietly(picturePath);
+        SaveUsedRangePicture(snapshotWorkbook(), picturePath);
+    });
     trap(128, [&] { snapshot().setDisplayAlerts(false); });
     trap(129, [&] { snapshotWorkbook().Close(); });
     trap(130, [&] { snapshot().Quit(); });

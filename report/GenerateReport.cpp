@@ -31,9 +31,11 @@ constexpr int kBorderGrey = 48;
 constexpr int kFirstShiftFill = 34;
 constexpr int kShiftFills = 23; // 34..56 are the palette's last entries
 
-// Times are kept as seconds since midnight and never wrap: a walk that passes
-// midnight ends instead of starting the day again.
+// Times are kept as seconds since midnight and never wrap: a walk ends at the
+// next midnight instead of starting the day again, so a shift that ends just
+// before midnight never marks the 12:00 AM column at the start of the axis.
 int secondsOf(QTime time) { return time.msecsSinceStartOfDay() / 1000; }
+bool timeWalkGoesOn(int slot, int last) { return slot <= last + kOneMinute && slot < kSecondsPerDay; }
 
 struct AxisCell {
     std::optional<int> seconds; // its time value
@@ -51,7 +53,7 @@ std::optional<int> timeValueSeconds(const QVariant &value)
 // The platform's standard text of a time-of-day value ("7:00:00 AM").
 QString timeText(int seconds)
 {
-    return platform::longTimeText(QTime(0, 0).addSecs(seconds % kSecondsPerDay));
+    return platform::longTimeText(QTime(0, 0).addSecs(seconds));
 }
 
 // Ranges as the sheet is given them: "C5:M7", a single cell as "C5:C5", rows
@@ -188,7 +190,7 @@ void EmployeeShiftSchedule::GenerateReport(int /*unused*/)
         const int headerRow = row;
         int slot = earliest;
         int column = kFirstAxisColumn;
-        while (slot <= latest + kOneMinute) {
+        while (timeWalkGoesOn(slot, latest)) {
             QString letters;
             trap(132, [&] {
                 letters = letter(column);
@@ -240,7 +242,7 @@ void EmployeeShiftSchedule::GenerateReport(int /*unused*/)
                 const AxisCell &header = axis[i];
                 bool equal = false;
                 if (header.seconds) {
-                    equal = *header.seconds == seconds % kSecondsPerDay;
+                    equal = *header.seconds == seconds;
                 } else {
                     if (!text)
                         text = timeText(seconds).trimmed();
@@ -297,7 +299,7 @@ void EmployeeShiftSchedule::GenerateReport(int /*unused*/)
                 });
                 // A shift is drawn on every axis column from its start to its end,
                 // both included; times off the axis grid mark nothing.
-                for (int shiftSlot = timeIn.value_or(0); timeIn && timeOut && shiftSlot <= *timeOut + kOneMinute;
+                for (int shiftSlot = timeIn.value_or(0); timeIn && timeOut && timeWalkGoesOn(shiftSlot, *timeOut);
                      shiftSlot += intervalSeconds()) {
                     const int k = axisColumn(shiftSlot);
                     if (k == 0)

@@ -50,6 +50,15 @@ bool CommandArguments::parse(const QStringList &args)
 
 bool CommandArguments::helpRequested() const { return m_parser.isSet(kHelpOption); }
 
+std::optional<int> CommandArguments::parseOrFinish(const QStringList &args)
+{
+    if (!parse(args))
+        return badArguments();
+    if (helpRequested())
+        return showHelp();
+    return std::nullopt;
+}
+
 QString CommandArguments::folder() const
 {
     if (m_parser.isSet(kFolderOption))
@@ -81,6 +90,12 @@ int CommandArguments::badArguments(const QString &reason) const
 {
     printError(QStringLiteral("shiftsched: ") + reason + QLatin1Char('\n') + usageText());
     return BadArguments;
+}
+
+int CommandArguments::unknownAction(const QString &action) const
+{
+    return badArguments(action.isEmpty() ? QStringLiteral("Say what to do: add, list or delete.")
+                                         : QStringLiteral("Unknown action \"%1\".").arg(action));
 }
 
 int openDatabase(const QString &folder, platform::db::Connection &connection)

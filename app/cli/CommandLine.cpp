@@ -39,12 +39,28 @@ std::unique_ptr<QCoreApplication> makeApplication(Application kind, int &argc, c
     return std::make_unique<QGuiApplication>(argc, argv);
 }
 
+QString overview()
+{
+    QStringList words;
+    for (const Command &command : kCommands)
+        words << QLatin1String(command.word);
+    return QStringLiteral("Usage: shiftsched [%1] ... [--folder DIR]\n"
+                          "Without a command the desktop program starts; \"shiftsched COMMAND --help\" shows "
+                          "what a command takes.")
+        .arg(words.join(QLatin1Char('|')));
+}
+
 } // namespace
 
 std::optional<int> runCommandLine(int argc, char **argv)
 {
     if (argc < 2)
         return std::nullopt;
+    const QString first = QString::fromLocal8Bit(argv[1]);
+    if (first == QLatin1String("--help") || first == QLatin1String("-h") || first == QLatin1String("help")) {
+        printLine(overview());
+        return Done;
+    }
     for (const Command &command : kCommands) {
         if (std::strcmp(argv[1], command.word) != 0)
             continue;
@@ -55,6 +71,12 @@ std::optional<int> runCommandLine(int argc, char **argv)
             printError(platform::describe(std::current_exception()));
             return command.failure;
         }
+    }
+    // The desktop program takes options only ("-platform offscreen"): a word is a
+    // mistyped command, which must not open a window in a script.
+    if (!first.startsWith(QLatin1Char('-'))) {
+        printError(QStringLiteral("shiftsched: unknown command \"%1\".\n").arg(first) + overview());
+        return BadArguments;
     }
     return std::nullopt;
 }

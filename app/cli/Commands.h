@@ -54,6 +54,9 @@ public:
     bool parse(const QStringList &args);
 
     bool helpRequested() const;
+    // parse() and --help together: nullopt to go on, else the exit code once the
+    // usage is shown (for --help) or the bad arguments are reported.
+    std::optional<int> parseOrFinish(const QStringList &args);
     // The database's folder as an absolute, clean path: --folder, else the
     // program folder.
     QString folder() const;
@@ -64,6 +67,8 @@ public:
     // Prints the reason and the usage on stderr; returns BadArguments.
     int badArguments(const QString &reason) const;
     int badArguments() const { return badArguments(m_error); }
+    // A missing or unknown action word of the add, list and delete commands.
+    int unknownAction(const QString &action) const;
 
 private:
     QString usageText() const;

@@ -62,10 +62,8 @@ int employeeCommand(const QStringList &args)
     CommandArguments arguments(QStringLiteral("shiftsched employee add NAME POSITION\n"
                                               "shiftsched employee list\n"
                                               "shiftsched employee delete ID"));
-    if (!arguments.parse(args))
-        return arguments.badArguments();
-    if (arguments.helpRequested())
-        return arguments.showHelp();
+    if (const auto finished = arguments.parseOrFinish(args))
+        return *finished;
 
     const QStringList words = arguments.positional();
     const QString action = words.value(0);
@@ -85,8 +83,7 @@ int employeeCommand(const QStringList &args)
             return arguments.badArguments(QStringLiteral("employee delete takes one ID, a whole number."));
         return withDatabase(arguments.folder(), [&](Connection &db) { return deleteEmployee(db, *id); });
     }
-    return arguments.badArguments(action.isEmpty() ? QStringLiteral("Say what to do: add, list or delete.")
-                                                   : QStringLiteral("Unknown action \"%1\".").arg(action));
+    return arguments.unknownAction(action);
 }
 
 } // namespace app::cli

@@ -15,10 +15,8 @@ int initCommand(const QStringList &args)
     const QString demoOption = QStringLiteral("demo");
     arguments.parser().addOption(
         {demoOption, QStringLiteral("Fill the new database with a sample roster and a week of shifts.")});
-    if (!arguments.parse(args))
-        return arguments.badArguments();
-    if (arguments.helpRequested())
-        return arguments.showHelp();
+    if (const auto finished = arguments.parseOrFinish(args))
+        return *finished;
 
     const QStringList positional = arguments.positional();
     if (positional.size() > 1)

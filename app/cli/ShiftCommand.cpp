@@ -60,10 +60,8 @@ int shiftCommand(const QStringList &args)
     CommandArguments arguments(QStringLiteral("shiftsched shift add DAY EMPLOYEE-ID TIME-IN TIME-OUT\n"
                                               "shiftsched shift list DAY\n"
                                               "shiftsched shift delete DAY SHIFT-ID"));
-    if (!arguments.parse(args))
-        return arguments.badArguments();
-    if (arguments.helpRequested())
-        return arguments.showHelp();
+    if (const auto finished = arguments.parseOrFinish(args))
+        return *finished;
 
     const QStringList words = arguments.positional();
     const QString action = words.value(0);
@@ -71,8 +69,7 @@ int shiftCommand(const QStringList &args)
                          : action == QLatin1String("delete")                                  ? 3
                                                                                               : 0;
     if (expected == 0)
-        return arguments.badArguments(action.isEmpty() ? QStringLiteral("Say what to do: add, list or delete.")
-                                                       : QStringLiteral("Unknown action \"%1\".").arg(action));
+        return arguments.unknownAction(action);
     if (words.size() != expected)
         return arguments.badArguments(QStringLiteral("Wrong number of arguments for shift %1.").arg(action));
     const int day = store::dayFromName(words[1]);

@@ -559,6 +559,27 @@ void clearFacingLines(Target &t, const xls::CellRange &range)
 
 bool overlaps(const xls::CellRange &a, const xls::CellRange &b) { return intersect(a, b).has_value(); }
 
+// The range grown until it cuts through no merged area: a merged cell is
+// selected, merged or swallowed only as a whole.
+xls::CellRange withWholeMerges(const xls::Sheet &sheet, xls::CellRange area)
+{
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (const auto &merge : sheet.merges) {
+            if (!overlaps(merge, area))
+                continue;
+            const xls::CellRange joined{std::min(area.firstRow, merge.firstRow), std::max(area.lastRow, merge.lastRow),
+                                        std::min(area.firstColumn, merge.firstColumn),
+                                        std::max(area.lastColumn, merge.lastColumn)};
+            if (joined != area) {
+                area = joined;
+                grown = true;
+            }
+        }
+    }
+    return area;
+}
+
 const xls::CellRange *mergeAt(const xls::Sheet &sheet, int row, int column)
 {
     for (const auto &merge : sheet.merges)
@@ -718,7 +739,10 @@ void Range::Select()
     Target t = resolve(m_sheet);
     if (t.state.active.get() != &t.book || t.book.model.activeSheet != t.index)
         fail(QStringLiteral("Select method of Range class failed: the range is not on the active sheet"));
-    t.slot.selection = m_range;
+    // Selecting part of a merged cell selects all of it, as in a spreadsheet, so
+    // the line drawn under "L1:L1" runs under the whole merged week text.
+    // Whole rows and columns keep their own extent.
+    t.slot.selection = m_kind == Kind::Cells ? withWholeMerges(t.sheet, m_range) : m_range;
     t.slot.selectionKind = int(m_kind);
 }
 
@@ -728,21 +752,7 @@ void Range::Merge()
     if (m_range.firstRow == m_range.lastRow && m_range.firstColumn == m_range.lastColumn)
         return;
     // A merge swallows every merged area it touches.
-    xls::CellRange area = m_range;
-    for (bool grown = true; grown;) {
-        grown = false;
-        for (const auto &merge : t.sheet.merges) {
-            if (!overlaps(merge, area))
-                continue;
-            const xls::CellRange joined{std::min(area.firstRow, merge.firstRow), std::max(area.lastRow, merge.lastRow),
-                                        std::min(area.firstColumn, merge.firstColumn),
-                                        std::max(area.lastColumn, merge.lastColumn)};
-            if (joined != area) {
-                area = joined;
-                grown = true;
-            }
-        }
-    }
+    const xls::CellRange area = withWholeMerges(t.sheet, m_range);
     std::erase_if(t.sheet.merges, [&](const xls::CellRange &merge) { return overlaps(merge, area); });
     // Only the top-left value survives.
     for (int row = area.firstRow; row <= area.lastRow; ++row) {
@@ -1003,10 +1013,21 @@ void Range::CopyPicture()
 
 namespace {
 
-void checkMargin(double points, const char *property)
+void setMargin(const std::shared_ptr<SheetRef> &sheet, double xls::PageSetup::*margin, double points,
+               const char *property)
 {
+    Target t = resolve(sheet);
     if (!(points >= 0.0 && points <= 72.0 * 49))
         fail(unableToSet(property, "PageSetup", QStringLiteral("%1 is not a margin in points").arg(points)));
+    t.sheet.pageSetup.*margin = points;
+}
+
+void setPageCount(const std::shared_ptr<SheetRef> &sheet, int xls::PageSetup::*count, int pages, const char *property)
+{
+    Target t = resolve(sheet);
+    if (pages < 0 || pages > 32767)
+        fail(unableToSet(property, "PageSetup", QStringLiteral("%1 is not a page count").arg(pages)));
+    t.sheet.pageSetup.*count = pages;
 }
 
 } // namespace
@@ -1022,46 +1043,20 @@ void PageSetup::setPrintArea(const QString &area)
     t.sheet.pageSetup.printArea = area.toStdString();
 }
 
-void PageSetup::setLeftMargin(double points)
-{
-    Target t = resolve(m_sheet);
-    checkMargin(points, "LeftMargin");
-    t.sheet.pageSetup.leftMargin = points;
-}
-
-void PageSetup::setRightMargin(double points)
-{
-    Target t = resolve(m_sheet);
-    checkMargin(points, "RightMargin");
-    t.sheet.pageSetup.rightMargin = points;
-}
-
-void PageSetup::setTopMargin(double points)
-{
-    Target t = resolve(m_sheet);
-    checkMargin(points, "TopMargin");
-    t.sheet.pageSetup.topMargin = points;
-}
-
+void PageSetup::setLeftMargin(double points) { setMargin(m_sheet, &xls::PageSetup::leftMargin, points, "LeftMargin"); }
+void PageSetup::setRightMargin(double points) { setMargin(m_sheet, &xls::PageSetup::rightMargin, points, "RightMargin"); }
+void PageSetup::setTopMargin(double points) { setMargin(m_sheet, &xls::PageSetup::topMargin, points, "TopMargin"); }
 void PageSetup::setBottomMargin(double points)
 {
-    Target t = resolve(m_sheet);
-    checkMargin(points, "BottomMargin");
-    t.sheet.pageSetup.bottomMargin = points;
+    setMargin(m_sheet, &xls::PageSetup::bottomMargin, points, "BottomMargin");
 }
-
 void PageSetup::setHeaderMargin(double points)
 {
-    Target t = resolve(m_sheet);
-    checkMargin(points, "HeaderMargin");
-    t.sheet.pageSetup.headerMargin = points;
+    setMargin(m_sheet, &xls::PageSetup::headerMargin, points, "HeaderMargin");
 }
-
 void PageSetup::setFooterMargin(double points)
 {
-    Target t = resolve(m_sheet);
-    checkMargin(points, "FooterMargin");
-    t.sheet.pageSetup.footerMargin = points;
+    setMargin(m_sheet, &xls::PageSetup::footerMargin, points, "FooterMargin");
 }
 
 void PageSetup::setPrintComments(int value)
@@ -1096,18 +1091,11 @@ void PageSetup::setZoom(bool on)
 
 void PageSetup::setFitToPagesWide(int pages)
 {
-    Target t = resolve(m_sheet);
-    if (pages < 0 || pages > 32767)
-        fail(unableToSet("FitToPagesWide", "PageSetup", QStringLiteral("%1 is not a page count").arg(pages)));
-    t.sheet.pageSetup.fitToPagesWide = pages;
+    setPageCount(m_sheet, &xls::PageSetup::fitToPagesWide, pages, "FitToPagesWide");
 }
-
 void PageSetup::setFitToPagesTall(int pages)
 {
-    Target t = resolve(m_sheet);
-    if (pages < 0 || pages > 32767)
-        fail(unableToSet("FitToPagesTall", "PageSetup", QStringLiteral("%1 is not a page count").arg(pages)));
-    t.sheet.pageSetup.fitToPagesTall = pages;
+    setPageCount(m_sheet, &xls::PageSetup::fitToPagesTall, pages, "FitToPagesTall");
 }
 
 xls::PageSetup PageSetup::values() const

@@ -1,73 +1,31 @@
 #pragma once
-// A program folder with a fresh database, fake services, and helpers to seed the
-// database and load the main window over it.
+// The program folder of tests/support with helpers to load the main window over
+// it and to put optional files (splash pictures, cursor, skin) beside it.
 
 #include "app/Form1.h"
 #include "app/WindowUtilities.h"
 #include "platform/WindowUtilities.h"
-#include "platform/automation/Runtime.h"
-#include "platform/spreadsheet/Excel.h"
-#include "store/Roster.h"
-#include "store/ShiftDatabase.h"
-#include "tests/support/FakeServices.h"
+#include "tests/support/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <memory>
 
 namespace apptest {
 
-// Once per test program: the splash's short display time, a private running-object
-// table and the spreadsheet engine, so that the presence check stays silent.
+// Once per test program: the splash's short display time and the spreadsheet
+// engine, so that the presence check stays silent.
 inline void prepareProcess()
 {
     qputenv(app::kRunModeVariable, "dev");
-    static QTemporaryDir table;
-    automation::Runtime::instance().setTableFolder(table.path());
-    excel::registerEngine();
+    testsupport::useOwnSpreadsheetEngine();
 }
 
-struct AppFixture {
-    testsupport::TestServices fakes;
-    platform::Services &services = fakes.services;
-    std::unique_ptr<platform::db::Connection> db;
-
-    explicit AppFixture(bool withDatabase = true)
-    {
-        if (!withDatabase)
-            return;
-        store::createDatabase(store::databasePath(folder()), false);
-        db = std::make_unique<platform::db::Connection>();
-        db->Open(store::connectionString(folder()));
-    }
-
-    QString folder() const { return fakes.environment.programFolder(); }
-
-    qint64 addEmployee(const QString &name, const QString &position = QStringLiteral("Cook"))
-    {
-        store::addEmployee(*db, name, position);
-        return db->lastInsertId();
-    }
-
-    void addShift(int day, qint64 employee, const QString &in, const QString &out)
-    {
-        store::addSchedule(*db, day, employee, in, out);
-    }
-
-    // "employee in-out" per row of the day, as stored (24-hour).
-    QStringList day(int dayIndex) const
-    {
-        QStringList rows;
-        for (const store::ShiftRow &row : store::listDay(*db, dayIndex))
-            rows << row.employee + QLatin1Char(' ') + row.timeIn.toTime().toString(QStringLiteral("HH:mm"))
-                        + QLatin1Char('-')
-                        + (row.timeOut.isNull() ? QString() : row.timeOut.toTime().toString(QStringLiteral("HH:mm")));
-        return rows;
-    }
+struct AppFixture : testsupport::ProgramFolder {
+    using ProgramFolder::ProgramFolder;
 
     std::unique_ptr<app::Form1> load()
     {

@@ -7,6 +7,7 @@
 #include "app/WindowUtilities.h"
 #include "platform/TimeText.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -460,6 +461,8 @@ private slots:
             QVERIFY2(widget->autoFillBackground(), qPrintable(widget->metaObject()->className()));
             QCOMPARE(widget->palette().color(QPalette::Window), buttonFace);
         }
+        // The splash is a window of its own: its check box stays white.
+        QCOMPARE(form->splash().check1()->palette().color(QPalette::Window), QColor(Qt::white));
     }
 
     void homePageOpensOnlyForSeven_data()

@@ -26,11 +26,13 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_folder;
 
-    Run run(QStringList args, bool inFolder = true)
+    Run run(QStringList args, bool inFolder = true,
+            const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
     {
         if (inFolder)
             args << QStringLiteral("--folder") << m_folder;
         QProcess process;
+        process.setProcessEnvironment(environment);
         process.setWorkingDirectory(m_dir->path());
         process.start(m_exe, args);
         Run result;
@@ -124,6 +126,7 @@ private slots:
         QTest::newRow("bad time") << QStringList{"shift", "add", "monday", "1", "9:75", "10:00"};
         QTest::newRow("unknown option") << QStringList{"shift", "list", "monday", "--fast"};
         QTest::newRow("empty folder") << QStringList{"employee", "list", "--folder", ""};
+        QTest::newRow("unknown command") << QStringList{"employe", "list"};
     }
 
     void badArguments()
@@ -152,6 +155,11 @@ private slots:
         QVERIFY(help.out.startsWith(QStringLiteral("Usage: shiftsched employee add NAME POSITION")));
         QVERIFY(help.out.contains(QStringLiteral("--folder")));
         QVERIFY(help.err.isEmpty());
+
+        const Run overview = run({"--help"}, false);
+        QCOMPARE(overview.code, 0);
+        QVERIFY2(overview.out.startsWith(QStringLiteral("Usage: shiftsched [init|employee|shift|sheet]")),
+                 qPrintable(overview.out));
     }
 
     void employeesRoundTripInNameOrder()
@@ -218,6 +226,20 @@ private slots:
                                                              QTime(10, 45), "Bob"),
                                                    shiftLine(quarter.out.trimmed().toLongLong() - 1, QTime(22, 0),
                                                              QTime(6, 0), "Ann")}));
+    }
+
+    void timesInTheSystemsOwnForms()
+    {
+        // Spanish designators hold blanks ("a. m.") and its long time form brackets
+        // the zone ("H:mm:ss (t)").
+        QProcessEnvironment spanish = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"LANG", "LC_ALL", "LC_TIME"})
+            spanish.insert(QLatin1String(name), QStringLiteral("es_ES.UTF-8"));
+        const QString ann = QString::number(addEmployee(QStringLiteral("Ann")));
+        const Run added = run({"shift", "add", "monday", ann, "07:00:00 a. m.", "03:30:00 p. m."}, true, spanish);
+        QCOMPARE(added.code, 0);
+        QCOMPARE(run({"shift", "list", "monday"}, true, spanish).lines(),
+                 QStringList{added.out.trimmed() + QStringLiteral("\t7:00:00\t15:30:00\tAnn")});
     }
 
     void deletingOneDaysShift()

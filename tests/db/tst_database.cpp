@@ -2,12 +2,17 @@
 // time values, failures carrying SQLite's message.
 #include "platform/TimeText.h"
 #include "platform/db/Database.h"
+#include "tests/support/FailureOf.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace platform::db;
+
+namespace {
+constexpr auto failureOf = testsupport::failureOf<DatabaseError>;
+} // namespace
 
 class TestDatabase : public QObject {
     Q_OBJECT
@@ -23,16 +28,6 @@ private:
     }
 
     void exec(const QString &sql, const QVariantList &params = {}) { m_db.Execute({sql, params}); }
-
-    QString failureOf(const std::function<void()> &action)
-    {
-        try {
-            action();
-        } catch (const DatabaseError &error) {
-            return error.description();
-        }
-        return QString();
-    }
 
 private slots:
     void initTestCase()

@@ -1,8 +1,5 @@
-#include "platform/Services.h"
 #include "platform/TimeText.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QTest>
 
 class TestTimeText : public QObject {
@@ -58,25 +55,6 @@ private slots:
         QVERIFY(text.contains(QLatin1String("7:00:00")));
         QVERIFY(!text.contains(QLatin1String("UTC")));
         QCOMPARE(platform::parseTimeText(text), std::optional<QTime>(QTime(7, 0)));
-    }
-
-    void privateTempFolderWhenTempIsUnset()
-    {
-        const QByteArray saved = qgetenv("TEMP");
-        qunsetenv("TEMP");
-        qunsetenv("temp");
-        const QString folder = platform::resolveTempFolder();
-        const QFileInfo info(folder);
-        QVERIFY(info.isDir());
-        QVERIFY(folder.startsWith(QDir::tempPath()));
-        QCOMPARE(info.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
-                 QFile::Permissions());
-        qputenv("TEMP", "/some/where/");
-        QCOMPARE(platform::resolveTempFolder(), QStringLiteral("/some/where"));
-        if (saved.isEmpty())
-            qunsetenv("TEMP");
-        else
-            qputenv("TEMP", saved);
     }
 };
 

@@ -170,6 +170,10 @@ private slots:
         auto *option = new QRadioButton(&window);
         auto *check = new QCheckBox(&window);
         auto *text = new QLineEdit(&window);
+        // A window owned by this one (a splash, a dialog) keeps its own look.
+        auto *owned = new QWidget(&window, Qt::Tool);
+        owned->setPalette(white);
+        auto *ownedCheck = new QCheckBox(owned);
         platform::UseSystemBackColors(&window);
 
         for (QWidget *widget : QList<QWidget *>{&window, frame, label, option, check}) {
@@ -178,6 +182,8 @@ private slots:
         }
         QVERIFY(!text->autoFillBackground());
         QVERIFY(!text->testAttribute(Qt::WA_SetPalette));
+        QVERIFY(!ownedCheck->autoFillBackground());
+        QCOMPARE(ownedCheck->palette().color(QPalette::Window), QColor(Qt::white));
     }
 
     void monochromeCursorKeepsColoursMaskAndHotSpot()

@@ -5,11 +5,9 @@
 
 #include "app/Form1.h"
 #include "app/Form2.h"
-#include "platform/automation/Runtime.h"
-#include "platform/spreadsheet/Excel.h"
+#include "app/WindowUtilities.h"
 #include "preview/Form3.h"
-#include "store/ShiftDatabase.h"
-#include "tests/support/FakeServices.h"
+#include "tests/support/ProgramFolder.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -47,8 +45,6 @@ class TestEndToEnd : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir runningTable;
-
     // Clicks "Add Employee" and fills the dialog while it is open.
     static void addEmployee(app::Form1 &form1, const QString &name, const QString &position)
     {
@@ -84,17 +80,16 @@ private:
 private slots:
     void initTestCase()
     {
-        qputenv("SHIFTSCHED_RUN_MODE", "dev");
-        automation::Runtime::instance().setTableFolder(runningTable.path());
-        excel::registerEngine();
+        qputenv(app::kRunModeVariable, "dev");
+        testsupport::useOwnSpreadsheetEngine();
     }
 
     void fromStartUpToASavedWorkbook()
     {
         if (!QFile::exists(QStringLiteral("/usr/bin/python3")))
             QSKIP("/usr/bin/python3 with xlrd is needed to read the saved workbook");
-        testsupport::TestServices t;
-        store::createDatabase(store::databasePath(t.environment.programFolder()), false);
+        testsupport::ProgramFolder program;
+        testsupport::TestServices &t = program.fakes;
 
         app::Form1 form1(t.services);
         QVERIFY(form1.Form_Load());

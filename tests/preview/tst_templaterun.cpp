@@ -4,20 +4,16 @@
 
 #include "preview/TemplateRun.h"
 
-#include "platform/automation/Runtime.h"
-#include "platform/spreadsheet/Excel.h"
 #include "preview/Form3.h"
-#include "store/Roster.h"
-#include "store/ShiftDatabase.h"
-#include "tests/support/FakeServices.h"
+#include "tests/support/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 
 using platform::MessageAnswer;
@@ -57,9 +53,8 @@ class TestTemplateRun : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir runningTable;
-    std::unique_ptr<testsupport::TestServices> t;
-    std::unique_ptr<platform::db::Connection> db;
+    std::unique_ptr<testsupport::ProgramFolder> program;
+    testsupport::TestServices *t = nullptr;
     std::unique_ptr<FakeHost> host;
     std::unique_ptr<preview::TemplateRun> run;
 
@@ -71,40 +66,27 @@ private:
     void addEmployeeWithShift(const QString &name, const QString &position, int day, const QString &in,
                               const QString &out)
     {
-        store::addEmployee(*db, name, position);
-        for (const store::Employee &employee : store::loadRoster(*db)) {
-            if (employee.name == name)
-                store::addSchedule(*db, day, employee.id, in, out);
-        }
+        program->addShift(day, program->addEmployee(name, position), in, out);
     }
 
 private slots:
-    void initTestCase()
-    {
-        // A running-object table of our own, so that instances of other programs stay out.
-        automation::Runtime::instance().setTableFolder(runningTable.path());
-        excel::registerEngine();
-    }
+    void initTestCase() { testsupport::useOwnSpreadsheetEngine(); }
 
     void init()
     {
-        t = std::make_unique<testsupport::TestServices>();
-        const QString folder = t->environment.programFolder();
-        store::createDatabase(store::databasePath(folder), false);
-        db = std::make_unique<platform::db::Connection>();
-        db->Open(store::connectionString(folder));
+        program = std::make_unique<testsupport::ProgramFolder>();
+        t = &program->fakes;
         addEmployeeWithShift(QStringLiteral("Ann Baker"), QStringLiteral("Cook"), 0, QStringLiteral("07:00:00 AM"),
                              QStringLiteral("03:00:00 PM"));
         host = std::make_unique<FakeHost>();
-        run = std::make_unique<preview::TemplateRun>(t->services, *db, *host);
+        run = std::make_unique<preview::TemplateRun>(t->services, *program->db, *host);
     }
 
     void cleanup()
     {
         run.reset();
         host.reset();
-        db.reset();
-        t.reset();
+        program.reset();
         excel::registerEngine();
     }
 
@@ -248,6 +230,11 @@ private slots:
         QVERIFY(run->form3()->sourceWidth() > 0);
         run->form3()->PushButton8_Click();
         host->pointers.clear();
+
+        // Nor may a picture that some other program left under the same name.
+        QImage stale(40, 30, QImage::Format_RGB32);
+        stale.fill(Qt::red);
+        QVERIFY(stale.save(t->environment.tempFolder() + QStringLiteral("/temp.bmp"), "BMP"));
 
         automation::Runtime::instance().unregisterClass(excel::kClassName);
         run->PushButton22_Click();

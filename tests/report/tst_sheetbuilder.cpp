@@ -18,6 +18,7 @@ private slots:
     void noShiftsAtAll();
     void marksFollowTheAxisGrid_data();
     void marksFollowTheAxisGrid();
+    void walksEndAtMidnight();
     void narrowerAxisKeepsEarlierWidths();
     void emptyRosterSkipsGridButWritesTheRest();
     void nullPositionIsReportedAndCellKeepsItsFill();
@@ -62,9 +63,13 @@ void tst_SheetBuilder::workedLayoutForMonday()
         QCOMPARE(f.format(cell).horizontal, xls::HAlign::Center);
         QCOMPARE(f.format(cell).vertical, xls::VAlign::Bottom);
         QVERIFY(f.format(cell).wrap);
+    }
+    // "L1:L1" selects the merged week text whole: the grey line runs under all of it.
+    for (const char *cell : {"L1", "M1", "L2", "M2"}) {
         QCOMPARE(f.format(cell).bottom.style, std::uint8_t(1));
         QCOMPARE(f.format(cell).bottom.colorIndex, 48);
     }
+    QCOMPARE(f.format("N1").bottom.style, std::uint8_t(0));
 
     // Monday's label and axis.
     QVERIFY(f.merged("B4:B5"));
@@ -214,6 +219,29 @@ void tst_SheetBuilder::marksFollowTheAxisGrid()
     }
     QCOMPARE(f.text("L7"), QString()); // a shift, even one that marks nothing, is no sick day
     QCOMPARE(f.text("M7"), count);
+}
+
+void tst_SheetBuilder::walksEndAtMidnight()
+{
+    ScheduleFixture f;
+    const qint64 early = f.addEmployee(QStringLiteral("Early"), QStringLiteral("Baker"));
+    const qint64 late = f.addEmployee(QStringLiteral("Late"), QStringLiteral("Guard"));
+    f.addShift(Monday, early, QStringLiteral("12:00:00 AM"), QStringLiteral("01:00:00 AM"));
+    f.addShift(Monday, late, QStringLiteral("11:00:00 PM"), QStringLiteral("11:59:00 PM"));
+    f.build();
+    QCOMPARE(f.services.messages.shown.size(), 0);
+
+    // The axis holds the day's 24 hours in C to Z and stops at midnight.
+    QCOMPARE(f.text("C5"), QStringLiteral("12:00:00 AM"));
+    QCOMPARE(f.text("Z5"), QStringLiteral("11:00:00 PM"));
+    QCOMPARE(f.text(5, 27), QStringLiteral("Sick?"));
+    // The late shift marks 11 PM only, never the midnight at the axis' start.
+    QCOMPARE(f.text("C6"), QStringLiteral("Baker"));
+    QCOMPARE(f.text("D6"), QStringLiteral("Baker"));
+    QCOMPARE(f.text("Z7"), QStringLiteral("Guard"));
+    QCOMPARE(f.text("C7"), QString());
+    QCOMPARE(f.fill("C7"), xls::kNone);
+    QCOMPARE(f.text(7, 28), QStringLiteral("1"));
 }
 
 void tst_SheetBuilder::narrowerAxisKeepsEarlierWidths()

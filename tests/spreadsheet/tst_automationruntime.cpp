@@ -4,13 +4,14 @@
 #include "platform/automation/Runtime.h"
 #include "platform/spreadsheet/Excel.h"
 
+#include "FailureOf.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
-using automation::AutomationError;
 using automation::Runtime;
 
 namespace {
@@ -20,15 +21,6 @@ public:
     QString defaultMember() const override { return QStringLiteral("Gadget"); }
 };
 
-QString failureOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const AutomationError &error) {
-        return error.description();
-    }
-    return QStringLiteral("(no error)");
-}
 
 const QString kCannotCreate = QStringLiteral("ActiveX component can't create object");
 

@@ -4,28 +4,14 @@
 #include "platform/spreadsheet/Excel.h"
 #include "platform/spreadsheet/SheetRenderer.h"
 
+#include "FailureOf.h"
+
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
-
-using excel::AutomationError;
-
-namespace {
-
-QString failureOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const AutomationError &error) {
-        return error.description();
-    }
-    return QStringLiteral("(no error)");
-}
-
-} // namespace
 
 class TestExcelFiles : public QObject {
     Q_OBJECT

@@ -4,24 +4,10 @@
 
 #include "platform/spreadsheet/Excel.h"
 
+#include "FailureOf.h"
+
 #include <QTemporaryDir>
 #include <QTest>
-
-using excel::AutomationError;
-
-namespace {
-
-QString failureOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const AutomationError &error) {
-        return error.description();
-    }
-    return QStringLiteral("(no error)");
-}
-
-} // namespace
 
 class TestExcelObjectModel : public QObject {
     Q_OBJECT
@@ -214,6 +200,23 @@ private slots:
         QCOMPARE(sheet().merges.size(), std::size_t(1));
         QCOMPARE(sheet().merges.front(), (xls::CellRange{2, 4, 2, 4}));
         QCOMPARE(app->Range(QStringLiteral("C3")).Text(), QStringLiteral("kept"));
+    }
+
+    void selectingPartOfAMergedCellSelectsAllOfIt()
+    {
+        writeCell(QStringLiteral("L1:M1"), QStringLiteral("Week 50"), true);
+        writeCell(QStringLiteral("B4:B5"), QStringLiteral("Monday"), true);
+        drawBorder(QStringLiteral("L1:L1"), excel::xlEdgeBottom, 48);
+        QCOMPARE(app->Selection().address(), (xls::CellRange{0, 0, 11, 12}));
+        QCOMPARE(app->ActiveCell().address(), (xls::CellRange{0, 0, 11, 11}));
+        QCOMPARE(format(0, 11).bottom, (xls::BorderLine{1, 48}));
+        QCOMPARE(format(0, 12).bottom, (xls::BorderLine{1, 48})); // the line runs under the whole text
+
+        // A range reaching into a merged area takes all of it; whole rows keep their extent.
+        app->Range(QStringLiteral("B5:C6")).Select();
+        QCOMPARE(app->Selection().address(), (xls::CellRange{3, 5, 1, 2}));
+        app->Rows(QStringLiteral("5:6")).Select();
+        QCOMPARE(app->Selection().address(), (xls::CellRange{4, 5, 0, 255}));
     }
 
     void edgeAndInsideBordersBecomeTheCellsEdges()

@@ -3,6 +3,7 @@
 #include "platform/TimeText.h"
 #include "store/Roster.h"
 #include "store/ShiftDatabase.h"
+#include "tests/support/FailureOf.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,15 +15,7 @@ namespace {
 
 constexpr int Monday = 0, Tuesday = 1, Sunday = 6;
 
-QString failureOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const DatabaseError &error) {
-        return error.description();
-    }
-    return QString();
-}
+constexpr auto failureOf = testsupport::failureOf<DatabaseError>;
 
 QStringList columnNames(Connection &db, const QString &table)
 {
