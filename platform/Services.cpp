@@ -8,7 +8,6 @@
 #include <QMessageBox>
 #include <QRandomGenerator>
 #include <QSettings>
-#include <QTime>
 #include <QUrl>
 
 #include <sys/stat.h>
@@ -85,11 +84,6 @@ SystemClock::SystemClock() { monotonic(); }
 
 QDate SystemClock::today() const { return QDate::currentDate(); }
 
-double SystemClock::secondsSinceMidnight() const
-{
-    return QTime(0, 0).msecsTo(QTime::currentTime()) / 1000.0;
-}
-
 qint64 SystemClock::elapsedMs() const { return monotonic().elapsed(); }
 
 double SystemRandom::nextFraction() { return QRandomGenerator::global()->generateDouble(); }
@@ -102,11 +96,6 @@ QString QtSettingsStore::value(const QString &key, const QString &defaultValue) 
 void QtSettingsStore::setValue(const QString &key, const QString &value)
 {
     quillfenSettings().setValue(kSection + key, value);
-}
-
-bool QtSettingsStore::contains(const QString &key) const
-{
-    return quillfenSettings().contains(kSection + key);
 }
 
 QString SystemEnvironment::programFolder() const

@@ -50,8 +50,6 @@ class Clock {
 public:
     virtual ~Clock() = default;
     virtual QDate today() const = 0;
-    // Seconds since midnight, the value the runtime's random seeding uses.
-    virtual double secondsSinceMidnight() const = 0;
     // Monotonic milliseconds, for measuring elapsed time (pauses).
     virtual qint64 elapsedMs() const = 0;
 };
@@ -70,7 +68,6 @@ public:
     virtual ~SettingsStore() = default;
     virtual QString value(const QString &key, const QString &defaultValue) const = 0;
     virtual void setValue(const QString &key, const QString &value) = 0;
-    virtual bool contains(const QString &key) const = 0;
 };
 
 class Environment {
@@ -109,7 +106,6 @@ class SystemClock final : public Clock {
 public:
     SystemClock();
     QDate today() const override;
-    double secondsSinceMidnight() const override;
     qint64 elapsedMs() const override;
 };
 
@@ -122,7 +118,6 @@ class QtSettingsStore final : public SettingsStore {
 public:
     QString value(const QString &key, const QString &defaultValue) const override;
     void setValue(const QString &key, const QString &value) override;
-    bool contains(const QString &key) const override;
 };
 
 class SystemEnvironment final : public Environment {

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <utility>
 
 namespace platform::db {
@@ -56,14 +57,19 @@ bool isTimeType(const char *declaredType)
     return declaredType && QByteArray(declaredType).trimmed().compare("TIME", Qt::CaseInsensitive) == 0;
 }
 
-// A prepared statement that is finalized whatever happens.
+// A prepared statement that is finalized whatever happens, also when its
+// checks or its values fail in the constructor: a statement left unfinalized
+// would keep the file open after Close.
 class Prepared {
 public:
     Prepared(sqlite3 *db, const Statement &statement) : m_db(db)
     {
         const QByteArray text = statement.sql.toUtf8();
         const char *tail = nullptr;
-        if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_stmt, &tail) != SQLITE_OK)
+        sqlite3_stmt *stmt = nullptr;
+        const int result = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt, &tail);
+        m_stmt.reset(stmt);
+        if (result != SQLITE_OK)
             throw sqliteError(db);
         if (!m_stmt)
             throw DatabaseError(QStringLiteral("The statement is empty."));
@@ -71,16 +77,13 @@ public:
             throw DatabaseError(QStringLiteral("Only one statement can be run at a time."));
         bind(statement.params);
     }
-    ~Prepared() { sqlite3_finalize(m_stmt); }
-    Prepared(const Prepared &) = delete;
-    Prepared &operator=(const Prepared &) = delete;
 
-    sqlite3_stmt *get() const { return m_stmt; }
+    sqlite3_stmt *get() const { return m_stmt.get(); }
 
     // SQLITE_ROW or SQLITE_DONE; an error raises.
     int step()
     {
-        const int result = sqlite3_step(m_stmt);
+        const int result = sqlite3_step(m_stmt.get());
         if (result != SQLITE_ROW && result != SQLITE_DONE)
             throw sqliteError(m_db);
         return result;
@@ -89,7 +92,7 @@ public:
 private:
     void bind(const QVariantList &params)
     {
-        const int expected = sqlite3_bind_parameter_count(m_stmt);
+        const int expected = sqlite3_bind_parameter_count(m_stmt.get());
         if (expected != params.size())
             throw DatabaseError(QStringLiteral("The statement takes %1 values but %2 were given.")
                                     .arg(expected)
@@ -104,7 +107,7 @@ private:
         switch (value.typeId()) {
         case QMetaType::UnknownType:
         case QMetaType::Nullptr:
-            result = sqlite3_bind_null(m_stmt, slot);
+            result = sqlite3_bind_null(m_stmt.get(), slot);
             break;
         case QMetaType::Bool:
         case QMetaType::Char:
@@ -116,29 +119,29 @@ private:
         case QMetaType::UInt:
         case QMetaType::Long:
         case QMetaType::LongLong:
-            result = sqlite3_bind_int64(m_stmt, slot, value.toLongLong());
+            result = sqlite3_bind_int64(m_stmt.get(), slot, value.toLongLong());
             break;
         case QMetaType::ULong:
         case QMetaType::ULongLong:
             if (value.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
                 throw DatabaseError(QStringLiteral("Overflow"));
-            result = sqlite3_bind_int64(m_stmt, slot, value.toLongLong());
+            result = sqlite3_bind_int64(m_stmt.get(), slot, value.toLongLong());
             break;
         case QMetaType::Float:
         case QMetaType::Double:
-            result = sqlite3_bind_double(m_stmt, slot, value.toDouble());
+            result = sqlite3_bind_double(m_stmt.get(), slot, value.toDouble());
             break;
         case QMetaType::QTime:
             if (!value.toTime().isValid()) {
-                result = sqlite3_bind_null(m_stmt, slot);
+                result = sqlite3_bind_null(m_stmt.get(), slot);
             } else {
                 const QByteArray text = platform::storageTimeText(value.toTime()).toUtf8();
-                result = sqlite3_bind_text(m_stmt, slot, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+                result = sqlite3_bind_text(m_stmt.get(), slot, text.constData(), int(text.size()), SQLITE_TRANSIENT);
             }
             break;
         case QMetaType::QString: {
             const QByteArray text = value.toString().toUtf8();
-            result = sqlite3_bind_text(m_stmt, slot, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            result = sqlite3_bind_text(m_stmt.get(), slot, text.constData(), int(text.size()), SQLITE_TRANSIENT);
             break;
         }
         default:
@@ -148,8 +151,11 @@ private:
             throw sqliteError(m_db);
     }
 
+    struct Finalize {
+        void operator()(sqlite3_stmt *stmt) const { sqlite3_finalize(stmt); }
+    };
     sqlite3 *m_db;
-    sqlite3_stmt *m_stmt = nullptr;
+    std::unique_ptr<sqlite3_stmt, Finalize> m_stmt;
 };
 
 // The columns a statement reads, as SQLite's authorizer reports them while it
@@ -232,6 +238,16 @@ Value readValue(sqlite3_stmt *stmt, int column, bool timeColumn)
     }
 }
 
+bool isConnectionKey(const QString &key)
+{
+    static const QStringList keys = {
+        QStringLiteral("Provider"),        QStringLiteral("Data Source"),         QStringLiteral("User ID"),
+        QStringLiteral("Password"),        QStringLiteral("Mode"),                QStringLiteral("Persist Security Info"),
+        QStringLiteral("Initial Catalog"), QStringLiteral("Extended Properties"),
+    };
+    return key.startsWith(QLatin1String("Jet OLEDB:"), Qt::CaseInsensitive) || keys.contains(key, Qt::CaseInsensitive);
+}
+
 } // namespace
 
 // Value ---------------------------------------------------------------------
@@ -296,19 +312,21 @@ Connection::~Connection()
 
 QString Connection::dataSource(const QString &connectionString)
 {
-    // Pairs are separated by ";". A piece without "=" belongs to the value before
-    // it, so a folder whose name holds ";" still gives its whole path.
+    // Pairs are separated by ";". A piece starts a new pair only when its key is
+    // one that connection strings use; any other piece belongs to the value
+    // before it, so a folder whose name holds ";" (and "=") gives its whole path.
     QString source;
     bool inSource = false;
     const QStringList pieces = connectionString.split(QLatin1Char(';'));
     for (const QString &piece : pieces) {
         const qsizetype equals = piece.indexOf(QLatin1Char('='));
-        if (equals < 0) {
+        const QString key = equals < 0 ? QString() : piece.left(equals).trimmed();
+        if (!isConnectionKey(key)) {
             if (inSource)
                 source += QLatin1Char(';') + piece;
             continue;
         }
-        inSource = piece.left(equals).trimmed().compare(QLatin1String("Data Source"), Qt::CaseInsensitive) == 0;
+        inSource = key.compare(QLatin1String("Data Source"), Qt::CaseInsensitive) == 0;
         if (inSource)
             source = piece.mid(equals + 1);
     }

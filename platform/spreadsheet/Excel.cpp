@@ -201,7 +201,8 @@ private:
 };
 
 // The box of cells that hold a record, plus merges; nullopt for an empty sheet.
-std::optional<xls::CellRange> recordBounds(const xls::Sheet &sheet)
+// In use are only the records that differ from the sheet's default look.
+std::optional<xls::CellRange> recordBounds(const xls::Sheet &sheet, bool inUseOnly = false)
 {
     std::optional<xls::CellRange> box;
     auto include = [&box](const xls::CellRange &r) {
@@ -215,6 +216,8 @@ std::optional<xls::CellRange> recordBounds(const xls::Sheet &sheet)
         box->lastColumn = std::max(box->lastColumn, r.lastColumn);
     };
     for (const auto &[key, cell] : sheet.cells) {
+        if (inUseOnly && std::holds_alternative<std::monostate>(cell.value) && cell.format == sheet.defaultFormat)
+            continue;
         const int row = int(key >> 8), column = int(key & 0xFF);
         include({row, row, column, column});
     }
@@ -1043,9 +1046,18 @@ void PageSetup::setPrintArea(const QString &area)
     t.sheet.pageSetup.printArea = area.toStdString();
 }
 
-void PageSetup::setLeftMargin(double points) { setMargin(m_sheet, &xls::PageSetup::leftMargin, points, "LeftMargin"); }
-void PageSetup::setRightMargin(double points) { setMargin(m_sheet, &xls::PageSetup::rightMargin, points, "RightMargin"); }
-void PageSetup::setTopMargin(double points) { setMargin(m_sheet, &xls::PageSetup::topMargin, points, "TopMargin"); }
+void PageSetup::setLeftMargin(double points)
+{
+    setMargin(m_sheet, &xls::PageSetup::leftMargin, points, "LeftMargin");
+}
+void PageSetup::setRightMargin(double points)
+{
+    setMargin(m_sheet, &xls::PageSetup::rightMargin, points, "RightMargin");
+}
+void PageSetup::setTopMargin(double points)
+{
+    setMargin(m_sheet, &xls::PageSetup::topMargin, points, "TopMargin");
+}
 void PageSetup::setBottomMargin(double points)
 {
     setMargin(m_sheet, &xls::PageSetup::bottomMargin, points, "BottomMargin");
@@ -1176,25 +1188,9 @@ PageSetup Worksheet::PageSetup() const
 Range Worksheet::UsedRange() const
 {
     Target t = resolve(m_sheet);
-    std::optional<xls::CellRange> box;
-    auto include = [&box](const xls::CellRange &r) {
-        if (!box)
-            box = r;
-        else
-            box = xls::CellRange{std::min(box->firstRow, r.firstRow), std::max(box->lastRow, r.lastRow),
-                                 std::min(box->firstColumn, r.firstColumn), std::max(box->lastColumn, r.lastColumn)};
-    };
-    for (const auto &[key, cell] : t.sheet.cells) {
-        if (std::holds_alternative<std::monostate>(cell.value) && cell.format == t.sheet.defaultFormat)
-            continue;
-        const int row = int(key >> 8), column = int(key & 0xFF);
-        include({row, row, column, column});
-    }
-    for (const auto &merge : t.sheet.merges)
-        include(merge);
     Range range;
     range.m_sheet = m_sheet;
-    range.m_range = box.value_or(xls::CellRange{}); // an empty sheet answers A1
+    range.m_range = recordBounds(t.sheet, true).value_or(xls::CellRange{}); // an empty sheet answers A1
     return range;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The embedded spreadsheet engine's object model, registered with the automation
 // runtime as "Excel.Application". It behaves as a spreadsheet user expects:
-// ranges are selected and then formatted through the selection, typed input is
-// parsed as in a cell, edge and inside borders become the cells' own edges.
+// ranges are selected and then formatted through the selection (a selection
+// takes in every merged cell it touches whole), typed input is parsed as in a
+// cell, edge and inside borders become the cells' own edges.
 //
 // Handles (Workbook, Worksheet, Range, ...) are small values that refer back to
 // the application's state; using one after its workbook was closed, its sheet

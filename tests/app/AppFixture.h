@@ -3,15 +3,22 @@
 // it and to put optional files (splash pictures, cursor, skin) beside it.
 
 #include "app/Form1.h"
+#include "app/Form2.h"
 #include "app/WindowUtilities.h"
+#include "platform/TimeText.h"
 #include "platform/WindowUtilities.h"
+#include "tests/support/CursorFiles.h"
 #include "tests/support/ProgramFolder.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QtEndian>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace apptest {
@@ -55,22 +62,30 @@ struct AppFixture : testsupport::ProgramFolder {
     }
 };
 
-// A 32 x 32 monochrome Windows cursor file with its hot spot at (hotX, hotY).
-inline QByteArray monochromeCursor(quint16 hotX, quint16 hotY)
+// Runs `inDialog` on the employee dialog while Add Employee shows it modally.
+inline void withEmployeeDialog(app::Form1 &form, const std::function<void(app::Form2 &)> &inDialog)
 {
-    QByteArray bytes;
-    const auto u16 = [&](quint16 v) { bytes.append(reinterpret_cast<const char *>(&(v = qToLittleEndian(v))), 2); };
-    const auto u32 = [&](quint32 v) { bytes.append(reinterpret_cast<const char *>(&(v = qToLittleEndian(v))), 4); };
-    const quint32 dibSize = 40 + 8 + 32 * 4 * 2;
-    u16(0); u16(2); u16(1);                                  // cursor file, one image
-    bytes.append(char(32)); bytes.append(char(32)); bytes.append(char(0)); bytes.append(char(0));
-    u16(hotX); u16(hotY); u32(dibSize); u32(22);
-    u32(40); u32(32); u32(64); u16(1); u16(1);               // header: 32 x (2 x 32), 1 bit
-    u32(0); u32(0); u32(0); u32(0); u32(0); u32(0);
-    u32(0x00000000); u32(0x00ffffff);                        // black, white
-    bytes.append(QByteArray(32 * 4, char(0xf0)));            // colour rows
-    bytes.append(QByteArray(32 * 4, char(0x00)));            // mask: all opaque
-    return bytes;
+    bool ran = false;
+    QTimer::singleShot(0, &form, [&] {
+        auto *dialog = form.findChild<app::Form2 *>();
+        QVERIFY(dialog && dialog->isVisible());
+        inDialog(*dialog);
+        ran = true;
+        if (dialog->isVisible()) // a refused save leaves it open: close it so the test goes on
+            dialog->pushButton(1)->click();
+    });
+    form.pushButton(1)->click();
+    QVERIFY(ran);
+    QVERIFY(!form.findChild<app::Form2 *>()); // destroyed when unloaded
+}
+
+// Selects the employee and the list entries of the two times.
+inline void pick(app::Form1 &form, const QString &name, QTime in, QTime out)
+{
+    form.cboName()->setCurrentIndex(form.cboName()->findText(name));
+    form.cboTimeIn()->setCurrentIndex(form.cboTimeIn()->findText(platform::timeListText(in)));
+    form.cboTimeOut()->setCurrentIndex(form.cboTimeOut()->findText(platform::timeListText(out)));
+    QVERIFY(form.cboTimeIn()->currentIndex() >= 0 && form.cboTimeOut()->currentIndex() >= 0);
 }
 
 } // namespace apptest

@@ -97,7 +97,7 @@ private slots:
         QCOMPARE(fixture.fakes.settings.values.value("Option3"), QStringLiteral("True"));
         QCOMPARE(fixture.fakes.settings.values.value("Option4"), QStringLiteral("False"));
         QCOMPARE(fixture.fakes.settings.values.value("Option5"), QStringLiteral("False"));
-        QVERIFY(!fixture.fakes.settings.contains(app::kKeyTime));
+        QVERIFY(!fixture.fakes.settings.values.contains(app::kKeyTime));
 
         QCOMPARE(form->cboTimeIn()->count(), 24);
         QCOMPARE(form->cboTimeIn()->currentIndex(), -1);
@@ -372,7 +372,7 @@ private slots:
     void handCursorFromTheProgramFolder()
     {
         AppFixture fixture;
-        fixture.writeFile(platform::kHandCursorFile, apptest::monochromeCursor(5, 3));
+        fixture.writeFile(platform::kHandCursorFile, testsupport::monochromeCursor(QPoint(5, 3)));
         auto form = fixture.load();
         QVERIFY(form);
         QVERIFY(form->pointer().hasMouseIcon());

@@ -12,42 +12,16 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 
-#include <functional>
-
 using apptest::AppFixture;
+using apptest::pick;
+using apptest::withEmployeeDialog;
 using platform::MessageAnswer;
 
 namespace {
 
 enum Day { Monday, Tuesday, Wednesday, Thursday, Friday, Saturday, Sunday };
-
-// Runs `inDialog` on the employee dialog while Add Employee shows it modally.
-void withEmployeeDialog(app::Form1 &form, const std::function<void(app::Form2 &)> &inDialog)
-{
-    bool ran = false;
-    QTimer::singleShot(0, &form, [&] {
-        auto *dialog = form.findChild<app::Form2 *>();
-        QVERIFY(dialog && dialog->isVisible());
-        inDialog(*dialog);
-        ran = true;
-        if (dialog->isVisible()) // a refused save leaves it open: close it so the test goes on
-            dialog->pushButton(1)->click();
-    });
-    form.pushButton(1)->click();
-    QVERIFY(ran);
-    QVERIFY(!form.findChild<app::Form2 *>()); // destroyed when unloaded
-}
-
-void pick(app::Form1 &form, const QString &name, QTime in, QTime out)
-{
-    form.cboName()->setCurrentIndex(form.cboName()->findText(name));
-    form.cboTimeIn()->setCurrentIndex(form.cboTimeIn()->findText(platform::timeListText(in)));
-    form.cboTimeOut()->setCurrentIndex(form.cboTimeOut()->findText(platform::timeListText(out)));
-    QVERIFY(form.cboTimeIn()->currentIndex() >= 0 && form.cboTimeOut()->currentIndex() >= 0);
-}
 
 QStringList rows(const QTreeWidget *list)
 {

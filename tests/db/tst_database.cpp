@@ -4,9 +4,12 @@
 #include "platform/db/Database.h"
 #include "tests/support/FailureOf.h"
 
+#include <QDate>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sqlite3.h>
 
 using namespace platform::db;
 
@@ -57,6 +60,8 @@ private slots:
                  QStringLiteral("/opt/app/db.mdb"));
         QCOMPARE(Connection::dataSource(connectionFor(QStringLiteral("/tmp/a;b/db.mdb"))),
                  QStringLiteral("/tmp/a;b/db.mdb"));
+        QCOMPARE(Connection::dataSource(connectionFor(QStringLiteral("/tmp/a;v=2/db.mdb"))),
+                 QStringLiteral("/tmp/a;v=2/db.mdb"));
         QCOMPARE(Connection::dataSource(QStringLiteral("data source = \"/x y/db.mdb\" ;Mode=Share")),
                  QStringLiteral("/x y/db.mdb"));
         QVERIFY(Connection::dataSource(QStringLiteral("PROVIDER=x;Password=")).isEmpty());
@@ -186,6 +191,22 @@ private slots:
         rs.Open({QStringLiteral("select count(*) from people"), {}}, m_db);
         QCOMPARE(rs.Fields(0).toInt(), qint64(3));
         QVERIFY(!failureOf([&] { rs.setCursorLocation(adUseClient); }).isEmpty());
+    }
+
+    void failedStatementsLeaveNothingPrepared()
+    {
+        // A statement left unfinalized would keep the file open after Close.
+        const QList<Statement> failing = {
+            {QStringLiteral("delete from people where id = ?"), {}},
+            {QStringLiteral("delete from people where 0; delete from people"), {}},
+            {QStringLiteral("select * from people where id = ?"), {QDate(2026, 12, 7)}},
+        };
+        for (const Statement &statement : failing) {
+            QVERIFY(!failureOf([&] { m_db.Execute(statement); }).isEmpty());
+            Recordset rs;
+            QVERIFY(!failureOf([&] { rs.Open(statement, m_db); }).isEmpty());
+        }
+        QVERIFY(!sqlite3_next_stmt(m_db.handle(), nullptr));
     }
 
     void valueConversions()

@@ -84,10 +84,8 @@ private slots:
     void settingsLiveUnderTheApplicationAndSection()
     {
         platform::QtSettingsStore store;
-        QVERIFY(!store.contains(QStringLiteral("For A Week")));
         QCOMPARE(store.value(QStringLiteral("For A Week"), QStringLiteral("12/7/26")), QStringLiteral("12/7/26"));
         store.setValue(QStringLiteral("For A Week"), QStringLiteral("Week 49, kitchen"));
-        QVERIFY(store.contains(QStringLiteral("For A Week")));
         QCOMPARE(store.value(QStringLiteral("For A Week"), QString()), QStringLiteral("Week 49, kitchen"));
 
         QSettings file(QStringLiteral("Quillfen"), QStringLiteral("Quillfen"));

@@ -3,17 +3,13 @@
 // window, "Start Creating Template", then "Save Results To Excel File" in the
 // preview. The saved file is read back with an independent reader.
 
-#include "app/Form1.h"
-#include "app/Form2.h"
-#include "app/WindowUtilities.h"
 #include "preview/Form3.h"
-#include "tests/support/ProgramFolder.h"
+#include "tests/app/AppFixture.h"
 
-#include <QApplication>
-#include <QComboBox>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -21,7 +17,6 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -45,54 +40,36 @@ class TestEndToEnd : public QObject {
     Q_OBJECT
 
 private:
-    // Clicks "Add Employee" and fills the dialog while it is open.
+    // Adds an employee through "Add Employee" and the employee dialog.
     static void addEmployee(app::Form1 &form1, const QString &name, const QString &position)
     {
-        bool filled = false;
-        QTimer::singleShot(0, [&] {
-            auto *dialog = qobject_cast<app::Form2 *>(QApplication::activeModalWidget());
-            if (!dialog) {
-                if (QWidget *other = QApplication::activeModalWidget())
-                    other->close();
-                return;
-            }
-            dialog->txtName()->setText(name);
-            dialog->txtPosition()->setText(position);
-            dialog->pushButton(4)->click();
-            filled = true;
+        apptest::withEmployeeDialog(form1, [&](app::Form2 &dialog) {
+            dialog.txtName()->setText(name);
+            dialog.txtPosition()->setText(position);
+            dialog.pushButton(4)->click();
         });
-        form1.pushButton(1)->click();
-        QVERIFY2(filled, "the employee dialog did not open");
     }
 
-    // Selects the employee, the day and the hourly list entries, then "Add Schedule".
+    // Picks the employee, the day and the hours, then "Add Schedule".
     static void addShift(app::Form1 &form1, const QString &name, int day, int hourIn, int hourOut)
     {
-        const int employee = form1.cboName()->findText(name);
-        QVERIFY(employee >= 0);
-        form1.cboName()->setCurrentIndex(employee);
         form1.ssTab1()->setCurrentIndex(day);
-        form1.cboTimeIn()->setCurrentIndex(hourIn);
-        form1.cboTimeOut()->setCurrentIndex(hourOut);
+        apptest::pick(form1, name, QTime(hourIn, 0), QTime(hourOut, 0));
         form1.pushButton(3)->click();
     }
 
 private slots:
-    void initTestCase()
-    {
-        qputenv(app::kRunModeVariable, "dev");
-        testsupport::useOwnSpreadsheetEngine();
-    }
+    void initTestCase() { apptest::prepareProcess(); }
 
     void fromStartUpToASavedWorkbook()
     {
         if (!QFile::exists(QStringLiteral("/usr/bin/python3")))
             QSKIP("/usr/bin/python3 with xlrd is needed to read the saved workbook");
-        testsupport::ProgramFolder program;
-        testsupport::TestServices &t = program.fakes;
-
-        app::Form1 form1(t.services);
-        QVERIFY(form1.Form_Load());
+        apptest::AppFixture fixture;
+        testsupport::TestServices &t = fixture.fakes;
+        const auto loaded = fixture.load();
+        QVERIFY(loaded);
+        app::Form1 &form1 = *loaded;
         form1.show();
         form1.txtForAWeek()->setText(QStringLiteral("Week 49"));
         form1.txtDepartment()->setText(QStringLiteral("Kitchen"));
@@ -100,7 +77,6 @@ private slots:
         addEmployee(form1, QStringLiteral("Bob Chen"), QStringLiteral("Waiter"));
         addEmployee(form1, QStringLiteral("Ann Baker"), QStringLiteral("Cook"));
         QCOMPARE(form1.cboName()->count(), 2);
-        // Hourly lists: entry n is n o'clock.
         addShift(form1, QStringLiteral("Ann Baker"), 0, 7, 9);
         addShift(form1, QStringLiteral("Bob Chen"), 0, 9, 15);
         QCOMPARE(t.messages.shown.size(), 0);

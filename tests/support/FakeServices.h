@@ -42,11 +42,9 @@ private:
 class FixedClock final : public platform::Clock {
 public:
     QDate date{2026, 12, 7};
-    double seconds = 36000.0;
     qint64 elapsed = 0;
     bool advanceOnRead = true; // each elapsedMs() read moves on 50 ms, so waits end
     QDate today() const override { return date; }
-    double secondsSinceMidnight() const override { return seconds; }
     qint64 elapsedMs() const override;
 };
 
@@ -69,7 +67,6 @@ public:
         values.insert(key, value);
         writes << key + QLatin1Char('=') + value;
     }
-    bool contains(const QString &key) const override { return values.contains(key); }
 };
 
 class TempEnvironment final : public platform::Environment {
