@@ -43,8 +43,7 @@ QString ScriptedFileDialogs::saveFileName(QWidget *, const QString &title, const
 
 qint64 FixedClock::elapsedMs() const
 {
-    if (advanceOnRead)
-        const_cast<FixedClock *>(this)->elapsed += 50;
+    elapsed += 50;
     return elapsed;
 }
 

@@ -42,8 +42,7 @@ private:
 class FixedClock final : public platform::Clock {
 public:
     QDate date{2026, 12, 7};
-    qint64 elapsed = 0;
-    bool advanceOnRead = true; // each elapsedMs() read moves on 50 ms, so waits end
+    mutable qint64 elapsed = 0; // each elapsedMs() read moves it on 50 ms, so waits end
     QDate today() const override { return date; }
     qint64 elapsedMs() const override;
 };
