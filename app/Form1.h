@@ -13,6 +13,8 @@
 #include <QList>
 #include <QWidget>
 
+#include <memory>
+
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -123,7 +125,8 @@ private:
     platform::db::Connection m_dbConnection;
     QList<qint64> m_employeeIds;
     platform::MousePointer *m_pointer;
-    Splash *m_splash;
+    // A window of its own, not a child: the main window's skin must not reach it.
+    std::unique_ptr<Splash> m_splash;
 
     QPushButton *m_pushButton22, *m_pushButton1, *m_pushButton2, *m_pushButton3, *m_pushButton4;
     QGroupBox *m_frame2, *m_frame3, *m_frame4;

@@ -300,8 +300,11 @@ private slots:
         AppFixture fixture;
         auto form = fixture.load();
         QVERIFY(form);
-        form->cboTimeIn()->setCurrentIndex(2);
-        form->cboTimeOut()->setCurrentIndex(3);
+        // From the 15-minute lists with both times picked, the time out before the time in.
+        form->option(5)->click();
+        form->cboTimeIn()->setCurrentIndex(40);
+        form->cboTimeOut()->setCurrentIndex(10);
+        QCOMPARE(form->cboTimeOut()->currentIndex(), 10);
         fixture.fakes.settings.writes.clear();
         form->option(option)->click();
 
@@ -322,22 +325,6 @@ private slots:
         for (int i = 1; i < in.size(); ++i)
             QCOMPARE(platform::parseTimeText(in.at(i - 1))->secsTo(*platform::parseTimeText(in.at(i))),
                      24 * 3600 / count);
-    }
-
-    void switchingBackToHourlyClearsThePicks()
-    {
-        AppFixture fixture;
-        auto form = fixture.load();
-        QVERIFY(form);
-        form->option(5)->click();
-        form->cboTimeIn()->setCurrentIndex(40);
-        form->cboTimeOut()->setCurrentIndex(10); // earlier than the time in: allowed
-        QCOMPARE(form->cboTimeOut()->currentIndex(), 10);
-        form->option(3)->click();
-        QCOMPARE(form->cboTimeIn()->count(), 24);
-        QCOMPARE(form->cboTimeOut()->count(), 24);
-        QCOMPARE(form->cboTimeIn()->currentIndex(), -1);
-        QCOMPARE(form->cboTimeOut()->currentIndex(), -1);
     }
 
     void pointerFeedbackNeverReplacesTheHourglass()
@@ -448,7 +435,7 @@ private slots:
         QVERIFY(!white->picture1()->autoFillBackground());
 
         AppFixture skinned;
-        const QByteArray sheet = "QPushButton { color: rgb(1, 2, 3); }";
+        const QByteArray sheet = "QPushButton, QCheckBox { color: rgb(1, 2, 3); }";
         skinned.writeFile(app::kSkinFile, sheet);
         auto form = skinned.load();
         QVERIFY(form);
@@ -461,7 +448,12 @@ private slots:
             QVERIFY2(widget->autoFillBackground(), qPrintable(widget->metaObject()->className()));
             QCOMPARE(widget->palette().color(QPalette::Window), buttonFace);
         }
-        // The splash is a window of its own: its check box stays white.
+        // The skin is the main window's; the splash is a window of its own and keeps its look.
+        const QColor skinColour(1, 2, 3);
+        form->pushButton(1)->ensurePolished();
+        QCOMPARE(form->pushButton(1)->palette().color(QPalette::ButtonText), skinColour);
+        form->splash().check1()->ensurePolished();
+        QVERIFY(form->splash().check1()->palette().color(QPalette::WindowText) != skinColour);
         QCOMPARE(form->splash().check1()->palette().color(QPalette::Window), QColor(Qt::white));
     }
 
