@@ -5,11 +5,10 @@
 #include "platform/spreadsheet/Excel.h"
 #include "store/Roster.h"
 #include "store/ShiftDatabase.h"
+#include "tests/support/FakeServices.h"
 
 #include <QApplication>
-#include <QHash>
 #include <QDir>
-#include <QTemporaryDir>
 #include <QTime>
 
 #include <benchmark/benchmark.h>
@@ -21,47 +20,17 @@ namespace {
 constexpr int kEmployees = 2000;
 constexpr int kShiftsPerEmployee = 5; // 10,000 shifts on Monday
 
-// The benchmark keeps its settings in memory and its database in a folder of its
-// own; no box is ever shown (the database is healthy and the engine registered).
-class SilentBoxes final : public platform::MessageBoxes {
-public:
-    platform::MessageAnswer show(const platform::MessageRequest &) override { return platform::MessageAnswer::No; }
-};
-
-class NoDialogs final : public platform::FileDialogs {
-public:
-    QString saveFileName(QWidget *, const QString &, const QString &) override { return {}; }
-};
-
-class MemorySettings final : public platform::SettingsStore {
-public:
-    QHash<QString, QString> values{{QStringLiteral("ShowAgain"), QStringLiteral("1")}};
-    QString value(const QString &key, const QString &fallback) const override { return values.value(key, fallback); }
-    void setValue(const QString &key, const QString &value) override { values.insert(key, value); }
-    bool contains(const QString &key) const override { return values.contains(key); }
-};
-
-class BenchEnvironment final : public platform::Environment {
-public:
-    QTemporaryDir program{QDir::current().filePath(QStringLiteral("bench-mainwindow-XXXXXX"))};
-    QString programFolder() const override { return program.path(); }
-    QString tempFolder() const override { return program.path(); }
-    void openUrl(const QString &) override {}
-};
-
+// Settings in memory, a program folder of its own; no box is ever shown (the
+// database is healthy, the engine registered and the splash switched off).
 struct Fixture {
-    SilentBoxes boxes;
-    NoDialogs dialogs;
-    platform::SystemClock clock;
-    platform::SystemRandom random;
-    MemorySettings settings;
-    BenchEnvironment environment;
-    platform::Services services{boxes, dialogs, clock, random, settings, environment};
+    testsupport::TestServices test;
+    platform::Services &services = test.services;
     std::unique_ptr<app::Form1> form;
 
     Fixture()
     {
-        const QString folder = environment.programFolder();
+        test.settings.values.insert(QStringLiteral("ShowAgain"), QStringLiteral("1"));
+        const QString folder = test.environment.programFolder();
         store::createDatabase(store::databasePath(folder), false);
         platform::db::Connection db;
         db.Open(store::connectionString(folder));

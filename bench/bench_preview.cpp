@@ -8,10 +8,9 @@
 #include "preview/TemplateRun.h"
 #include "store/Roster.h"
 #include "store/ShiftDatabase.h"
+#include "tests/support/FakeServices.h"
 
 #include <QApplication>
-#include <QMap>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -19,46 +18,6 @@
 #include <cstdio>
 
 namespace {
-
-// Services that never wait for a user: any box is printed (an error report
-// spoils the figures and is to be seen), the save dialog is cancelled.
-class PrintedMessages final : public platform::MessageBoxes {
-public:
-    platform::MessageAnswer show(const platform::MessageRequest &request) override
-    {
-        std::fprintf(stderr, "%s\n", qPrintable(request.text));
-        return request.buttons == platform::MessageButtons::YesNo ? platform::MessageAnswer::Yes
-                                                                  : platform::MessageAnswer::Ok;
-    }
-};
-
-class CancelledDialogs final : public platform::FileDialogs {
-public:
-    QString saveFileName(QWidget *, const QString &, const QString &) override { return {}; }
-};
-
-class MemorySettings final : public platform::SettingsStore {
-public:
-    QString value(const QString &key, const QString &defaultValue) const override
-    {
-        return m_values.value(key, defaultValue);
-    }
-    void setValue(const QString &key, const QString &value) override { m_values.insert(key, value); }
-    bool contains(const QString &key) const override { return m_values.contains(key); }
-
-private:
-    QMap<QString, QString> m_values;
-};
-
-class PrivateFolders final : public platform::Environment {
-public:
-    QString programFolder() const override { return m_program.path(); }
-    QString tempFolder() const override { return m_temp.path(); }
-    void openUrl(const QString &) override {}
-
-private:
-    QTemporaryDir m_program, m_temp;
-};
 
 class Host final : public preview::TemplateRunHost, public report::ReportInputs {
 public:
@@ -97,13 +56,9 @@ struct Fixture {
         }
     }
 
-    PrintedMessages messages;
-    CancelledDialogs dialogs;
-    platform::SystemClock clock;
-    platform::SystemRandom random;
-    MemorySettings settings;
-    PrivateFolders environment;
-    platform::Services services{messages, dialogs, clock, random, settings, environment};
+    testsupport::TestServices test; // boxes are recorded, never waited for
+    platform::Services &services = test.services;
+    platform::Environment &environment = test.environment;
     platform::db::Connection db;
     Host host;
     preview::TemplateRun run{services, db, host};
@@ -126,6 +81,7 @@ void BM_TemplateRun(benchmark::State &state)
         state.ResumeTiming();
     }
     state.counters["peak_rss_kb"] = double(peakMemoryKb());
+    state.counters["error_reports"] = double(fixture.test.messages.errorReports().size()); // must stay 0
 }
 
 void BM_ZoomInAndOut(benchmark::State &state)
