@@ -4,6 +4,7 @@
 // object model with the builder's select-then-format calls, then saved, opened
 // in a second instance, pictured and written as BMP.
 
+#include "bench/BenchSupport.h"
 #include "platform/spreadsheet/Excel.h"
 #include "preview/Excel1.h"
 
@@ -14,7 +15,6 @@
 #include <QTime>
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 namespace {
 
@@ -145,13 +145,6 @@ std::shared_ptr<excel::Application> filledSession()
     return app;
 }
 
-void reportPeakMemory(benchmark::State &state)
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_rss_MiB"] = double(usage.ru_maxrss) / 1024.0;
-}
-
 void BM_Fill(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -165,7 +158,7 @@ void BM_Fill(benchmark::State &state)
     state.counters["columns"] = used.Columns().count();
     state.counters["formats"] = double(app->Workbooks().Item(1).model().formats.size());
     app->Quit();
-    reportPeakMemory(state);
+    bench::reportPeakMemory(state);
 }
 
 void BM_SaveAs(benchmark::State &state)
@@ -176,7 +169,7 @@ void BM_SaveAs(benchmark::State &state)
         book.SaveAs(files().workbook);
     state.counters["bytes"] = double(QFileInfo(files().workbook).size());
     app->Quit();
-    reportPeakMemory(state);
+    bench::reportPeakMemory(state);
 }
 
 void BM_Open(benchmark::State &state)
@@ -191,7 +184,7 @@ void BM_Open(benchmark::State &state)
         benchmark::DoNotOptimize(snapshot->Workbooks().count());
         snapshot->Quit();
     }
-    reportPeakMemory(state);
+    bench::reportPeakMemory(state);
 }
 
 void BM_RenderAndBmp(benchmark::State &state)
@@ -204,7 +197,7 @@ void BM_RenderAndBmp(benchmark::State &state)
     state.counters["width"] = picture.width();
     state.counters["height"] = picture.height();
     snapshot->Quit();
-    reportPeakMemory(state);
+    bench::reportPeakMemory(state);
 }
 
 // The two halves of the picture step on their own.
@@ -216,7 +209,7 @@ void BM_Render(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(excel::renderRange(model, model.sheets.front(), used));
     app->Quit();
-    reportPeakMemory(state);
+    bench::reportPeakMemory(state);
 }
 
 void BM_Bmp(benchmark::State &state)
@@ -229,7 +222,7 @@ void BM_Bmp(benchmark::State &state)
         picture.save(files().picture, "BMP");
     state.counters["bytes"] = double(QFileInfo(files().picture).size());
     app->Quit();
-    reportPeakMemory(state);
+    bench::reportPeakMemory(state);
 }
 
 // Fill, SaveAs, Open in a second instance, picture and BMP: one template run's engine work.
@@ -247,7 +240,7 @@ void BM_WholeRun(benchmark::State &state)
         opened.Close();
         snapshot->Quit();
     }
-    reportPeakMemory(state);
+    bench::reportPeakMemory(state);
 }
 
 BENCHMARK(BM_Fill)->Unit(benchmark::kMillisecond);
@@ -262,13 +255,9 @@ BENCHMARK(BM_WholeRun)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv); // fonts and the clipboard
-    automation::Runtime::instance().setTableFolder(files().dir.filePath(QStringLiteral("table")));
-    excel::registerEngine();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // Fonts and the clipboard need a GUI application.
+    return bench::run<QGuiApplication>(argc, argv, [] {
+        automation::Runtime::instance().setTableFolder(files().dir.filePath(QStringLiteral("table")));
+        excel::registerEngine();
+    });
 }

@@ -1,6 +1,7 @@
 // The main window's refreshes on a large database: loadEmployees filling the
 // employee list from a roster of 2,000, and listSchedules filling the day list
 // with 10,000 shifts (after every Add Schedule, Delete Schedule and tab change).
+#include "bench/BenchSupport.h"
 #include "app/Form1.h"
 #include "platform/spreadsheet/Excel.h"
 #include "store/Roster.h"
@@ -79,11 +80,5 @@ BENCHMARK(ListBusyDayInTheWindow)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    excel::registerEngine();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::run<QApplication>(argc, argv, [] { excel::registerEngine(); });
 }

@@ -2,6 +2,7 @@
 // steps on the picture it produced: a roster of N employees with a shift on
 // every weekday, on the hourly and the 15-minute axis.
 
+#include "bench/BenchSupport.h"
 #include "platform/automation/Runtime.h"
 #include "platform/spreadsheet/Excel.h"
 #include "preview/Form3.h"
@@ -11,9 +12,9 @@
 #include "tests/support/FakeServices.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <cstdio>
 
@@ -64,13 +65,6 @@ struct Fixture {
     preview::TemplateRun run{services, db, host};
 };
 
-long peakMemoryKb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 void BM_TemplateRun(benchmark::State &state)
 {
     Fixture fixture(int(state.range(0)), state.range(1) != 0);
@@ -80,7 +74,7 @@ void BM_TemplateRun(benchmark::State &state)
         fixture.run.form3()->PushButton8_Click(); // deletes the workbook
         state.ResumeTiming();
     }
-    state.counters["peak_rss_kb"] = double(peakMemoryKb());
+    bench::reportPeakMemory(state);
     state.counters["error_reports"] = double(fixture.test.messages.errorReports().size()); // must stay 0
 }
 
@@ -95,7 +89,7 @@ void BM_ZoomInAndOut(benchmark::State &state)
         form3.PushButton1_Click();
         form3.PushButton2_Click();
     }
-    state.counters["peak_rss_kb"] = double(peakMemoryKb());
+    bench::reportPeakMemory(state);
 }
 
 } // namespace
@@ -105,14 +99,9 @@ BENCHMARK(BM_ZoomInAndOut)->ArgsProduct({{5, 40}, {0, 1}})->Unit(benchmark::kMil
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
     QTemporaryDir runningTable;
-    automation::Runtime::instance().setTableFolder(runningTable.path());
-    excel::registerEngine();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::run<QApplication>(argc, argv, [&] {
+        automation::Runtime::instance().setTableFolder(runningTable.path());
+        excel::registerEngine();
+    });
 }

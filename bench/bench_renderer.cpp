@@ -3,6 +3,7 @@
 // cell bordered, positions in the shift cells), built straight into the model
 // and drawn as the engine's CopyPicture draws it.
 
+#include "bench/BenchSupport.h"
 #include "platform/spreadsheet/SheetRenderer.h"
 #include "platform/xls/Model.h"
 
@@ -127,11 +128,5 @@ BENCHMARK(BM_PaintWeek)->Arg(40)->Arg(10)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::run<QGuiApplication>(argc, argv);
 }

@@ -2,6 +2,7 @@
 // save it, read it back in a second instance and draw its picture. Rosters of
 // the demo week and of 20, 100 and 200 employees, at each interval.
 
+#include "bench/BenchSupport.h"
 #include "app/cli/Commands.h"
 #include "platform/db/Database.h"
 #include "store/Roster.h"
@@ -16,7 +17,6 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <memory>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -65,13 +65,6 @@ private:
 
 // The process's peak resident size so far: run one case per process (with
 // --benchmark_filter) for the peak of that case alone.
-double peakMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
-
 void sheetJob(benchmark::State &state, int employees, const char *interval, const char *picture)
 {
     QTemporaryDir dir;
@@ -92,7 +85,7 @@ void sheetJob(benchmark::State &state, int employees, const char *interval, cons
             break;
         }
     }
-    state.counters["peak_MB"] = peakMegabytes();
+    bench::reportPeakMemory(state);
 }
 
 void registerAll()
@@ -116,12 +109,5 @@ void registerAll()
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    registerAll();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::run<QGuiApplication>(argc, argv, registerAll);
 }

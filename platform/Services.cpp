@@ -107,6 +107,13 @@ QString SystemEnvironment::tempFolder() const { return resolveTempFolder(); }
 
 void SystemEnvironment::openUrl(const QString &url) { QDesktopServices::openUrl(QUrl(url)); }
 
+void useOffscreenWithoutDisplay()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 QString resolveTempFolder()
 {
     for (const char *name : {"TEMP", "temp"}) {

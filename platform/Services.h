@@ -143,6 +143,10 @@ private:
     Services m_services;
 };
 
+// Headless runs (the command line, the benchmarks) draw offscreen when there is no
+// display; to be called before the application object exists.
+void useOffscreenWithoutDisplay();
+
 // The per-user temporary folder rule on its own, so it can be tested: TEMP, else
 // temp, else a folder private to the user (mode 0700) under the system's
 // temporary folder.

@@ -1,6 +1,7 @@
 #include "app/cli/CommandLine.h"
 
 #include "app/cli/Commands.h"
+#include "platform/Services.h"
 #include "platform/ErrorTrap.h"
 
 #include <QGuiApplication>
@@ -33,9 +34,7 @@ std::unique_ptr<QCoreApplication> makeApplication(Application kind, int &argc, c
     if (kind == Application::Core)
         return std::make_unique<QCoreApplication>(argc, argv);
     // Pictures are drawn without a window: a terminal or a script may have no display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
-        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    platform::useOffscreenWithoutDisplay();
     return std::make_unique<QGuiApplication>(argc, argv);
 }
 
