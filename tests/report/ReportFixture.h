@@ -1,17 +1,12 @@
 #pragma once
-// A shift database in a temporary folder and a builder on a real spreadsheet
-// session, with the sheet read back through the object model and its model.
+// A shift database in a temporary program folder and a builder on a real
+// spreadsheet session, with the sheet read back through the object model and its model.
 
-#include "platform/db/Database.h"
-#include "platform/spreadsheet/Excel.h"
 #include "report/EmployeeShiftSchedule.h"
 #include "report/Globals.h"
 #include "report/ReportInputs.h"
-#include "store/Roster.h"
-#include "store/ShiftDatabase.h"
-#include "tests/support/FakeServices.h"
+#include "tests/support/ProgramFolder.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -37,10 +32,7 @@ class ScheduleFixture {
 public:
     ScheduleFixture()
     {
-        excel::registerEngine();
-        QVERIFY(folder.isValid());
-        store::createDatabase(store::databasePath(folder.path()), false);
-        db.Open(store::connectionString(folder.path()));
+        testsupport::useOwnSpreadsheetEngine();
         builder = std::make_unique<report::EmployeeShiftSchedule>(globals, db, inputs, services.messages);
     }
     ~ScheduleFixture()
@@ -49,18 +41,10 @@ public:
             globals.excelApp->Quit();
     }
 
-    qint64 addEmployee(const QString &name, const QString &position)
-    {
-        store::addEmployee(db, name, position);
-        for (const store::Employee &employee : store::loadRoster(db)) {
-            if (employee.name == name)
-                return employee.id;
-        }
-        return -1;
-    }
+    qint64 addEmployee(const QString &name, const QString &position) { return program.addEmployee(name, position); }
     void addShift(Day day, qint64 employeeId, const QString &timeIn, const QString &timeOut)
     {
-        store::addSchedule(db, day, employeeId, timeIn, timeOut);
+        program.addShift(day, employeeId, timeIn, timeOut);
     }
 
     // A new session with a new workbook, as the template run prepares it.
@@ -120,9 +104,9 @@ public:
         return count;
     }
 
-    QTemporaryDir folder;
-    testsupport::TestServices services;
-    platform::db::Connection db;
+    testsupport::ProgramFolder program;
+    testsupport::TestServices &services = program.fakes;
+    platform::db::Connection &db = *program.db;
     TestInputs inputs;
     report::Globals globals;
     std::unique_ptr<report::EmployeeShiftSchedule> builder;
