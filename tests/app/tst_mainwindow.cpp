@@ -93,10 +93,9 @@ private slots:
         QCOMPARE(entries(form->cboName()), (QStringList{"Adam", "zed"}));
         QCOMPARE(form->employeeIds().size(), 2);
         QCOMPARE(form->cboName()->currentIndex(), 0);
-        QCOMPARE(fixture.fakes.settings.values.value(app::kKeyName), QStringLiteral("0"));
-        QCOMPARE(fixture.fakes.settings.values.value("Option3"), QStringLiteral("True"));
-        QCOMPARE(fixture.fakes.settings.values.value("Option4"), QStringLiteral("False"));
-        QCOMPARE(fixture.fakes.settings.values.value("Option5"), QStringLiteral("False"));
+        for (const auto &[key, value] : {std::pair{app::kKeyName, "0"}, {"Option3", "True"}, {"Option4", "False"},
+                                         {"Option5", "False"}})
+            QCOMPARE(fixture.fakes.settings.values.value(key), QString::fromLatin1(value));
         QVERIFY(!fixture.fakes.settings.values.contains(app::kKeyTime));
 
         QCOMPARE(form->cboTimeIn()->count(), 24);
@@ -116,13 +115,10 @@ private slots:
         fixture.addEmployee(QStringLiteral("Ann"));
         fixture.addEmployee(QStringLiteral("Bea"));
         auto &stored = fixture.fakes.settings.values;
-        stored.insert(app::kKeyWeek, QStringLiteral("not a date, 'week' 49"));
-        stored.insert(app::kKeyDepartment, QStringLiteral("Kitchen"));
-        stored.insert(app::kKeyName, QStringLiteral("1"));
-        stored.insert("Option3", QStringLiteral("false"));
-        stored.insert("Option4", QStringLiteral("-1"));
-        stored.insert("Option5", QStringLiteral("FALSE"));
-        stored.insert(app::kKeyTime, QStringLiteral("5"));
+        for (const auto &[key, value] :
+             {std::pair{app::kKeyWeek, "not a date, 'week' 49"}, {app::kKeyDepartment, "Kitchen"}, {app::kKeyName, "1"},
+              {"Option3", "false"}, {"Option4", "-1"}, {"Option5", "FALSE"}, {app::kKeyTime, "5"}})
+            stored.insert(key, QString::fromLatin1(value));
 
         auto form = fixture.load();
         QVERIFY(form);
@@ -136,11 +132,9 @@ private slots:
         QCOMPARE(form->cboTimeIn()->currentIndex(), -1); // "cboTime" is never restored
 
         const QStringList writes = fixture.fakes.settings.writes;
-        QVERIFY(writes.contains("For A Week=not a date, 'week' 49"));
-        QVERIFY(writes.contains("Department=Kitchen"));
-        QVERIFY(writes.contains("cboName=1"));
-        QVERIFY(writes.contains("Option4=True"));
-        QVERIFY(writes.contains("Option3=False"));
+        for (const char *write :
+             {"For A Week=not a date, 'week' 49", "Department=Kitchen", "cboName=1", "Option4=True", "Option3=False"})
+            QVERIFY2(writes.contains(write), write);
         QVERIFY(!writes.join('\n').contains("cboTime="));
 
         form->txtDepartment()->setText(QStringLiteral("Bar"));

@@ -101,9 +101,8 @@ private slots:
         QVERIFY(splash.check1()->isChecked());
         QCOMPARE(fixture.fakes.settings.writes, QStringList{"ShowAgain=1"});
 
-        QTimer::singleShot(0, [&] { splash.check1()->click(); });
-        QTimer::singleShot(0, [&] { splash.check1()->click(); });
-        QTimer::singleShot(0, [&] { splash.check1()->click(); });
+        for (int click = 0; click < 3; ++click)
+            QTimer::singleShot(0, [&] { splash.check1()->click(); });
         fixture.fakes.settings.values.insert(app::kShowAgainKey, QStringLiteral("0"));
         splash.SplashShow();
         QCOMPARE(fixture.fakes.settings.writes, (QStringList{"ShowAgain=1", "ShowAgain=0", "ShowAgain=1", "ShowAgain=0"}));

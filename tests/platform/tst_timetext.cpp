@@ -2,16 +2,17 @@
 
 #include <QTest>
 
+#include <utility>
+
 class TestTimeText : public QObject {
     Q_OBJECT
 
 private slots:
     void listTextUsesTwoDigitTwelveHourClock()
     {
-        QCOMPARE(platform::timeListText(QTime(0, 0)), QStringLiteral("12:00:00 AM"));
-        QCOMPARE(platform::timeListText(QTime(12, 0)), QStringLiteral("12:00:00 PM"));
-        QCOMPARE(platform::timeListText(QTime(7, 5)), QStringLiteral("07:05:00 AM"));
-        QCOMPARE(platform::timeListText(QTime(23, 45)), QStringLiteral("11:45:00 PM"));
+        for (const auto &[time, text] : {std::pair{QTime(0, 0), "12:00:00 AM"}, {QTime(12, 0), "12:00:00 PM"},
+                                         {QTime(7, 5), "07:05:00 AM"}, {QTime(23, 45), "11:45:00 PM"}})
+            QCOMPARE(platform::timeListText(time), QString::fromLatin1(text));
     }
 
     void parsesEveryFormTheProgramWritesOrAccepts_data()

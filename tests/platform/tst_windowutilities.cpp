@@ -20,6 +20,16 @@
 
 using namespace testsupport;
 
+namespace {
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
 class TestWindowUtilities : public QObject {
     Q_OBJECT
 
@@ -30,9 +40,7 @@ private slots:
         const QString file = dir.filePath(QStringLiteral("Velmar12345678.xls"));
         QVERIFY(!platform::FileExists(QString()));
         QVERIFY(!platform::FileExists(file));
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.close();
+        QVERIFY(writeFile(file, QByteArray()));
         QVERIFY(platform::FileExists(file));
         QVERIFY(!platform::FileExists(dir.path()));
     }
@@ -41,10 +49,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("temp.bmp"));
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("x");
-        f.close();
+        QVERIFY(writeFile(file, "x"));
         QFile::setPermissions(file, QFile::ReadOwner);
         platform::DeleteFileQuietly(file);
         QVERIFY(!QFile::exists(file));
@@ -121,13 +126,8 @@ private slots:
         QByteArray dib = dibHeader(side, side, 32, 0);
         // Bottom-up rows of blue-green-red-alpha; the top row (stored last) is red and half transparent.
         for (int y = side - 1; y >= 0; --y) {
-            for (int x = 0; x < side; ++x) {
-                if (y == 0) {
-                    put32(dib, 0x80ff0000);
-                } else {
-                    put32(dib, 0xff0000ff);
-                }
-            }
+            for (int x = 0; x < side; ++x)
+                put32(dib, y == 0 ? 0x80ff0000 : 0xff0000ff);
         }
         dib += maskRows(side, side, [](int, int) { return false; });
         const auto cursor = platform::decodeCursorFile(cursorFile(side, side, QPoint(1, 2), dib));
@@ -183,15 +183,11 @@ private slots:
         QTemporaryDir folder;
         QVERIFY(!platform::loadHandCursor(folder.path()).has_value());
 
-        QFile junk(folder.filePath(platform::kHandCursorFile));
-        QVERIFY(junk.open(QIODevice::WriteOnly));
-        junk.write("not a cursor");
-        junk.close();
+        const QString file = folder.filePath(platform::kHandCursorFile);
+        QVERIFY(writeFile(file, "not a cursor"));
         QVERIFY(!platform::loadHandCursor(folder.path()).has_value());
 
-        QVERIFY(junk.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        junk.write(monochromeCursor(QPoint(9, 4)));
-        junk.close();
+        QVERIFY(writeFile(file, monochromeCursor(QPoint(9, 4))));
         const auto cursor = platform::loadHandCursor(folder.path());
         QVERIFY(cursor.has_value());
         QCOMPARE(cursor->hotSpot(), QPoint(9, 4));

@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <utility>
+
 namespace {
 
 // Prints the first sheet's name and its non-empty cells as {"name": ..., "cells": {"B6": value}}.
@@ -106,27 +108,21 @@ private slots:
         QCOMPARE(dump.value(QStringLiteral("name")).toString(), QStringLiteral("Shift Schedule"));
         const QJsonObject cells = dump.value(QStringLiteral("cells")).toObject();
         const auto text = [&](const char *cell) { return cells.value(QLatin1String(cell)).toString(); };
-        QCOMPARE(text("B1"), QStringLiteral("Shift Schedule"));
-        QCOMPARE(text("L1"), QStringLiteral("Week 49"));
-        QCOMPARE(text("L2"), QStringLiteral("Kitchen"));
-        QCOMPARE(text("B4"), QStringLiteral("Monday"));
-        // Monday's axis runs from 7:00 AM (C) to 3:00 PM (K); names in name order.
-        QCOMPARE(text("B6"), QStringLiteral("Ann Baker"));
-        QCOMPARE(text("B7"), QStringLiteral("Bob Chen"));
+        // Monday's axis runs from 7:00 AM (C) to 3:00 PM (K); names in name order. Tuesday
+        // has no shifts: both are sick.
+        for (const auto &[cell, shown] :
+             {std::pair{"B1", "Shift Schedule"}, {"L1", "Week 49"}, {"L2", "Kitchen"}, {"B4", "Monday"},
+              {"B6", "Ann Baker"}, {"B7", "Bob Chen"}, {"L5", "Sick?"}, {"M5", "TOTAL"}, {"B8", "Tuesday"},
+              {"L10", "Sick"}, {"L11", "Sick"}})
+            QCOMPARE(text(cell), QString::fromLatin1(shown));
         for (const char *cell : {"C6", "D6", "E6"})
             QCOMPARE(text(cell), QStringLiteral("Cook"));
         for (const char *cell : {"F6", "C7", "D7", "L6", "L7"})
             QVERIFY2(!cells.contains(QLatin1String(cell)), cell);
         for (const char *cell : {"E7", "F7", "G7", "H7", "I7", "J7", "K7"})
             QCOMPARE(text(cell), QStringLiteral("Waiter"));
-        QCOMPARE(text("L5"), QStringLiteral("Sick?"));
-        QCOMPARE(text("M5"), QStringLiteral("TOTAL"));
         QCOMPARE(cells.value(QStringLiteral("M6")).toDouble(), 1.0);
         QCOMPARE(cells.value(QStringLiteral("M7")).toDouble(), 1.0);
-        // Tuesday has no shifts: both are sick.
-        QCOMPARE(text("B8"), QStringLiteral("Tuesday"));
-        QCOMPARE(text("L10"), QStringLiteral("Sick"));
-        QCOMPARE(text("L11"), QStringLiteral("Sick"));
         QCOMPARE(cells.value(QStringLiteral("M10")).toDouble(), 0.0);
 
         // Closing the preview removes the run's workbook and ends the program.

@@ -10,6 +10,9 @@
 
 using excel::SheetRenderer;
 
+// Formats are written with designated initializers that name only what differs from the default.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace {
 
 // A one-sheet workbook built by hand, as the engine keeps it.
@@ -23,12 +26,7 @@ struct Book {
     }
 };
 
-xls::CellFormat filled(int colorIndex)
-{
-    xls::CellFormat format;
-    format.fillColorIndex = colorIndex;
-    return format;
-}
+xls::CellFormat filled(int colorIndex) { return {.fillColorIndex = colorIndex}; }
 
 QRgb rgbAt(const QImage &image, int x, int y) { return image.pixel(x, y) & 0xFFFFFF; }
 
@@ -169,16 +167,9 @@ void tst_SheetRenderer::fillsCoverGridlines()
 void tst_SheetRenderer::bordersDrawOnSharedLines()
 {
     Book book;
-    xls::CellFormat grid;
-    grid.bottom = {1, 48};
-    grid.right = {1, 48};
-    book.set(1, 1, std::monostate{}, grid); // B2: grey bottom and right edges
-    xls::CellFormat black;
-    black.left = {1, xls::kAutomatic};
-    book.set(1, 3, std::monostate{}, black); // D2: automatic left edge
-    xls::CellFormat onFill = filled(15);
-    onFill.top = {1, 48};
-    book.set(3, 1, std::monostate{}, onFill); // B4: border over its own fill
+    book.set(1, 1, std::monostate{}, {.right = {1, 48}, .bottom = {1, 48}}); // B2: grey bottom and right edges
+    book.set(1, 3, std::monostate{}, {.left = {1, xls::kAutomatic}});        // D2: automatic left edge
+    book.set(3, 1, std::monostate{}, {.top = {1, 48}, .fillColorIndex = 15}); // B4: border over its own fill
     const SheetRenderer renderer(book.workbook, book.sheet());
     const QImage image = renderer.render({0, 4, 0, 4});
 
@@ -198,9 +189,8 @@ void tst_SheetRenderer::bordersDrawOnSharedLines()
 void tst_SheetRenderer::mergedAreaIsOneCell()
 {
     Book book;
-    xls::CellFormat anchor = filled(15);
-    anchor.right = {1, 48};                                       // an edge inside the area: not drawn
-    book.set(1, 1, std::string("Shift Schedule"), anchor);        // B2:D3 merged, grey from B2
+    // B2:D3 merged, grey from B2, with an edge inside the area that is not drawn.
+    book.set(1, 1, std::string("Shift Schedule"), {.right = {1, 48}, .fillColorIndex = 15});
     book.set(2, 3, std::monostate{}, filled(3));                  // D3 red, hidden by the merge
     book.set(5, 1, std::string("x"));
     book.set(5, 2, std::string("hidden"), filled(3));             // C6 inside B6:C6, never shown
@@ -241,15 +231,11 @@ void tst_SheetRenderer::horizontalAlignment()
     Book book;
     book.sheet().columnWidths[1] = 30.0;
     const int cellLeft = 64, cellRight = 64 + SheetRenderer::columnWidthToPixels(30.0, 7) - 1;
-    xls::CellFormat format;
-    book.set(0, 1, std::string("WWW"), format);  // general text: left
-    book.set(1, 1, 12345.0, format);             // general number: right
-    format.horizontal = xls::HAlign::Center;
-    book.set(2, 1, std::string("WWW"), format);
-    format.horizontal = xls::HAlign::Right;
-    book.set(3, 1, std::string("WWW"), format);
-    format.horizontal = xls::HAlign::Left;
-    book.set(4, 1, 12345.0, format);
+    book.set(0, 1, std::string("WWW")); // general text: left
+    book.set(1, 1, 12345.0);            // general number: right
+    book.set(2, 1, std::string("WWW"), {.horizontal = xls::HAlign::Center});
+    book.set(3, 1, std::string("WWW"), {.horizontal = xls::HAlign::Right});
+    book.set(4, 1, 12345.0, {.horizontal = xls::HAlign::Left});
     const SheetRenderer renderer(book.workbook, book.sheet());
     const QImage image = renderer.render({0, 4, 0, 2});
 
@@ -269,13 +255,9 @@ void tst_SheetRenderer::verticalAlignment()
 {
     Book book;
     book.sheet().rowHeights = {{0, 45.0}, {1, 45.0}, {2, 45.0}};
-    xls::CellFormat format;
-    format.vertical = xls::VAlign::Top;
-    book.set(0, 0, std::string("Top"), format);
-    format.vertical = xls::VAlign::Center;
-    book.set(1, 0, std::string("Top"), format);
-    format.vertical = xls::VAlign::Bottom;
-    book.set(2, 0, std::string("Top"), format);
+    book.set(0, 0, std::string("Top"), {.vertical = xls::VAlign::Top});
+    book.set(1, 0, std::string("Top"), {.vertical = xls::VAlign::Center});
+    book.set(2, 0, std::string("Top"), {.vertical = xls::VAlign::Bottom});
     const SheetRenderer renderer(book.workbook, book.sheet());
     const QImage image = renderer.render({0, 2, 0, 0});
     const int rowHeight = renderer.rowPixels(0);
@@ -291,12 +273,8 @@ void tst_SheetRenderer::wrappedTextUsesSeveralLines()
 {
     Book book;
     book.sheet().rowHeights = {{0, 60.0}};
-    xls::CellFormat format;
-    format.wrap = true;
-    format.horizontal = xls::HAlign::Center;
-    book.set(0, 0, std::string("Front desk and kitchen"), format);
-    format.wrap = false;
-    book.set(0, 1, std::string("Front desk and kitchen"), format);
+    book.set(0, 0, std::string("Front desk and kitchen"), {.horizontal = xls::HAlign::Center, .wrap = true});
+    book.set(0, 1, std::string("Front desk and kitchen"), {.horizontal = xls::HAlign::Center});
     book.set(0, 2, std::string("full"));
     const SheetRenderer renderer(book.workbook, book.sheet());
     const QImage image = renderer.render({0, 0, 0, 2});
@@ -311,9 +289,7 @@ void tst_SheetRenderer::wrappedTextUsesSeveralLines()
 
     // Wrapped lines that do not fit the height are cut at the cell's edge.
     Book low;
-    xls::CellFormat wrap;
-    wrap.wrap = true;
-    low.set(0, 0, std::string("one two three four five six seven eight nine ten"), wrap);
+    low.set(0, 0, std::string("one two three four five six seven eight nine ten"), {.wrap = true});
     low.set(1, 0, std::string("below"));
     const SheetRenderer lowRenderer(low.workbook, low.sheet());
     const QImage lowImage = lowRenderer.render({0, 1, 0, 0});
@@ -345,9 +321,7 @@ void tst_SheetRenderer::unwrappedTextIsClippedOrOverflows()
 
     // A right-aligned text spills to the left when that side is empty.
     Book right;
-    xls::CellFormat format;
-    format.horizontal = xls::HAlign::Right;
-    right.set(0, 2, longText, format);
+    right.set(0, 2, longText, {.horizontal = xls::HAlign::Right});
     const QImage rightImage = SheetRenderer(right.workbook, right.sheet()).render({0, 0, 0, 2});
     const QRect spilled = darkBox(rightImage, QRect(0, 0, 192, 16));
     QVERIFY(spilled.left() < 128 - 10);
@@ -357,15 +331,9 @@ void tst_SheetRenderer::unwrappedTextIsClippedOrOverflows()
 void tst_SheetRenderer::fontColourAndTimes()
 {
     Book book;
-    xls::CellFormat red;
-    red.font.colorIndex = 3;
-    red.font.bold = true;
-    red.font.size = 14;
-    book.set(0, 0, std::string("RED"), red);
-    xls::CellFormat time;
-    time.numberFormat = xls::kFormatTime;
+    book.set(0, 0, std::string("RED"), {.font = {.size = 14, .bold = true, .colorIndex = 3}});
     book.sheet().columnWidths[1] = 14.0;
-    book.set(0, 1, 7.0 / 24, time);
+    book.set(0, 1, 7.0 / 24, {.numberFormat = xls::kFormatTime});
     book.sheet().rowHeights[0] = 20;
     const SheetRenderer renderer(book.workbook, book.sheet());
     const QImage image = renderer.render({0, 0, 0, 1});
@@ -375,11 +343,9 @@ void tst_SheetRenderer::fontColourAndTimes()
         for (int x = 0; x < 63; ++x) {
             const QColor c = image.pixelColor(x, y);
             redPixels += c.red() > 200 && c.green() < 80 && c.blue() < 80;
+            QVERIFY(c.red() > 100); // no black text
         }
     QVERIFY(redPixels > 20);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < 63; ++x)
-            QVERIFY(image.pixelColor(x, y).red() > 100); // no black text
 
     // The time shows as "7:00:00 AM", right-aligned like every number.
     const int timeRight = 64 + renderer.columnPixels(1) - 1;
@@ -394,9 +360,7 @@ void tst_SheetRenderer::paintsOnAnyPainter()
     book.sheet().columnWidths = {{1, 14.0}};
     book.set(1, 1, std::string("Monday"), filled(34));
     book.set(0, 3, std::string("Spills far out of the range to the right"));
-    xls::CellFormat border;
-    border.bottom = {1, 48};
-    book.set(2, 2, 3.0, border);
+    book.set(2, 2, 3.0, {.bottom = {1, 48}});
     book.set(4, 0, std::string("merged"));
     book.sheet().merges = {{4, 6, 0, 5}}; // reaches beyond the range below and to the right
     const SheetRenderer renderer(book.workbook, book.sheet());
@@ -433,10 +397,8 @@ void tst_SheetRenderer::paintsThroughAScaledPainter()
     // A zoomed view or a printer scales the painter; text is then drawn as
     // glyphs rather than from cached bitmaps, and must land in the same places.
     Book book;
-    xls::CellFormat right;
-    right.horizontal = xls::HAlign::Right;
     book.set(0, 0, std::string("Cook"));
-    book.set(1, 1, std::string("Cook"), right);
+    book.set(1, 1, std::string("Cook"), {.horizontal = xls::HAlign::Right});
     book.set(2, 0, std::string("Two words"), filled(36));
     const SheetRenderer renderer(book.workbook, book.sheet());
     const xls::CellRange range{0, 2, 0, 1};

@@ -9,7 +9,9 @@
 
 #include <QTest>
 
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 namespace reporttest {
 
@@ -45,6 +47,13 @@ public:
     void addShift(Day day, qint64 employeeId, const QString &timeIn, const QString &timeOut)
     {
         program.addShift(day, employeeId, timeIn, timeOut);
+    }
+    qint64 addEmployeeWithShift(const QString &name, const QString &position, Day day, const QString &timeIn,
+                                const QString &timeOut)
+    {
+        const qint64 id = addEmployee(name, position);
+        addShift(day, id, timeIn, timeOut);
+        return id;
     }
 
     // A new session with a new workbook, as the template run prepares it.
@@ -92,6 +101,12 @@ public:
         return sheet().columnWidth(app().Range(column + QLatin1Char('1')).address().firstColumn);
     }
     double rowHeight(int row) { return sheet().rowHeight(row - 1); }
+    // Each address shows its text ("" for an empty cell).
+    void expectTexts(std::initializer_list<std::pair<const char *, const char *>> expected)
+    {
+        for (const auto &[address, shown] : expected)
+            QCOMPARE(text(QString::fromLatin1(address)), QString::fromUtf8(shown));
+    }
 
     // Error reports shown under a location.
     int reportsAt(const QString &location) const

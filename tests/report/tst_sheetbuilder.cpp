@@ -31,34 +31,26 @@ private slots:
 void tst_SheetBuilder::workedLayoutForMonday()
 {
     ScheduleFixture f;
-    const qint64 alice = f.addEmployee(QStringLiteral("Alice"), QStringLiteral("Cook"));
-    const qint64 bob = f.addEmployee(QStringLiteral("Bob"), QStringLiteral("Waiter"));
-    f.addShift(Monday, alice, QStringLiteral("07:00:00 AM"), QStringLiteral("11:00:00 AM"));
-    f.addShift(Monday, bob, QStringLiteral("11:00:00 AM"), QStringLiteral("03:00:00 PM"));
+    f.addEmployeeWithShift("Alice", "Cook", Monday, "07:00:00 AM", "11:00:00 AM");
+    f.addEmployeeWithShift("Bob", "Waiter", Monday, "11:00:00 AM", "03:00:00 PM");
     f.build();
     QCOMPARE(f.services.messages.shown.size(), 0);
 
     // Title block.
     QCOMPARE(f.columnWidth("A"), 1.0);
     QCOMPARE(f.columnWidth("B"), 14.0);
-    QCOMPARE(f.rowHeight(1), 29.25);
-    QCOMPARE(f.rowHeight(2), 13.5);
-    QCOMPARE(f.rowHeight(3), 12.0);
-    QCOMPARE(f.rowHeight(4), 5.0);
-    QVERIFY(f.merged("B1:F2"));
-    QCOMPARE(f.text("B1"), QStringLiteral("Shift Schedule"));
+    for (const auto &[row, height] : {std::pair{1, 29.25}, {2, 13.5}, {3, 12.0}, {4, 5.0}})
+        QCOMPARE(f.rowHeight(row), height);
+    for (const char *range : {"B1:F2", "L1:M1", "L2:M2", "B4:B5", "B8:B9"})
+        QVERIFY2(f.merged(range), range);
+    f.expectTexts({{"B1", "Shift Schedule"}, {"K1", "For the Week of:"}, {"K2", "Department Name:"},
+                   {"L1", "12/7/2026"}, {"L2", "Kitchen"}});
     QCOMPARE(f.format("B1").font.bold, true);
     QCOMPARE(f.format("B1").font.size, 24.0);
     QCOMPARE(f.format("B1").font.colorIndex, xls::kAutomatic);
     QCOMPARE(f.format("B1").font.name, std::string("Century Gothic"));
-    QCOMPARE(f.text("K1"), QStringLiteral("For the Week of:"));
     QCOMPARE(f.format("K1").horizontal, xls::HAlign::Right);
-    QCOMPARE(f.text("K2"), QStringLiteral("Department Name:"));
     QCOMPARE(f.format("K2").horizontal, xls::HAlign::Right);
-    QVERIFY(f.merged("L1:M1"));
-    QVERIFY(f.merged("L2:M2"));
-    QCOMPARE(f.text("L1"), QStringLiteral("12/7/2026"));
-    QCOMPARE(f.text("L2"), QStringLiteral("Kitchen"));
     for (const char *cell : {"L1", "L2"}) {
         QCOMPARE(f.format(cell).horizontal, xls::HAlign::Center);
         QCOMPARE(f.format(cell).vertical, xls::VAlign::Bottom);
@@ -72,8 +64,6 @@ void tst_SheetBuilder::workedLayoutForMonday()
     QCOMPARE(f.format("N1").bottom.style, std::uint8_t(0));
 
     // Monday's label and axis.
-    QVERIFY(f.merged("B4:B5"));
-    QCOMPARE(f.text("B4"), QStringLiteral("Monday"));
     QCOMPARE(f.format("B4").font.bold, true);
     QCOMPARE(f.format("B4").font.size, 12.0);
     QCOMPARE(f.format("B4").font.colorIndex, 16);
@@ -87,17 +77,17 @@ void tst_SheetBuilder::workedLayoutForMonday()
         QCOMPARE(f.format(column + "5").font.bold, false);
         QCOMPARE(f.format(column + "5").font.colorIndex, 16);
     }
-    QCOMPARE(f.text("L5"), QStringLiteral("Sick?"));
-    QCOMPARE(f.text("M5"), QStringLiteral("TOTAL"));
     QCOMPARE(f.format("M5").font.colorIndex, 16);
-    QVERIFY(qAbs(f.columnWidth("L") - 7.43) < 0.01);
-    QVERIFY(qAbs(f.columnWidth("M") - 6.14) < 0.01);
-    QVERIFY(qAbs(f.columnWidth("N") - 0.75) < 0.01);
+    for (const auto &[column, width] : {std::pair{"L", 7.43}, {"M", 6.14}, {"N", 0.75}})
+        QVERIFY2(qAbs(f.columnWidth(column) - width) < 0.01, column);
     QCOMPARE(f.columnWidth("O"), xls::kDefaultColumnWidth);
 
-    // Employees in name order, their marks, counts and the grid.
-    QCOMPARE(f.text("B6"), QStringLiteral("Alice"));
-    QCOMPARE(f.text("B7"), QStringLiteral("Bob"));
+    // Employees in name order, their marks, counts and the grid; then Tuesday's block
+    // starts in the gap row and, nobody working, everyone is sick; each block takes its
+    // axis row, two employee rows and the gap rows.
+    f.expectTexts({{"B4", "Monday"}, {"L5", "Sick?"}, {"M5", "TOTAL"}, {"B6", "Alice"}, {"B7", "Bob"},
+                   {"L6", ""}, {"L7", ""}, {"M6", "1"}, {"M7", "1"}, {"B8", "Tuesday"}, {"C9", "7:00:00 AM"},
+                   {"L10", "Sick"}, {"M10", "0"}, {"B28", "Sunday"}, {"B30", "Alice"}});
     for (int column = 3; column <= 11; ++column) {
         const QString c = columnLetter(column);
         const bool alice = column <= 7, bob = column >= 7;
@@ -106,19 +96,15 @@ void tst_SheetBuilder::workedLayoutForMonday()
         QCOMPARE(f.text(c + "7"), bob ? QStringLiteral("Waiter") : QString());
         QCOMPARE(f.fill(c + "7"), bob ? 35 : xls::kNone);
     }
-    QCOMPARE(f.text("L6"), QString());
-    QCOMPARE(f.text("L7"), QString());
-    QCOMPARE(f.text("M6"), QStringLiteral("1"));
-    QCOMPARE(f.text("M7"), QStringLiteral("1"));
     QCOMPARE(f.fill("M6"), 15);
     QCOMPARE(f.fill("M7"), 15);
     QCOMPARE(f.fill("M5"), xls::kNone);
-    for (int row = 5; row <= 7; ++row)
-        QCOMPARE(f.rowHeight(row), 13.0);
-    QCOMPARE(f.rowHeight(8), 12.0);
+    QCOMPARE(f.fill("C10"), 15);
     // Monday leaves row 9 at 5 points; Tuesday's axis and employee rows then
     // take 13 (only the last block keeps its 5-point row).
-    QCOMPARE(f.rowHeight(9), 13.0);
+    for (const auto &[row, height] : {std::pair{5, 13.0}, {6, 13.0}, {7, 13.0}, {8, 12.0}, {9, 13.0},
+                                      {32, 12.0}, {33, 5.0}})
+        QCOMPARE(f.rowHeight(row), height);
 
     const auto thinGrey = [&](const xls::BorderLine &line) { return line.style == 1 && line.colorIndex == 48; };
     QVERIFY(thinGrey(f.format("B5").bottom));   // under the day label
@@ -140,20 +126,6 @@ void tst_SheetBuilder::workedLayoutForMonday()
     QCOMPARE(f.format("B6").font.name, std::string("Century Gothic"));
     QCOMPARE(f.format("B6").font.size, 8.0);
     QCOMPARE(f.format("D6").font.size, 8.0);
-
-    // Tuesday's block starts in the gap row; nobody works, so everyone is sick.
-    QVERIFY(f.merged("B8:B9"));
-    QCOMPARE(f.text("B8"), QStringLiteral("Tuesday"));
-    QCOMPARE(f.text("C9"), QStringLiteral("7:00:00 AM"));
-    QCOMPARE(f.text("L10"), QStringLiteral("Sick"));
-    QCOMPARE(f.text("M10"), QStringLiteral("0"));
-    QCOMPARE(f.fill("C10"), 15);
-
-    // Each block takes its axis row, two employee rows and the gap rows.
-    QCOMPARE(f.text("B28"), QStringLiteral("Sunday"));
-    QCOMPARE(f.text("B30"), QStringLiteral("Alice"));
-    QCOMPARE(f.rowHeight(32), 12.0);
-    QCOMPARE(f.rowHeight(33), 5.0);
 }
 
 void tst_SheetBuilder::noShiftsAtAll()
@@ -167,10 +139,9 @@ void tst_SheetBuilder::noShiftsAtAll()
     for (int day = 0; day < store::kDays; ++day) {
         const int axisRow = 5 + day * 4;
         QCOMPARE(f.text(QStringLiteral("B%1").arg(axisRow - 1)), store::dayName(day));
-        QCOMPARE(f.text(QStringLiteral("C%1").arg(axisRow)), QStringLiteral("7:00:00 AM"));
-        QCOMPARE(f.text(QStringLiteral("K%1").arg(axisRow)), QStringLiteral("3:00:00 PM"));
-        QCOMPARE(f.text(QStringLiteral("L%1").arg(axisRow)), QStringLiteral("Sick?"));
-        QCOMPARE(f.text(QStringLiteral("M%1").arg(axisRow)), QStringLiteral("TOTAL"));
+        for (const auto &[column, shown] : {std::pair{"C", "7:00:00 AM"}, {"K", "3:00:00 PM"}, {"L", "Sick?"},
+                                            {"M", "TOTAL"}})
+            QCOMPARE(f.text(column + QString::number(axisRow)), QString::fromLatin1(shown));
         for (int row = axisRow + 1; row <= axisRow + 2; ++row) {
             QCOMPARE(f.text(QStringLiteral("L%1").arg(row)), QStringLiteral("Sick"));
             QCOMPARE(f.text(QStringLiteral("M%1").arg(row)), QStringLiteral("0"));
@@ -202,9 +173,8 @@ void tst_SheetBuilder::marksFollowTheAxisGrid()
     QFETCH(QString, count);
 
     ScheduleFixture f;
-    const qint64 anchor = f.addEmployee(QStringLiteral("Anna"), QStringLiteral("Lead"));
+    f.addEmployeeWithShift("Anna", "Lead", Monday, "07:00:00 AM", "03:00:00 PM");
     const qint64 tested = f.addEmployee(QStringLiteral("Ben"), QStringLiteral("Runner"));
-    f.addShift(Monday, anchor, QStringLiteral("07:00:00 AM"), QStringLiteral("03:00:00 PM"));
     for (int i = 0; i + 1 < shifts.size(); i += 2)
         f.addShift(Monday, tested, shifts.at(i), shifts.at(i + 1));
     f.build();
@@ -224,22 +194,16 @@ void tst_SheetBuilder::marksFollowTheAxisGrid()
 void tst_SheetBuilder::walksEndAtMidnight()
 {
     ScheduleFixture f;
-    const qint64 early = f.addEmployee(QStringLiteral("Early"), QStringLiteral("Baker"));
-    const qint64 late = f.addEmployee(QStringLiteral("Late"), QStringLiteral("Guard"));
-    f.addShift(Monday, early, QStringLiteral("12:00:00 AM"), QStringLiteral("01:00:00 AM"));
-    f.addShift(Monday, late, QStringLiteral("11:00:00 PM"), QStringLiteral("11:59:00 PM"));
+    f.addEmployeeWithShift("Early", "Baker", Monday, "12:00:00 AM", "01:00:00 AM");
+    f.addEmployeeWithShift("Late", "Guard", Monday, "11:00:00 PM", "11:59:00 PM");
     f.build();
     QCOMPARE(f.services.messages.shown.size(), 0);
 
-    // The axis holds the day's 24 hours in C to Z and stops at midnight.
-    QCOMPARE(f.text("C5"), QStringLiteral("12:00:00 AM"));
-    QCOMPARE(f.text("Z5"), QStringLiteral("11:00:00 PM"));
+    // The axis holds the day's 24 hours in C to Z and stops at midnight; the late
+    // shift marks 11 PM only, never the midnight at the axis' start.
+    f.expectTexts({{"C5", "12:00:00 AM"}, {"Z5", "11:00:00 PM"}, {"C6", "Baker"}, {"D6", "Baker"},
+                   {"Z7", "Guard"}, {"C7", ""}});
     QCOMPARE(f.text(5, 27), QStringLiteral("Sick?"));
-    // The late shift marks 11 PM only, never the midnight at the axis' start.
-    QCOMPARE(f.text("C6"), QStringLiteral("Baker"));
-    QCOMPARE(f.text("D6"), QStringLiteral("Baker"));
-    QCOMPARE(f.text("Z7"), QStringLiteral("Guard"));
-    QCOMPARE(f.text("C7"), QString());
     QCOMPARE(f.fill("C7"), xls::kNone);
     QCOMPARE(f.text(7, 28), QStringLiteral("1"));
 }
@@ -247,27 +211,19 @@ void tst_SheetBuilder::walksEndAtMidnight()
 void tst_SheetBuilder::narrowerAxisKeepsEarlierWidths()
 {
     ScheduleFixture f;
-    const qint64 eve = f.addEmployee(QStringLiteral("Eve"), QStringLiteral("Cook"));
-    f.addShift(Monday, eve, QStringLiteral("07:00:00 AM"), QStringLiteral("03:00:00 PM"));
+    const qint64 eve = f.addEmployeeWithShift("Eve", "Cook", Monday, "07:00:00 AM", "03:00:00 PM");
     f.addShift(Tuesday, eve, QStringLiteral("09:00:00 AM"), QStringLiteral("11:00:00 AM"));
     f.build();
     QCOMPARE(f.services.messages.shown.size(), 0);
 
     // Monday: rows 4..6, gap rows 7 and 8; Tuesday's axis is row 8.
-    QCOMPARE(f.text("B7"), QStringLiteral("Tuesday"));
-    QCOMPARE(f.text("C8"), QStringLiteral("9:00:00 AM"));
-    QCOMPARE(f.text("E8"), QStringLiteral("11:00:00 AM"));
-    QCOMPARE(f.text("F8"), QStringLiteral("Sick?"));
-    QCOMPARE(f.text("G8"), QStringLiteral("TOTAL"));
-    QCOMPARE(f.text("C9"), QStringLiteral("Cook"));
-    QCOMPARE(f.text("E9"), QStringLiteral("Cook"));
-    QCOMPARE(f.text("G9"), QStringLiteral("1"));
+    f.expectTexts({{"B7", "Tuesday"}, {"C8", "9:00:00 AM"}, {"E8", "11:00:00 AM"}, {"F8", "Sick?"},
+                   {"G8", "TOTAL"}, {"C9", "Cook"}, {"E9", "Cook"}, {"G9", "1"}});
     QCOMPARE(f.fill("G9"), 15);
     QCOMPARE(f.columnWidth("F"), 10.5);
     QCOMPARE(f.columnWidth("G"), 10.5);
-    QVERIFY(qAbs(f.columnWidth("L") - 7.43) < 0.01);
-    QVERIFY(qAbs(f.columnWidth("M") - 6.14) < 0.01);
-    QVERIFY(qAbs(f.columnWidth("N") - 0.75) < 0.01);
+    for (const auto &[column, width] : {std::pair{"L", 7.43}, {"M", 6.14}, {"N", 0.75}})
+        QVERIFY2(qAbs(f.columnWidth(column) - width) < 0.01, column);
 }
 
 void tst_SheetBuilder::emptyRosterSkipsGridButWritesTheRest()
@@ -276,10 +232,8 @@ void tst_SheetBuilder::emptyRosterSkipsGridButWritesTheRest()
     f.build();
     QCOMPARE(f.services.messages.shown.size(), 0);
 
-    QCOMPARE(f.text("B4"), QStringLiteral("Monday"));
-    QCOMPARE(f.text("C5"), QStringLiteral("7:00:00 AM"));
-    QCOMPARE(f.text("L5"), QStringLiteral("Sick?"));
-    QCOMPARE(f.text("M5"), QStringLiteral("TOTAL"));
+    f.expectTexts({{"B4", "Monday"}, {"C5", "7:00:00 AM"}, {"L5", "Sick?"}, {"M5", "TOTAL"},
+                   {"B6", "Tuesday"}, {"C7", "7:00:00 AM"}});
     QCOMPARE(f.rowHeight(5), xls::kDefaultRowHeight);
     QCOMPARE(f.rowHeight(6), 12.0);
     QCOMPARE(f.rowHeight(7), 5.0);
@@ -287,15 +241,12 @@ void tst_SheetBuilder::emptyRosterSkipsGridButWritesTheRest()
     QCOMPARE(f.format("C5").left.style, std::uint8_t(0));
     QCOMPARE(f.format("M5").right.style, std::uint8_t(0));
     QVERIFY(f.merged("B6:B7"));
-    QCOMPARE(f.text("B6"), QStringLiteral("Tuesday"));
-    QCOMPARE(f.text("C7"), QStringLiteral("7:00:00 AM"));
 }
 
 void tst_SheetBuilder::nullPositionIsReportedAndCellKeepsItsFill()
 {
     ScheduleFixture f;
-    const qint64 gus = f.addEmployee(QStringLiteral("Gus"), QStringLiteral("Porter"));
-    f.addShift(Monday, gus, QStringLiteral("09:00:00 AM"), QStringLiteral("09:00:00 AM"));
+    const qint64 gus = f.addEmployeeWithShift("Gus", "Porter", Monday, "09:00:00 AM", "09:00:00 AM");
     f.db.Execute({QStringLiteral("update tblEmployee set fldposition = null where fldid = ?"), {gus}});
     f.build();
 
@@ -303,19 +254,16 @@ void tst_SheetBuilder::nullPositionIsReportedAndCellKeepsItsFill()
     QCOMPARE(reports.size(), 1);
     QVERIFY(reports.first().text.startsWith(QStringLiteral("Invalid use of Null\r\nin Tarnwick11/7/2013.")
                                             + kGenerateReport + QStringLiteral(" at line ")));
-    QCOMPARE(f.text("C5"), QStringLiteral("9:00:00 AM"));
-    QCOMPARE(f.text("C6"), QString());
+    f.expectTexts({{"C5", "9:00:00 AM"}, {"C6", ""}, {"E6", "1"}});
     QCOMPARE(f.fill("C6"), 34);
-    QCOMPARE(f.text("E6"), QStringLiteral("1"));
 }
 
 void tst_SheetBuilder::largeRosterTakesLightColoursInTurn()
 {
     ScheduleFixture f;
     for (int i = 0; i < 25; ++i) {
-        const QString name = QStringLiteral("Employee %1").arg(i, 2, 10, QLatin1Char('0'));
-        const qint64 id = f.addEmployee(name, QStringLiteral("Crew"));
-        f.addShift(Monday, id, QStringLiteral("07:00:00 AM"), QStringLiteral("07:00:00 AM"));
+        f.addEmployeeWithShift(QStringLiteral("Employee %1").arg(i, 2, 10, QLatin1Char('0')), "Crew", Monday,
+                               "07:00:00 AM", "07:00:00 AM");
     }
     f.build();
     QCOMPARE(f.services.messages.shown.size(), 0);
@@ -331,25 +279,19 @@ void tst_SheetBuilder::largeRosterTakesLightColoursInTurn()
 void tst_SheetBuilder::intervalOptionsSetTheAxisStep()
 {
     ScheduleFixture f;
-    const qint64 ida = f.addEmployee(QStringLiteral("Ida"), QStringLiteral("Cook"));
-    f.addShift(Monday, ida, QStringLiteral("08:00:00 AM"), QStringLiteral("09:00:00 AM"));
+    f.addEmployeeWithShift("Ida", "Cook", Monday, "08:00:00 AM", "09:00:00 AM");
 
     f.inputs.optionHourly = false;
     f.inputs.optionQuarterHour = true;
     f.build();
-    QCOMPARE(f.text("C5"), QStringLiteral("8:00:00 AM"));
-    QCOMPARE(f.text("D5"), QStringLiteral("8:15:00 AM"));
-    QCOMPARE(f.text("G5"), QStringLiteral("9:00:00 AM"));
-    QCOMPARE(f.text("H5"), QStringLiteral("Sick?"));
-    QCOMPARE(f.text("G6"), QStringLiteral("Cook"));
-    QCOMPARE(f.text("I6"), QStringLiteral("1"));
+    f.expectTexts({{"C5", "8:00:00 AM"}, {"D5", "8:15:00 AM"}, {"G5", "9:00:00 AM"}, {"H5", "Sick?"},
+                   {"G6", "Cook"}, {"I6", "1"}});
 
     // With no option selected the axis walks by the hour instead of standing still.
     ScheduleFixture g;
     g.inputs.optionHourly = false;
     g.build();
-    QCOMPARE(g.text("K5"), QStringLiteral("3:00:00 PM"));
-    QCOMPARE(g.text("L5"), QStringLiteral("Sick?"));
+    g.expectTexts({{"K5", "3:00:00 PM"}, {"L5", "Sick?"}});
 }
 
 void tst_SheetBuilder::missingDayQueryIsReportedWithoutLooping()
@@ -363,10 +305,7 @@ void tst_SheetBuilder::missingDayQueryIsReportedWithoutLooping()
     // S9 and S10 fail to open, then S12 once per employee; nothing else.
     QCOMPARE(f.reportsAt(kGenerateReport), 4);
     QCOMPARE(f.services.messages.shown.size(), 4);
-    QCOMPARE(f.text("C9"), QStringLiteral("7:00:00 AM"));
-    QCOMPARE(f.text("L10"), QStringLiteral("Sick"));
-    QCOMPARE(f.text("M11"), QStringLiteral("0"));
-    QCOMPARE(f.text("B12"), QStringLiteral("Wednesday"));
+    f.expectTexts({{"C9", "7:00:00 AM"}, {"L10", "Sick"}, {"M11", "0"}, {"B12", "Wednesday"}});
 }
 
 void tst_SheetBuilder::withoutSessionEveryStepReportsAndTheRunEnds()

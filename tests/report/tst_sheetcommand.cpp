@@ -17,7 +17,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <tuple>
+#include <utility>
+
 namespace {
+
+QStringList folderAndOut(const QString &folder, const QString &out)
+{
+    return {QStringLiteral("--folder"), folder, QStringLiteral("--out"), out};
+}
 
 struct Run {
     int exitCode = -1;
@@ -137,10 +145,8 @@ void tst_SheetCommand::workedExampleAsAnotherReaderSeesIt()
     createWorkedExample(dir.path());
     const QString xlsPath = dir.filePath(QStringLiteral("week.xls"));
     const QString pngPath = dir.filePath(QStringLiteral("week.png"));
-    const Run run = runSheet({QStringLiteral("--folder"), dir.path(), QStringLiteral("--out"), xlsPath,
-                              QStringLiteral("--picture"), pngPath,
-                              QStringLiteral("--week"), QStringLiteral("Week 50"),
-                              QStringLiteral("--department"), QStringLiteral("=1+1")});
+    const Run run = runSheet(folderAndOut(dir.path(), xlsPath)
+                             + QStringList{"--picture", pngPath, "--week", "Week 50", "--department", "=1+1"});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QVERIFY2(!run.err.contains(QStringLiteral("Tarnwick")), qPrintable(run.err));
     QVERIFY(run.out.contains(xlsPath));
@@ -154,47 +160,36 @@ void tst_SheetCommand::workedExampleAsAnotherReaderSeesIt()
     const QJsonObject cells = book.value("cells").toObject();
     const auto cell = [&](const char *name) { return cells.value(QLatin1String(name)).toObject(); };
 
-    QCOMPARE(cell("B1").value("value").toString(), QStringLiteral("Shift Schedule"));
-    QCOMPARE(cell("B1").value("bold").toInt(), 1);
-    QCOMPARE(cell("B1").value("size").toDouble(), 24.0);
+    const auto text = [&](const char *name) { return cell(name).value("value").toString(); };
+    const auto number = [&](const char *name, const char *key) { return cell(name).value(key).toDouble(); };
+
+    // Texts; typed text is never a formula.
+    for (const auto &[name, shown] : {std::pair{"B1", "Shift Schedule"}, {"L1", "Week 50"}, {"L2", "=1+1"},
+                                      {"B4", "Monday"}, {"L5", "Sick?"}, {"M5", "TOTAL"}, {"B6", "Alice"},
+                                      {"C6", "Cook"}, {"G7", "Waiter"}, {"L10", "Sick"}})
+        QCOMPARE(text(name), QString::fromLatin1(shown));
     QCOMPARE(cell("B1").value("font").toString(), QStringLiteral("Century Gothic"));
-    QCOMPARE(cell("K1").value("halign").toInt(), 3);
-    QCOMPARE(cell("L1").value("value").toString(), QStringLiteral("Week 50"));
-    QCOMPARE(cell("L2").value("value").toString(), QStringLiteral("=1+1")); // typed text is never a formula
-    QCOMPARE(cell("L1").value("halign").toInt(), 2);
-    QCOMPARE(cell("L1").value("wrap").toInt(), 1);
-    QCOMPARE(cell("L1").value("lines").toArray().at(3).toInt(), 1);
-    QCOMPARE(cell("L1").value("lineColours").toArray().at(3).toInt(), 48 + 7);
-    QCOMPARE(cell("B4").value("value").toString(), QStringLiteral("Monday"));
-    QCOMPARE(cell("B4").value("colour").toInt(), 16 + 7);
+    // The axis holds time values (type 3); counts are numbers (type 2).
+    QCOMPARE(number("C5", "value"), 7.0 / 24);
+    QCOMPARE(number("K5", "value"), 15.0 / 24);
+    QCOMPARE(number("M6", "value"), 1.0);
+    // The reader numbers the palette's colours 7 above the program.
+    const std::tuple<const char *, const char *, double> numbers[]{
+        {"B1", "bold", 1},         {"B1", "size", 24},        {"K1", "halign", 3},      {"L1", "halign", 2},
+        {"L1", "wrap", 1},         {"B4", "colour", 16 + 7},  {"C5", "type", 3},        {"C5", "size", 9},
+        {"M6", "type", 2},         {"M6", "fill", 15 + 7},    {"C6", "fill", 34 + 7},   {"G7", "fill", 35 + 7},
+        {"H6", "fill", 0},         {"C10", "fill", 15 + 7}};
+    for (const auto &[name, key, expected] : numbers)
+        QVERIFY2(number(name, key) == expected, qPrintable(QStringLiteral("%1 %2").arg(name, key)));
 
-    // The axis holds time values; counts are numbers.
-    QCOMPARE(cell("C5").value("type").toInt(), 3);
-    QCOMPARE(cell("C5").value("value").toDouble(), 7.0 / 24);
-    QCOMPARE(cell("K5").value("value").toDouble(), 15.0 / 24);
-    QCOMPARE(cell("C5").value("size").toDouble(), 9.0);
-    QCOMPARE(cell("L5").value("value").toString(), QStringLiteral("Sick?"));
-    QCOMPARE(cell("M5").value("value").toString(), QStringLiteral("TOTAL"));
-    QCOMPARE(cell("B6").value("value").toString(), QStringLiteral("Alice"));
-    QCOMPARE(cell("M6").value("type").toInt(), 2);
-    QCOMPARE(cell("M6").value("value").toDouble(), 1.0);
-    QCOMPARE(cell("M6").value("fill").toInt(), 15 + 7);
-    QCOMPARE(cell("C6").value("value").toString(), QStringLiteral("Cook"));
-    QCOMPARE(cell("C6").value("fill").toInt(), 34 + 7);
-    QCOMPARE(cell("G7").value("value").toString(), QStringLiteral("Waiter"));
-    QCOMPARE(cell("G7").value("fill").toInt(), 35 + 7);
-    QCOMPARE(cell("H6").value("fill").toInt(), 0);
-    QCOMPARE(cell("L10").value("value").toString(), QStringLiteral("Sick"));
-    QCOMPARE(cell("C10").value("fill").toInt(), 15 + 7);
-
-    // Grid lines: left, top, right, bottom.
-    const auto lines = [&](const char *name) { return cell(name).value("lines").toArray(); };
-    QCOMPARE(lines("C5").at(0).toInt(), 1);
-    QCOMPARE(lines("C5").at(3).toInt(), 1);
-    QCOMPARE(lines("B6").at(2).toInt(), 1);
-    QCOMPARE(lines("B5").at(3).toInt(), 1);
-    QCOMPARE(lines("M7").at(2).toInt(), 1);
-    QCOMPARE(cell("M7").value("lineColours").toArray().at(2).toInt(), 48 + 7);
+    // Grid lines by side: left, top, right, bottom.
+    const auto edge = [&](const char *name, const char *key, int side) {
+        return cell(name).value(key).toArray().at(side).toInt();
+    };
+    for (const auto &[name, side] : {std::pair{"L1", 3}, {"C5", 0}, {"C5", 3}, {"B6", 2}, {"B5", 3}, {"M7", 2}})
+        QVERIFY2(edge(name, "lines", side) == 1, name);
+    QCOMPARE(edge("L1", "lineColours", 3), 48 + 7);
+    QCOMPARE(edge("M7", "lineColours", 2), 48 + 7);
 
     // Merges as (first row, last row + 1, first column, last column + 1).
     const QJsonArray merges = book.value("merges").toArray();
@@ -206,26 +201,17 @@ void tst_SheetCommand::workedExampleAsAnotherReaderSeesIt()
     const auto width = [&](int column) {
         return widthInCharacters(widths.value(QString::number(column)).toDouble());
     };
-    QVERIFY(qAbs(width(0) - 1) < 0.01);
-    QVERIFY(qAbs(width(1) - 14) < 0.01);
     for (int column = 2; column <= 10; ++column)
         QVERIFY(qAbs(width(column) - 10.5) < 0.01);
-    QVERIFY(qAbs(width(11) - 7.43) < 0.01);
-    QVERIFY(qAbs(width(12) - 6.14) < 0.01);
-    QVERIFY(qAbs(width(13) - 0.75) < 0.01);
+    for (const auto &[column, expected] : {std::pair{0, 1.0}, {1, 14.0}, {11, 7.43}, {12, 6.14}, {13, 0.75}})
+        QVERIFY2(qAbs(width(column) - expected) < 0.01, qPrintable(QString::number(column)));
 
     const QJsonObject heights = book.value("heights").toObject();
     const auto height = [&](int row) { return heights.value(QString::number(row)).toDouble() / 20; };
-    QCOMPARE(height(0), 29.25);
-    QCOMPARE(height(1), 13.5);
-    QCOMPARE(height(2), 12.0);
-    QCOMPARE(height(3), 5.0);
-    QCOMPARE(height(4), 13.0);
-    QCOMPARE(height(6), 13.0);
-    QCOMPARE(height(7), 12.0);
-    QCOMPARE(height(8), 13.0); // Tuesday's axis
-    QCOMPARE(height(31), 12.0);
-    QCOMPARE(height(32), 5.0);
+    // Row 8 is Tuesday's axis.
+    for (const auto &[row, expected] : {std::pair{0, 29.25}, {1, 13.5}, {2, 12.0}, {3, 5.0}, {4, 13.0}, {6, 13.0},
+                                        {7, 12.0}, {8, 13.0}, {31, 12.0}, {32, 5.0}})
+        QCOMPARE(height(row), expected);
 }
 
 void tst_SheetCommand::pictureFormatFollowsTheExtension()
@@ -233,8 +219,7 @@ void tst_SheetCommand::pictureFormatFollowsTheExtension()
     QTemporaryDir dir;
     createWorkedExample(dir.path());
     const QString bmpPath = dir.filePath(QStringLiteral("week.bmp"));
-    const Run run = runSheet({QStringLiteral("--folder"), dir.path(), QStringLiteral("--out"),
-                              dir.filePath(QStringLiteral("week.xls")), QStringLiteral("--picture"), bmpPath});
+    const Run run = runSheet(folderAndOut(dir.path(), dir.filePath("week.xls")) + QStringList{"--picture", bmpPath});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QFile bmp(bmpPath);
     QVERIFY(bmp.open(QIODevice::ReadOnly));
@@ -246,8 +231,7 @@ void tst_SheetCommand::defaultsAndInterval()
     QTemporaryDir dir;
     createWorkedExample(dir.path());
     const QString xlsPath = dir.filePath(QStringLiteral("half.xls"));
-    const Run run = runSheet({QStringLiteral("--folder"), dir.path(), QStringLiteral("--out"), xlsPath,
-                              QStringLiteral("--interval"), QStringLiteral("half-hour")});
+    const Run run = runSheet(folderAndOut(dir.path(), xlsPath) + QStringList{"--interval", "half-hour"});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("half.png"))));
 
@@ -274,7 +258,7 @@ void tst_SheetCommand::marksInEveryLocale()
     QTemporaryDir dir;
     createWorkedExample(dir.path());
     const QString xlsPath = dir.filePath(QStringLiteral("week.xls"));
-    const Run run = runSheet({QStringLiteral("--folder"), dir.path(), QStringLiteral("--out"), xlsPath}, lang);
+    const Run run = runSheet(folderAndOut(dir.path(), xlsPath), lang);
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
 
     const auto app = openInEngine(xlsPath);
@@ -311,7 +295,7 @@ void tst_SheetCommand::missingDatabase()
 {
     QTemporaryDir dir;
     const QString xlsPath = dir.filePath(QStringLiteral("week.xls"));
-    const Run run = runSheet({QStringLiteral("--folder"), dir.path(), QStringLiteral("--out"), xlsPath});
+    const Run run = runSheet(folderAndOut(dir.path(), xlsPath));
     QCOMPARE(run.exitCode, 3);
     QVERIFY(run.err.contains(dir.path() + QStringLiteral("/dbShiftSchedule.mdb not found")));
     QVERIFY(!QFile::exists(xlsPath));
@@ -328,8 +312,7 @@ void tst_SheetCommand::errorReportsFailTheRun()
     }
     const QString xlsPath = dir.filePath(QStringLiteral("week.xls"));
     const QString pngPath = dir.filePath(QStringLiteral("week.png"));
-    const Run run = runSheet({QStringLiteral("--folder"), dir.path(), QStringLiteral("--out"), xlsPath,
-                              QStringLiteral("--picture"), pngPath});
+    const Run run = runSheet(folderAndOut(dir.path(), xlsPath) + QStringList{"--picture", pngPath});
     QCOMPARE(run.exitCode, 4);
     // Bob's five marked cells each report, in full.
     const QString report = QStringLiteral("Invalid use of Null\n"
@@ -342,9 +325,8 @@ void tst_SheetCommand::errorReportsFailTheRun()
 
     // A workbook that cannot be saved fails the run and draws no picture.
     const QString otherPng = dir.filePath(QStringLiteral("other.png"));
-    const Run unsaved = runSheet({QStringLiteral("--folder"), dir.path(), QStringLiteral("--out"),
-                                  dir.filePath(QStringLiteral("missing/week.xls")),
-                                  QStringLiteral("--picture"), otherPng});
+    const Run unsaved = runSheet(folderAndOut(dir.path(), dir.filePath("missing/week.xls"))
+                                 + QStringList{"--picture", otherPng});
     QCOMPARE(unsaved.exitCode, 4);
     QVERIFY(unsaved.err.contains(QStringLiteral("SaveAs")));
     QVERIFY(!QFile::exists(otherPng));

@@ -134,15 +134,13 @@ private slots:
     void unreadableFilesRaiseClearly()
     {
         auto app = excel::Application::create();
-        const QString missing = m_dir.filePath(QStringLiteral("missing.xls"));
-        QVERIFY(failureOf([&] { app->Workbooks().Open(missing); })
-                    .startsWith(QStringLiteral("Method 'Open' of object 'Workbooks' failed: ")));
         QFile junk(m_dir.filePath(QStringLiteral("junk.xls")));
         QVERIFY(junk.open(QIODevice::WriteOnly));
         junk.write("this is not a workbook");
         junk.close();
-        QVERIFY(failureOf([&] { app->Workbooks().Open(junk.fileName()); })
-                    .startsWith(QStringLiteral("Method 'Open' of object 'Workbooks' failed: ")));
+        for (const QString &path : {m_dir.filePath(QStringLiteral("missing.xls")), junk.fileName()})
+            QVERIFY(failureOf([&] { app->Workbooks().Open(path); })
+                        .startsWith(QStringLiteral("Method 'Open' of object 'Workbooks' failed: ")));
         QCOMPARE(app->Workbooks().count(), 0);
 
         app->Workbooks().Add();

@@ -449,23 +449,18 @@ private slots:
         };
         for (int index : {0, 57, -1, 100, -4100})
             QVERIFY2(rejected([&] { cell.Interior().setColorIndex(index); }), qPrintable(QString::number(index)));
-        QVERIFY(rejected([&] { cell.Font().setColorIndex(57); }));
-        QVERIFY(rejected([&] { cell.Borders(excel::xlEdgeLeft).setColorIndex(0); }));
-        QVERIFY(rejected([&] { cell.setRowHeight(-1); }));
-        QVERIFY(rejected([&] { cell.setRowHeight(409.5); }));
-        QVERIFY(rejected([&] { cell.setColumnWidth(-0.5); }));
-        QVERIFY(rejected([&] { cell.setColumnWidth(255.5); }));
-        QVERIFY(rejected([&] { cell.setRowHeight(std::nan("")); }));
-        QVERIFY(rejected([&] { cell.Font().setFontStyle(QStringLiteral("Heavy")); }));
-        QVERIFY(rejected([&] { cell.Font().setSize(0); }));
-        QVERIFY(rejected([&] { cell.Font().setName(QString()); }));
-        QVERIFY(rejected([&] { cell.setHorizontalAlignment(99); }));
-        QVERIFY(rejected([&] { cell.setVerticalAlignment(4); }));
-        QVERIFY(rejected([&] { cell.Borders(excel::xlEdgeTop).setLineStyle(77); }));
-        QVERIFY(rejected([&] { app->setEnableCancelKey(5); }));
-        QVERIFY(rejected([&] { app->setCursor(99); }));
-        QVERIFY(failureOf([&] { cell.Borders(6); }).contains(QStringLiteral("7 to 12")));
-        QVERIFY(failureOf([&] { cell.Borders(13); }).contains(QStringLiteral("7 to 12")));
+        const std::vector<std::function<void()>> calls{
+            [&] { cell.Font().setColorIndex(57); }, [&] { cell.Borders(excel::xlEdgeLeft).setColorIndex(0); },
+            [&] { cell.setRowHeight(-1); }, [&] { cell.setRowHeight(409.5); }, [&] { cell.setColumnWidth(-0.5); },
+            [&] { cell.setColumnWidth(255.5); }, [&] { cell.setRowHeight(std::nan("")); },
+            [&] { cell.Font().setFontStyle(QStringLiteral("Heavy")); }, [&] { cell.Font().setSize(0); },
+            [&] { cell.Font().setName(QString()); }, [&] { cell.setHorizontalAlignment(99); },
+            [&] { cell.setVerticalAlignment(4); }, [&] { cell.Borders(excel::xlEdgeTop).setLineStyle(77); },
+            [&] { app->setEnableCancelKey(5); }, [&] { app->setCursor(99); }};
+        for (std::size_t n = 0; n < calls.size(); ++n)
+            QVERIFY2(rejected(calls[n]), qPrintable(QStringLiteral("call %1 in the list").arg(n + 1)));
+        for (int index : {6, 13})
+            QVERIFY(failureOf([&] { cell.Borders(index); }).contains(QStringLiteral("7 to 12")));
         QVERIFY(sheet().cells.empty());
         QVERIFY(sheet().rowHeights.empty());
         QVERIFY(sheet().columnWidths.empty());
@@ -602,16 +597,12 @@ private slots:
 
     void defaultHandlesRaiseInsteadOfCrashing()
     {
-        excel::Range nothing;
-        QVERIFY(failureOf([&] { nothing.Select(); }).contains(QStringLiteral("not set")));
-        excel::Worksheet noSheet;
-        QVERIFY(failureOf([&] { noSheet.name(); }).contains(QStringLiteral("not set")));
-        excel::Workbooks noBooks;
-        QVERIFY(failureOf([&] { noBooks.Add(); }).contains(QStringLiteral("not set")));
-        excel::Workbook noBook;
-        QVERIFY(failureOf([&] { noBook.SaveAs(QStringLiteral("x.xls")); }).contains(QStringLiteral("not set")));
-        excel::Sheets noSheets;
-        QVERIFY(failureOf([&] { noSheets.count(); }).contains(QStringLiteral("not set")));
+        for (const auto &use : std::vector<std::function<void()>>{
+                 [] { excel::Range().Select(); }, [] { excel::Worksheet().name(); }, [] { excel::Workbooks().Add(); },
+                 [] { excel::Workbook().SaveAs(QStringLiteral("x.xls")); }, [] { excel::Sheets().count(); }}) {
+            const QString failure = failureOf(use);
+            QVERIFY2(failure.contains(QStringLiteral("not set")), qPrintable(failure));
+        }
     }
 
     void overlongTextIsRefused()

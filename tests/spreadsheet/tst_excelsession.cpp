@@ -4,6 +4,8 @@
 #include "preview/Excel1.h"
 #include "tests/support/FakeServices.h"
 
+#include "FailureOf.h"
+
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -112,13 +114,9 @@ private slots:
 
     void failingOpenLeavesNoInstanceBehind()
     {
-        bool raised = false;
-        try {
-            preview::OpenWorkbookInNewExcel(m_dir.filePath(QStringLiteral("absent.xls")));
-        } catch (const automation::AutomationError &error) {
-            raised = error.description().contains(QStringLiteral("Open"));
-        }
-        QVERIFY(raised);
+        const QString absent = m_dir.filePath(QStringLiteral("absent.xls"));
+        const QString failure = failureOf([&] { preview::OpenWorkbookInNewExcel(absent); });
+        QVERIFY2(failure.contains(QStringLiteral("Open")), qPrintable(failure));
         QVERIFY(!preview::IsExcelRunning());
     }
 

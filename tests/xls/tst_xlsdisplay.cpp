@@ -36,45 +36,37 @@ class TestXlsDisplay : public QObject {
     Q_OBJECT
 
 private slots:
-    void timesShowOnTheTwelveHourClock_data()
+    // Times on the twelve-hour clock; general numbers as a spreadsheet shows them.
+    void numbersShowInTheirFormat_data()
     {
         QTest::addColumn<double>("value");
+        QTest::addColumn<int>("format");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("morning") << 7.0 / 24 << "7:00:00 AM";
-        QTest::newRow("noon") << 0.5 << "12:00:00 PM";
-        QTest::newRow("midnight") << 0.0 << "12:00:00 AM";
-        QTest::newRow("evening") << (22 * 60 + 15) / 1440.0 << "10:15:00 PM";
-        QTest::newRow("rounds up a second") << (7 * 3600 + 59.6) / 86400 << "7:01:00 AM";
-        QTest::newRow("rounds into the next day") << 86399.7 / 86400 << "12:00:00 AM";
-        QTest::newRow("date part ignored") << 45000.25 << "6:00:00 AM";
-        QTest::newRow("negative") << -0.25 << "########";
+        const int time = kFormatTime, general = kFormatGeneral;
+        QTest::newRow("time morning") << 7.0 / 24 << time << "7:00:00 AM";
+        QTest::newRow("time noon") << 0.5 << time << "12:00:00 PM";
+        QTest::newRow("time midnight") << 0.0 << time << "12:00:00 AM";
+        QTest::newRow("time evening") << (22 * 60 + 15) / 1440.0 << time << "10:15:00 PM";
+        QTest::newRow("time rounds up a second") << (7 * 3600 + 59.6) / 86400 << time << "7:01:00 AM";
+        QTest::newRow("time rounds into the next day") << 86399.7 / 86400 << time << "12:00:00 AM";
+        QTest::newRow("time date part ignored") << 45000.25 << time << "6:00:00 AM";
+        QTest::newRow("time negative") << -0.25 << time << "########";
+        QTest::newRow("general integer") << 1.0 << general << "1";
+        QTest::newRow("general large integer") << 1234567.0 << general << "1234567";
+        QTest::newRow("general negative zero") << -0.0 << general << "0";
+        QTest::newRow("general half") << 0.5 << general << "0.5";
+        QTest::newRow("general negative fraction") << -3.25 << general << "-3.25";
+        QTest::newRow("general ten digits") << 2.0 / 3 << general << "0.6666666667";
+        QTest::newRow("general binary noise hidden") << 0.1 + 0.2 << general << "0.3";
+        QTest::newRow("general huge") << 1.5e20 << general << "1.5E+20";
+        QTest::newRow("general tiny") << 1.25e-7 << general << "1.25E-07";
     }
-    void timesShowOnTheTwelveHourClock()
+    void numbersShowInTheirFormat()
     {
         QFETCH(double, value);
+        QFETCH(int, format);
         QFETCH(QString, expected);
-        QCOMPARE(shown(value, kFormatTime), expected);
-    }
-
-    void generalNumbersShowLikeASpreadsheet_data()
-    {
-        QTest::addColumn<double>("value");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("integer") << 1.0 << "1";
-        QTest::newRow("large integer") << 1234567.0 << "1234567";
-        QTest::newRow("negative zero") << -0.0 << "0";
-        QTest::newRow("half") << 0.5 << "0.5";
-        QTest::newRow("negative fraction") << -3.25 << "-3.25";
-        QTest::newRow("ten digits") << 2.0 / 3 << "0.6666666667";
-        QTest::newRow("binary noise hidden") << 0.1 + 0.2 << "0.3";
-        QTest::newRow("huge") << 1.5e20 << "1.5E+20";
-        QTest::newRow("tiny") << 1.25e-7 << "1.25E-07";
-    }
-    void generalNumbersShowLikeASpreadsheet()
-    {
-        QFETCH(double, value);
-        QFETCH(QString, expected);
-        QCOMPARE(shown(value), expected);
+        QCOMPARE(shown(value, std::uint16_t(format)), expected);
     }
 
     void generalNumbersIgnoreTheLocale()

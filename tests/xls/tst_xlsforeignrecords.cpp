@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <bit>
+#include <string_view>
 
 using namespace xls;
 
@@ -16,47 +17,31 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-void put16(Bytes &out, unsigned v)
+Bytes operator+(Bytes left, const Bytes &right)
 {
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
+    left.insert(left.end(), right.begin(), right.end());
+    return left;
 }
-void put32(Bytes &out, std::uint32_t v)
+
+// Little-endian 16-bit fields, one after the other.
+template <class... Values>
+Bytes u16(Values... values)
 {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
+    Bytes out;
+    ((out.push_back(std::uint8_t(values)), out.push_back(std::uint8_t(unsigned(values) >> 8))), ...);
+    return out;
 }
-void putDouble(Bytes &out, double v)
+Bytes u32(std::uint32_t v) { return u16(v & 0xFFFF, v >> 16); }
+Bytes f64(double v)
 {
     const auto bits = std::bit_cast<std::uint64_t>(v);
-    put32(out, static_cast<std::uint32_t>(bits));
-    put32(out, static_cast<std::uint32_t>(bits >> 32));
+    return u32(std::uint32_t(bits)) + u32(std::uint32_t(bits >> 32));
 }
+// A text of one-byte characters with its 16-bit length and flags byte.
+Bytes shortText(std::string_view text) { return u16(text.size()) + Bytes{0} + Bytes(text.begin(), text.end()); }
 
-Bytes &operator+=(Bytes &to, const Bytes &more)
-{
-    to.insert(to.end(), more.begin(), more.end());
-    return to;
-}
-Bytes operator+(Bytes left, const Bytes &right) { return left += right; }
-
-Bytes record(std::uint16_t id, const Bytes &data)
-{
-    Bytes out;
-    put16(out, id);
-    put16(out, static_cast<unsigned>(data.size()));
-    out.insert(out.end(), data.begin(), data.end());
-    return out;
-}
-
-Bytes cellHeader(int row, int column, unsigned xf = 15)
-{
-    Bytes out;
-    put16(out, unsigned(row));
-    put16(out, unsigned(column));
-    put16(out, xf);
-    return out;
-}
+Bytes record(std::uint16_t id, const Bytes &data) { return u16(id, data.size()) + data; }
+Bytes cellHeader(int row, int column, unsigned xf = 15) { return u16(row, column, xf); }
 
 // A written one-sheet workbook, with extra records placed before the sheet's EOF
 // (the stream's last record, so no offset moves).
@@ -67,10 +52,14 @@ Workbook readWithSheetRecords(const Bytes &extra, const Workbook &base)
     return parseWorkbookStream(stream.data(), stream.size());
 }
 
-Workbook emptyBook()
+// One sheet with these texts in A1, B1, ...
+Workbook bookWithTexts(std::initializer_list<const char *> texts)
 {
     Workbook workbook;
     workbook.sheets.push_back(Sheet{.name = "Sheet1"});
+    int column = 0;
+    for (const char *text : texts)
+        workbook.sheets[0].cells[cellKey(0, column++)] = {std::string(text), 0};
     return workbook;
 }
 
@@ -120,64 +109,20 @@ class TestXlsForeignRecords : public QObject {
 private slots:
     void readsCompactAndInlineCellRecords()
     {
-        Bytes extra;
-        Bytes rk = cellHeader(0, 0);
-        put32(rk, 42u << 2 | 0x02); // integer
-        extra += record(0x027E, rk);
-        rk = cellHeader(0, 1);
-        put32(rk, 1234u << 2 | 0x03); // integer / 100
-        extra += record(0x027E, rk);
-        rk = cellHeader(0, 2);
-        put32(rk, static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(0.25) >> 32)); // high bits of a double
-        extra += record(0x027E, rk);
+        const Bytes extra = record(0x027E, cellHeader(0, 0) + u32(42u << 2 | 0x02)) // integer
+            + record(0x027E, cellHeader(0, 1) + u32(1234u << 2 | 0x03))            // integer / 100
+            // the high bits of a double
+            + record(0x027E, cellHeader(0, 2) + u32(std::uint32_t(std::bit_cast<std::uint64_t>(0.25) >> 32)))
+            + record(0x00BD, u16(1, 3, 15) + u32(7u << 2 | 0x02) + u16(15) + u32(8u << 2 | 0x02) + u16(4))
+            + record(0x00BE, u16(2, 0, 15, 15, 15, 2))
+            + record(0x0204, cellHeader(3, 0) + u16(3) + Bytes{0x01} + u16(u'Z', u'o', u'ë'))
+            + record(0x0205, cellHeader(4, 0) + Bytes{1, 0})
+            + record(0x0205, cellHeader(4, 1) + Bytes{0x07, 1})
+            + record(0x0006, cellHeader(5, 0) + f64(2.5) + Bytes(6, 0)) // flags, chn, no tokens
+            + record(0x0006, cellHeader(5, 1) + Bytes{0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0})
+            + record(0x0207, shortText("=A1!"));
 
-        Bytes mulRk;
-        put16(mulRk, 1);
-        put16(mulRk, 3);
-        for (std::uint32_t v : {7u, 8u}) {
-            put16(mulRk, 15);
-            put32(mulRk, v << 2 | 0x02);
-        }
-        put16(mulRk, 4);
-        extra += record(0x00BD, mulRk);
-
-        Bytes mulBlank;
-        put16(mulBlank, 2);
-        put16(mulBlank, 0);
-        for (int i = 0; i < 3; ++i)
-            put16(mulBlank, 15);
-        put16(mulBlank, 2);
-        extra += record(0x00BE, mulBlank);
-
-        Bytes label = cellHeader(3, 0);
-        put16(label, 3);
-        label.push_back(0x01);
-        for (char16_t c : u"Zoë")
-            if (c)
-                put16(label, c);
-        extra += record(0x0204, label);
-
-        Bytes boolean = cellHeader(4, 0);
-        boolean.insert(boolean.end(), {1, 0});
-        extra += record(0x0205, boolean);
-        Bytes error = cellHeader(4, 1);
-        error.insert(error.end(), {0x07, 1});
-        extra += record(0x0205, error);
-
-        Bytes numberFormula = cellHeader(5, 0);
-        putDouble(numberFormula, 2.5);
-        numberFormula.insert(numberFormula.end(), 6, 0); // flags, chn, no tokens
-        extra += record(0x0006, numberFormula);
-        Bytes textFormula = cellHeader(5, 1);
-        textFormula.insert(textFormula.end(), {0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0});
-        extra += record(0x0006, textFormula);
-        Bytes cached;
-        put16(cached, 4);
-        cached.push_back(0);
-        cached.insert(cached.end(), {'=', 'A', '1', '!'});
-        extra += record(0x0207, cached);
-
-        const Workbook workbook = readWithSheetRecords(extra, emptyBook());
+        const Workbook workbook = readWithSheetRecords(extra, bookWithTexts({}));
         QCOMPARE(valueAt(workbook, 0, 0), QStringLiteral("42"));
         QCOMPARE(valueAt(workbook, 0, 1), QStringLiteral("12.34"));
         QCOMPARE(valueAt(workbook, 0, 2), QStringLiteral("0.25"));
@@ -195,33 +140,14 @@ private slots:
 
     void skipsShortRecordsAndBadReferences()
     {
-        Workbook base = emptyBook();
-        base.sheets[0].cells[cellKey(0, 0)] = {std::string("only"), 0};
-        Bytes extra;
-        extra += record(0x0203, cellHeader(1, 0));     // NUMBER without its value
-        Bytes mulRk;                                   // MULRK claiming more than it holds
-        put16(mulRk, 2);
-        extra += record(0x00BD, mulRk);
-        Bytes badSst = cellHeader(3, 0, 9999);         // unknown XF
-        put32(badSst, 77);                             // unknown string
-        extra += record(0x00FD, badSst);
-        Bytes wide = cellHeader(4, 300);               // column past IV
-        putDouble(wide, 1);
-        extra += record(0x0203, wide);
-        Bytes merges;                                  // count larger than the record holds
-        put16(merges, 500);
-        put16(merges, 0);
-        put16(merges, 1);
-        put16(merges, 0);
-        put16(merges, 1);
-        extra += record(0x00E5, merges);
-        Bytes label = cellHeader(5, 0);               // text length past the record
-        put16(label, 200);
-        label.push_back(0);
-        label.insert(label.end(), {'a', 'b'});
-        extra += record(0x0204, label);
+        const Bytes extra = record(0x0203, cellHeader(1, 0))                   // NUMBER without its value
+            + record(0x00BD, u16(2))                                           // MULRK claiming more than it holds
+            + record(0x00FD, cellHeader(3, 0, 9999) + u32(77))                 // unknown XF, unknown string
+            + record(0x0203, cellHeader(4, 300) + f64(1))                      // column past IV
+            + record(0x00E5, u16(500, 0, 1, 0, 1))                             // count larger than the record holds
+            + record(0x0204, cellHeader(5, 0) + u16(200) + Bytes{0, 'a', 'b'}); // text length past the record
 
-        const Workbook workbook = readWithSheetRecords(extra, base);
+        const Workbook workbook = readWithSheetRecords(extra, bookWithTexts({"only"}));
         const Sheet &sheet = workbook.sheets[0];
         QCOMPARE(valueAt(workbook, 0, 0), QStringLiteral("text:only"));
         QCOMPARE(valueAt(workbook, 1, 0), QStringLiteral("no cell"));
@@ -234,33 +160,17 @@ private slots:
 
     void stringTableContinuesWithEitherWidth()
     {
-        Workbook base = emptyBook();
-        base.sheets[0].cells[cellKey(0, 0)] = {std::string("x"), 0};
-        base.sheets[0].cells[cellKey(0, 1)] = {std::string("y"), 0};
-        base.sheets[0].cells[cellKey(0, 2)] = {std::string("z"), 0};
-        Bytes sst;
-        put32(sst, 3);
-        put32(sst, 3);
         // "Cook Ünal" begins one byte wide and continues two bytes wide.
-        put16(sst, 9);
-        sst.push_back(0x00);
-        sst.insert(sst.end(), {'C', 'o', 'o', 'k'});
-        Bytes continued{0x01};
-        for (char16_t c : std::u16string(u" Ünal"))
-            put16(continued, c);
-        // A rich-text string with two runs, its runs split over the next record.
-        put16(continued, 2);
-        continued.push_back(0x09);
-        put16(continued, 2);
-        continued.insert(continued.end(), {'A', 0, 'B', 0}); // two bytes each: no flag change here
-        continued.insert(continued.end(), {1, 0, 2, 0});     // first run
-        Bytes last{3, 0, 4, 0};                             // second run
-        put16(last, 4);
-        last.push_back(0x00);
-        last.insert(last.end(), {'T', 'a', 'i', 'l'});
+        const Bytes sst = u32(3) + u32(3) + u16(9) + Bytes{0x00, 'C', 'o', 'o', 'k'};
+        const Bytes continued = Bytes{0x01} + u16(u' ', u'Ü', u'n', u'a', u'l')
+            // A rich-text string with two runs, its runs split over the next record.
+            + u16(2) + Bytes{0x09} + u16(2)
+            + Bytes{'A', 0, 'B', 0} // two bytes each: no flag change here
+            + Bytes{1, 0, 2, 0};    // first run
+        const Bytes last = Bytes{3, 0, 4, 0} /* second run */ + shortText("Tail");
         const Bytes table = record(0x00FC, sst) + record(0x003C, continued) + record(0x003C, last);
 
-        const Workbook workbook = readWithStringTable(table, base);
+        const Workbook workbook = readWithStringTable(table, bookWithTexts({"x", "y", "z"}));
         QVERIFY(!workbook.sheets.empty());
         QCOMPARE(valueAt(workbook, 0, 0), QStringLiteral("text:Cook Ünal"));
         QCOMPARE(valueAt(workbook, 0, 1), QStringLiteral("text:AB"));
@@ -269,19 +179,9 @@ private slots:
 
     void truncatedStringTableKeepsWhatIsWhole()
     {
-        Workbook base = emptyBook();
-        base.sheets[0].cells[cellKey(0, 0)] = {std::string("x"), 0};
-        base.sheets[0].cells[cellKey(0, 1)] = {std::string("y"), 0};
-        Bytes sst;
-        put32(sst, 2);
-        put32(sst, 2);
-        put16(sst, 2);
-        sst.push_back(0);
-        sst.insert(sst.end(), {'o', 'k'});
-        put16(sst, 60000); // claims far more than there is
-        sst.push_back(1);
-        sst.insert(sst.end(), {'a', 0, 'b'}); // and ends inside a character
-        const Workbook workbook = readWithStringTable(record(0x00FC, sst), base);
+        const Bytes sst = u32(2) + u32(2) + shortText("ok")
+            + u16(60000) + Bytes{1, 'a', 0, 'b'}; // claims far more than there is, and ends inside a character
+        const Workbook workbook = readWithStringTable(record(0x00FC, sst), bookWithTexts({"x", "y"}));
         QVERIFY(!workbook.sheets.empty());
         QCOMPARE(valueAt(workbook, 0, 0), QStringLiteral("text:ok"));
         QCOMPARE(valueAt(workbook, 0, 1), QStringLiteral("text:"));

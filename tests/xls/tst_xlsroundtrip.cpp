@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 using namespace xls;
 
 namespace {
@@ -34,19 +36,36 @@ void writeBytes(const QString &path, const QByteArray &bytes)
 std::string repeated(const std::string &text, int times)
 {
     std::string result;
-    for (int i = 0; i < times; ++i)
+    while (times-- > 0)
         result += text;
     return result;
 }
 
-QString loadError(const QString &path)
+// The error loading or saving raises, or an empty text when it succeeds.
+QString fileError(const std::function<void()> &action)
 {
     try {
-        loadWorkbook(path.toStdString());
+        action();
     } catch (const FileError &error) {
         return QString::fromUtf8(error.what());
     }
     return {};
+}
+QString loadError(const QString &path) { return fileError([&] { loadWorkbook(path.toStdString()); }); }
+QString saveError(const Workbook &workbook, const QString &path)
+{
+    return fileError([&] { saveWorkbook(workbook, path.toStdString()); });
+}
+
+// Interns distinct fonts until the workbook holds `count` formats.
+Workbook withFormats(Workbook workbook, std::size_t count)
+{
+    for (int i = 0; workbook.formats.size() < count; ++i) {
+        CellFormat format;
+        format.font.size = 1 + i * 0.05;
+        workbook.formats.intern(format);
+    }
+    return workbook;
 }
 
 } // namespace
@@ -114,34 +133,20 @@ private slots:
         slash.sheets[0].name = "Week 50/51";
         Workbook longText = xlstest::richWorkbook();
         longText.sheets[0].cells[cellKey(9, 0)] = {std::string(32768, 'x'), 0};
-        Workbook manyFormats = xlstest::richWorkbook();
-        for (int i = 0; manyFormats.formats.size() < 4036; ++i) {
-            CellFormat format;
-            format.font.size = 1 + i * 0.05;
-            manyFormats.formats.intern(format);
-        }
+        const Workbook manyFormats = withFormats(xlstest::richWorkbook(), 4036);
+        const std::string previous = "previous contents";
         for (const Workbook &workbook : {tooLongName, noSheets, badMerge, sameNames, slash, longText, manyFormats}) {
-            try {
-                saveWorkbook(workbook, path.toStdString());
-                QFAIL("saving an impossible workbook succeeded");
-            } catch (const FileError &error) {
-                QVERIFY2(QString::fromUtf8(error.what()).contains(path), error.what());
-            }
-            QCOMPARE(fileBytes(path), (std::vector<std::uint8_t>{'p', 'r', 'e', 'v', 'i', 'o', 'u', 's', ' ', 'c',
-                                                                 'o', 'n', 't', 'e', 'n', 't', 's'}));
+            const QString error = saveError(workbook, path);
+            QVERIFY2(error.contains(path), qPrintable("saving an impossible workbook: " + error));
+            QCOMPARE(fileBytes(path), std::vector<std::uint8_t>(previous.begin(), previous.end()));
         }
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"kept.xls"}); // no temporary left behind
     }
 
     void limitsOfTheFileFormatAreReachable()
     {
-        Workbook workbook = xlstest::richWorkbook();
+        Workbook workbook = withFormats(xlstest::richWorkbook(), 4035);
         workbook.sheets[0].cells[cellKey(9, 0)] = {std::string(32767, 'x'), 0};
-        for (int i = 0; workbook.formats.size() < 4035; ++i) {
-            CellFormat format;
-            format.font.size = 1 + i * 0.05;
-            workbook.formats.intern(format);
-        }
         const std::vector<std::uint8_t> stream = buildWorkbookStream(workbook);
         const Workbook loaded = parseWorkbookStream(stream.data(), stream.size());
         QCOMPARE(loaded.formats.size(), std::size_t(4035));
@@ -151,12 +156,8 @@ private slots:
     void savingIntoAMissingFolderFailsWithThePath()
     {
         const QString path = m_dir.filePath("no/such/folder/out.xls");
-        try {
-            saveWorkbook(xlstest::richWorkbook(), path.toStdString());
-            QFAIL("saving into a missing folder succeeded");
-        } catch (const FileError &error) {
-            QVERIFY2(QString::fromUtf8(error.what()).contains(path), error.what());
-        }
+        const QString error = saveError(xlstest::richWorkbook(), path);
+        QVERIFY2(error.contains(path), qPrintable("saving into a missing folder: " + error));
     }
 
     void overwritesAnExistingWorkbook()
