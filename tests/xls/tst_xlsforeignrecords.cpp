@@ -56,7 +56,7 @@ Workbook readWithSheetRecords(const Bytes &extra, const Workbook &base)
 Workbook bookWithTexts(std::initializer_list<const char *> texts)
 {
     Workbook workbook;
-    workbook.sheets.push_back(Sheet{.name = "Sheet1"});
+    workbook.sheets.emplace_back().name = "Sheet1";
     int column = 0;
     for (const char *text : texts)
         workbook.sheets[0].cells[cellKey(0, column++)] = {std::string(text), 0};
