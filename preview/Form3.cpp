@@ -176,12 +176,17 @@ void Form3::takeSourceSize()
 
 bool Form3::ApplyZoom()
 {
+    const int shownWidth = m_zoomedWidth, shownHeight = m_zoomedHeight;
     m_zoomedWidth = static_cast<int>(m_zoomFactor * static_cast<float>(m_sourceWidth));
     m_zoomedHeight = static_cast<int>(m_zoomFactor * static_cast<float>(m_sourceHeight));
-    if (m_zoomedWidth >= kMaxZoomedWidth || m_zoomedHeight >= kMaxZoomedHeight) {
-        // Too large to paint: the picture keeps its previous zoom and the next step starts from 1.
-        m_zoomFactor = 1.0f;
-        takeSourceSize();
+    const bool shrinks = m_zoomedWidth <= shownWidth && m_zoomedHeight <= shownHeight
+                         && (m_zoomedWidth < shownWidth || m_zoomedHeight < shownHeight);
+    // Only a step that would make the picture larger is refused for size: a wide
+    // week can always be zoomed out to see it whole.
+    if (!shrinks && (m_zoomedWidth >= kMaxZoomedWidth || m_zoomedHeight >= kMaxZoomedHeight)) {
+        // Too large to paint: the picture keeps its zoom, and so does the next step.
+        m_zoomedWidth = shownWidth;
+        m_zoomedHeight = shownHeight;
         return false;
     }
     Picture1->setPicture(QPixmap());
@@ -208,10 +213,13 @@ void Form3::SetZoom(float factor)
 {
     if (factor < kMinZoom || factor > kMaxZoom)
         return;
+    const float shown = m_zoomFactor;
     m_zoomFactor = factor;
     // The bars are fitted to every newly painted size, so they always cover the whole picture.
     if (ApplyZoom())
         SetupScrollbars();
+    else
+        m_zoomFactor = shown;
 }
 
 void Form3::SetupScrollbars()

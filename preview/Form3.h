@@ -104,7 +104,8 @@ private:
     void SetupScrollbars();
     void ZoomStep(int direction);
     void SetZoom(float factor);
-    // False when the zoomed size is too large to paint and the zoom fell back to 1.
+    // False when the step would make the picture larger than can be painted; the
+    // picture keeps its zoom then.
     bool ApplyZoom();
     void takeSourceSize();
     void deleteWorkbook();

@@ -25,6 +25,7 @@ constexpr int kDefaultEarliest = 7 * 60 * 60; // "7:00:00 AM"
 constexpr int kDefaultLatest = 15 * 60 * 60;  // "3:00:00 PM"
 constexpr int kFirstAxisColumn = 3;           // C
 
+constexpr int kWhite = 2;
 constexpr int kGrey = 15;
 constexpr int kDarkGrey = 16;
 constexpr int kBorderGrey = 48;
@@ -87,26 +88,36 @@ QString requiredText(const Value &value)
     return value.toString();
 }
 
-// Opens the recordset on a one-value statement (S9, S10) and returns its first
-// value, Null when there is none; closes it again. A recordset that did not open
-// is not read: its failure was reported once.
-Value firstValue(platform::ErrorTrap &trap, int line, Recordset &recordset, platform::db::Connection &db,
-                 const platform::db::Statement &statement)
+// Opens the recordset on a one-row statement (S9, S10) and returns the first
+// `count` values of its row, Null when there is none; closes it again. A
+// recordset that did not open is not read: its failure was reported once.
+std::vector<Value> firstRow(platform::ErrorTrap &trap, int line, Recordset &recordset, platform::db::Connection &db,
+                            const platform::db::Statement &statement, int count = 1)
 {
-    Value value;
+    std::vector<Value> values(static_cast<std::size_t>(count));
     const bool opened = trap(line, [&] { recordset.Open(statement, db); });
     if (opened) {
         trap(line + 1, [&] {
-            if (!recordset.EOF_())
-                value = recordset.Fields(0);
+            if (recordset.EOF_())
+                return;
+            for (int column = 0; column < count; ++column)
+                values[static_cast<std::size_t>(column)] = recordset.Fields(column);
         });
     }
     trap(line + 2, [&] {
         if (recordset.state() != platform::db::adStateClosed)
             recordset.Close();
     });
-    return value;
+    return values;
 }
+
+// A shift whose time out is earlier than its time in runs past midnight; on the
+// sheet of its own day it runs to the end of the day. Equal times are one step.
+int shiftEnd(int timeIn, int timeOut) { return timeOut < timeIn ? kSecondsPerDay : timeOut; }
+
+// Positions on the palette's dark fills are written in white: black text
+// contrasts less than 4.5:1 with them.
+bool isDarkFill(int colorIndex) { return colorIndex == 47 || colorIndex == 49 || (colorIndex >= 51 && colorIndex <= 56); }
 
 // One step of a walk over a recordset: false at its end, and also when the
 // end-of-file test itself fails, so a broken walk ends after its report.
@@ -173,8 +184,9 @@ void EmployeeShiftSchedule::GenerateReport(int /*unused*/)
         trap(123, [&] { SetFont(QStringLiteral("bold"), 12, kDarkGrey); });
 
         // The day's span; a day without shifts reads Null and keeps 7 AM to 3 PM.
-        const Value earliestValue = firstValue(trap, 124, dayRecordset, m_db, store::sql::S9(dayIndex));
-        const Value latestValue = firstValue(trap, 127, dayRecordset, m_db, store::sql::S10(dayIndex));
+        // A shift past midnight makes the day run to its end.
+        const Value earliestValue = firstRow(trap, 124, dayRecordset, m_db, store::sql::S9(dayIndex)).front();
+        const std::vector<Value> latestRow = firstRow(trap, 127, dayRecordset, m_db, store::sql::S10(dayIndex), 2);
         int earliest = kDefaultEarliest;
         int latest = kDefaultLatest;
         trap(130, [&] {
@@ -182,8 +194,10 @@ void EmployeeShiftSchedule::GenerateReport(int /*unused*/)
                 earliest = secondsOf(earliestValue.toTime());
         });
         trap(131, [&] {
-            if (!latestValue.isNull())
-                latest = secondsOf(latestValue.toTime());
+            if (!latestRow[1].isNull() && latestRow[1].toInt() != 0)
+                latest = kSecondsPerDay;
+            else if (!latestRow[0].isNull())
+                latest = secondsOf(latestRow[0].toTime());
         });
 
         // Time axis from column C: every step up to one minute past the latest time.
@@ -299,7 +313,8 @@ void EmployeeShiftSchedule::GenerateReport(int /*unused*/)
                 });
                 // A shift is drawn on every axis column from its start to its end,
                 // both included; times off the axis grid mark nothing.
-                for (int shiftSlot = timeIn.value_or(0); timeIn && timeOut && timeWalkGoesOn(shiftSlot, *timeOut);
+                const int end = timeIn && timeOut ? shiftEnd(*timeIn, *timeOut) : 0;
+                for (int shiftSlot = timeIn.value_or(0); timeIn && timeOut && timeWalkGoesOn(shiftSlot, end);
                      shiftSlot += intervalSeconds()) {
                     const int k = axisColumn(shiftSlot);
                     if (k == 0)
@@ -309,31 +324,33 @@ void EmployeeShiftSchedule::GenerateReport(int /*unused*/)
                         WriteCell(target, requiredText(dayRecordset.Fields(QStringLiteral("fldPosition"))), true);
                     });
                     trap(159, [&] { FillInterior(target, shiftFill(employeeIndex)); });
+                    if (isDarkFill(shiftFill(employeeIndex)))
+                        trap(160, [&] { m_globals.app().Selection().Font().setColorIndex(kWhite); });
                 }
                 ++shiftCount;
-                if (!trap(160, [&] { dayRecordset.MoveNext(); }))
+                if (!trap(161, [&] { dayRecordset.MoveNext(); }))
                     break;
             }
             if (shiftCount == 0) {
-                trap(161, [&] { WriteCell(cell(letter(sickColumn), row), QStringLiteral("Sick"), true); });
-                trap(162, [&] { FillInterior(span(kC, row, letter(sickColumn), row), kGrey); });
+                trap(162, [&] { WriteCell(cell(letter(sickColumn), row), QStringLiteral("Sick"), true); });
+                trap(163, [&] { FillInterior(span(kC, row, letter(sickColumn), row), kGrey); });
             }
-            trap(163, [&] { WriteCell(cell(letter(totalColumn), row), QString::number(shiftCount), true); });
-            trap(164, [&] {
+            trap(164, [&] { WriteCell(cell(letter(totalColumn), row), QString::number(shiftCount), true); });
+            trap(165, [&] {
                 if (dayRecordset.state() != platform::db::adStateClosed)
                     dayRecordset.Close();
             });
-            const bool moved = trap(165, [&] { employeeList.MoveNext(); });
+            const bool moved = trap(166, [&] { employeeList.MoveNext(); });
             ++employeeIndex;
             ++row;
             if (!moved)
                 break;
         }
 
-        trap(166, [&] { SetRowHeight(rows(row, row), 12); });
+        trap(167, [&] { SetRowHeight(rows(row, row), 12); });
         ++row;
-        trap(167, [&] { SetRowHeight(rows(row, row), 5); });
-        trap(168, [&] {
+        trap(168, [&] { SetRowHeight(rows(row, row), 5); });
+        trap(169, [&] {
             if (employeeList.state() != platform::db::adStateClosed)
                 employeeList.Close();
         });

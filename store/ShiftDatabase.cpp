@@ -220,7 +220,11 @@ Statement S8(int day, qint64 shiftId)
 
 Statement S9(int day) { return {QStringLiteral("select min(fldTimeIn) from %1").arg(dayQueryName(day)), {}}; }
 
-Statement S10(int day) { return {QStringLiteral("select max(fldTimeOut) from %1").arg(dayQueryName(day)), {}}; }
+// Also whether a shift of the day runs past midnight (its time out earlier than its time in).
+Statement S10(int day)
+{
+    return {QStringLiteral("select max(fldTimeOut), max(fldTimeOut<fldTimeIn) from %1").arg(dayQueryName(day)), {}};
+}
 
 Statement S11()
 {

@@ -45,7 +45,7 @@ Statement S6(int day, qint64 employeeId, const QString &timeIn, const QString &t
 Statement S7(int day);                              // a.fldid, fldname, fldtimein, fldtimeout
 Statement S8(int day, qint64 shiftId);
 Statement S9(int day);                              // min(fldTimeIn)
-Statement S10(int day);                             // max(fldTimeOut)
+Statement S10(int day);                             // max(fldTimeOut), 1 when a shift runs past midnight
 Statement S11();                                    // fldid, fldName by name
 Statement S12(int day, qint64 employeeId);
 } // namespace sql

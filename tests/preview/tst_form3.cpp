@@ -222,21 +222,34 @@ private slots:
         QCOMPARE(form->Picture1->width(), 2475);
     }
 
-    void aPictureTooWideToRepaintStillShowsAtZoomOne()
+    void aPictureTooWideToRepaintStillShowsAtZoomOneAndZoomsOutWhole()
     {
         // A 15-minute axis over a long day gives pictures over 4000 pixels wide.
-        present(4100, 600);
+        present(6000, 600);
         QCOMPARE(form->zoomFactor(), 1.0f);
-        QCOMPARE(form->Picture1->geometry(), QRect(0, 0, 4102, 602));
+        QCOMPARE(form->Picture1->geometry(), QRect(0, 0, 6002, 602));
         QVERIFY(!form->Picture1->picture().isNull());
         QCOMPARE(form->hScrollStep(), 10);
-        QCOMPARE(form->HScroll1->maximum(), 348); // 3480 / 10
+        QCOMPARE(form->HScroll1->maximum(), 538); // 5380 / 10
         form->PushButton1_Click();
         QCOMPARE(form->zoomFactor(), 1.0f);
-        form->PushButton2_Click();
-        QCOMPARE(form->zoomFactor(), 0.75f);
-        QCOMPARE(form->Picture1->size(), QSize(3075, 450));
-        QCOMPARE(form->HScroll1->maximum(), 245); // 2453 / 10
+        QCOMPARE(form->Picture1->width(), 6002);
+
+        // Every step out is taken, also one still too wide to paint at zoom 1;
+        // a step back in past the limit is refused and the picture keeps its zoom.
+        const struct {
+            bool in;
+            float zoom;
+            int width;
+        } steps[] = {{false, 0.75f, 4500}, {false, 0.5f, 3000}, {false, 0.25f, 1500}, {false, 0.25f, 1500},
+                     {true, 0.5f, 3000},   {true, 0.5f, 3000},  {false, 0.25f, 1500}};
+        for (const auto &step : steps) {
+            step.in ? form->PushButton1_Click() : form->PushButton2_Click();
+            QCOMPARE(form->zoomFactor(), step.zoom);
+            QCOMPARE(form->Picture1->size(), QSize(step.width, step.width / 10));
+            QCOMPARE(form->Picture1->picture().width(), step.width);
+        }
+        QCOMPARE(form->HScroll1->maximum(), 88); // (1500 - 622) / 10
         QVERIFY(!form->VScroll1->isEnabled());
     }
 

@@ -19,10 +19,12 @@ private slots:
     void marksFollowTheAxisGrid_data();
     void marksFollowTheAxisGrid();
     void walksEndAtMidnight();
+    void shiftsPastMidnightRunToTheEndOfTheirDay_data();
+    void shiftsPastMidnightRunToTheEndOfTheirDay();
     void narrowerAxisKeepsEarlierWidths();
     void emptyRosterSkipsGridButWritesTheRest();
     void nullPositionIsReportedAndCellKeepsItsFill();
-    void largeRosterTakesLightColoursInTurn();
+    void largeRosterTakesLightColoursInTurnAndWhiteTextOnDarkFills();
     void intervalOptionsSetTheAxisStep();
     void missingDayQueryIsReportedWithoutLooping();
     void withoutSessionEveryStepReportsAndTheRunEnds();
@@ -160,7 +162,6 @@ void tst_SheetBuilder::marksFollowTheAxisGrid_data()
 
     QTest::newRow("equal times mark their column") << QStringList{"09:00:00 AM", "09:00:00 AM"} << "E" << "1";
     QTest::newRow("off the grid marks nothing") << QStringList{"07:30:00 AM", "09:30:00 AM"} << "" << "1";
-    QTest::newRow("time out before time in") << QStringList{"10:00:00 AM", "08:00:00 AM"} << "" << "1";
     QTest::newRow("end time included") << QStringList{"08:00:00 AM", "10:00:00 AM"} << "DEF" << "1";
     QTest::newRow("overlapping shifts count twice")
         << QStringList{"08:00:00 AM", "10:00:00 AM", "09:00:00 AM", "11:00:00 AM"} << "DEFG" << "2";
@@ -206,6 +207,75 @@ void tst_SheetBuilder::walksEndAtMidnight()
     QCOMPARE(f.text(5, 27), QStringLiteral("Sick?"));
     QCOMPARE(f.fill("C7"), xls::kNone);
     QCOMPARE(f.text(7, 28), QStringLiteral("1"));
+}
+
+void tst_SheetBuilder::shiftsPastMidnightRunToTheEndOfTheirDay_data()
+{
+    QTest::addColumn<int>("stepMinutes");
+    QTest::addColumn<QStringList>("shifts"); // time in, time out pairs of the one employee on Monday
+    QTest::addColumn<QStringList>("axis");   // first and last axis times
+    QTest::addColumn<QList<int>>("marked");  // first and last axis positions (0 = column C) of each mark
+    QTest::addColumn<int>("count");
+
+    QTest::newRow("4 PM to 12 AM hourly marks 4 PM to 11 PM")
+        << 60 << QStringList{"04:00:00 PM", "12:00:00 AM"} << QStringList{"4:00:00 PM", "11:00:00 PM"} << QList<int>{0, 7}
+        << 1;
+    QTest::newRow("10 PM to 6 AM at 15 minutes marks 10 PM to 11:45 PM")
+        << 15 << QStringList{"10:00:00 PM", "06:00:00 AM"} << QStringList{"10:00:00 PM", "11:45:00 PM"} << QList<int>{0, 7}
+        << 1;
+    QTest::newRow("a day of one 6 PM to 12 AM shift has the axis 6 PM to 11 PM")
+        << 60 << QStringList{"06:00:00 PM", "12:00:00 AM"} << QStringList{"6:00:00 PM", "11:00:00 PM"} << QList<int>{0, 5}
+        << 1;
+    QTest::newRow("6 PM to 12 AM half-hourly beside a day shift")
+        << 30 << QStringList{"09:00:00 AM", "11:00:00 AM", "06:00:00 PM", "12:00:00 AM"}
+        << QStringList{"9:00:00 AM", "11:30:00 PM"} << QList<int>{0, 4, 18, 29} << 2;
+    QTest::newRow("equal times at midnight stay one step")
+        << 60 << QStringList{"12:00:00 AM", "12:00:00 AM"} << QStringList{"12:00:00 AM", "12:00:00 AM"}
+        << QList<int>{0, 0} << 1;
+}
+
+void tst_SheetBuilder::shiftsPastMidnightRunToTheEndOfTheirDay()
+{
+    QFETCH(int, stepMinutes);
+    QFETCH(QStringList, shifts);
+    QFETCH(QStringList, axis);
+    QFETCH(QList<int>, marked);
+    QFETCH(int, count);
+
+    ScheduleFixture f;
+    f.inputs.optionHourly = stepMinutes == 60;
+    f.inputs.optionHalfHour = stepMinutes == 30;
+    f.inputs.optionQuarterHour = stepMinutes == 15;
+    const qint64 night = f.addEmployee(QStringLiteral("Nia"), QStringLiteral("Guard"));
+    for (int i = 0; i + 1 < shifts.size(); i += 2)
+        f.addShift(Monday, night, shifts.at(i), shifts.at(i + 1));
+    f.addEmployeeWithShift("Tess", "Cook", Tuesday, "10:00:00 PM", "06:00:00 AM");
+    f.build();
+    QCOMPARE(f.services.messages.shown.size(), 0);
+
+    // Monday's axis runs from the earliest start to the last step before midnight.
+    const int axisColumns = [&] {
+        int columns = 0;
+        while (f.text(5, 3 + columns) != QStringLiteral("Sick?"))
+            ++columns;
+        return columns;
+    }();
+    QCOMPARE(f.text(5, 3), axis.first());
+    QCOMPARE(f.text(5, 3 + axisColumns - 1), axis.last());
+    for (int i = 0; i < axisColumns; ++i) {
+        bool isMarked = false;
+        for (int m = 0; m + 1 < marked.size(); m += 2)
+            isMarked = isMarked || (i >= marked.at(m) && i <= marked.at(m + 1));
+        QCOMPARE(f.text(6, 3 + i), isMarked ? QStringLiteral("Guard") : QString());
+        QCOMPARE(f.fill(QString::fromStdString(xls::columnLetters(2 + i)) + "6"), isMarked ? 34 : xls::kNone);
+    }
+    QCOMPARE(f.text(6, 3 + axisColumns + 1), QString::number(count));
+
+    // The part after midnight is not drawn on the next day: Tuesday's night shift
+    // is drawn on Tuesday only, from 10 PM to the end of its axis.
+    QCOMPARE(f.text("B8"), QStringLiteral("Tuesday"));
+    QCOMPARE(f.text(9, 3), QStringLiteral("10:00:00 PM"));
+    QCOMPARE(f.text(7, 3 + axisColumns + 1), QStringLiteral("0"));
 }
 
 void tst_SheetBuilder::narrowerAxisKeepsEarlierWidths()
@@ -258,7 +328,7 @@ void tst_SheetBuilder::nullPositionIsReportedAndCellKeepsItsFill()
     QCOMPARE(f.fill("C6"), 34);
 }
 
-void tst_SheetBuilder::largeRosterTakesLightColoursInTurn()
+void tst_SheetBuilder::largeRosterTakesLightColoursInTurnAndWhiteTextOnDarkFills()
 {
     ScheduleFixture f;
     for (int i = 0; i < 25; ++i) {
@@ -274,6 +344,16 @@ void tst_SheetBuilder::largeRosterTakesLightColoursInTurn()
     QCOMPARE(f.fill("C29"), 19);  // then the light colours
     QCOMPARE(f.fill("C30"), 20);
     QCOMPARE(f.text("C30"), QStringLiteral("Crew"));
+
+    // Positions are white on the dark fills 47, 49 and 51 to 56, and keep the
+    // sheet's black everywhere else.
+    const QList<int> dark{47, 49, 51, 52, 53, 54, 55, 56};
+    for (int row = 6; row <= 30; ++row) {
+        const QString mark = QStringLiteral("C%1").arg(row);
+        QCOMPARE(f.format(mark).font.colorIndex, dark.contains(f.fill(mark)) ? 2 : xls::kAutomatic);
+        QCOMPARE(f.format(mark).font.size, 8.0);
+    }
+    QCOMPARE(f.format("B19").font.colorIndex, xls::kAutomatic); // the name beside a white position
 }
 
 void tst_SheetBuilder::intervalOptionsSetTheAxisStep()
