@@ -23,7 +23,7 @@ struct ShiftRow {
     platform::db::Value timeOut;
 };
 
-// S1: the roster in name order (case-insensitive).
+// S1: the roster in the user's locale's name order, ignoring case.
 std::vector<Employee> loadRoster(platform::db::Connection &db);
 // S2
 void addEmployee(platform::db::Connection &db, const QString &name, const QString &position);

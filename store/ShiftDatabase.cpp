@@ -173,7 +173,9 @@ void createDatabase(const QString &path, bool demo)
 
 namespace sql {
 
-Statement S1() { return {QStringLiteral("select * from tblemployee order by fldname collate nocase"), {}}; }
+// Names in the user's locale's order, ignoring case; times compared as times
+// of day, also where a hand-made file holds them as "07:00:00 PM".
+Statement S1() { return {QStringLiteral("select * from tblemployee order by fldname collate locale"), {}}; }
 
 Statement S2(const QString &name, const QString &position)
 {
@@ -193,8 +195,9 @@ Statement S4(int day, qint64 employeeId)
 Statement S5(int day, const QString &timeIn, const QString &timeOut, qint64 employeeId)
 {
     const QString in = storedTime(timeIn), out = storedTime(timeOut);
-    return {QStringLiteral("select * from %1 where ((fldtimein<=? and fldtimeout>=?) or "
-                           "(fldtimein<=? and fldtimeout>=?)) and fldempid=?")
+    return {QStringLiteral("select * from %1 where ((fldtimein<=? collate timeofday and fldtimeout>=? collate "
+                           "timeofday) or (fldtimein<=? collate timeofday and fldtimeout>=? collate timeofday)) "
+                           "and fldempid=?")
                 .arg(dayTableName(day)),
             {in, in, out, in, employeeId}};
 }
@@ -208,7 +211,7 @@ Statement S6(int day, qint64 employeeId, const QString &timeIn, const QString &t
 Statement S7(int day)
 {
     return {QStringLiteral("select a.fldid,fldname,fldtimein,fldtimeout from %1 a inner join tblEmployee b "
-                           "on a.fldempid=b.fldid order by fldtimein")
+                           "on a.fldempid=b.fldid order by fldtimein collate timeofday")
                 .arg(dayTableName(day)),
             {}};
 }
@@ -218,17 +221,23 @@ Statement S8(int day, qint64 shiftId)
     return {QStringLiteral("delete from %1 where fldid=?").arg(dayTableName(day)), {shiftId}};
 }
 
-Statement S9(int day) { return {QStringLiteral("select min(fldTimeIn) from %1").arg(dayQueryName(day)), {}}; }
+Statement S9(int day)
+{
+    return {QStringLiteral("select min(fldTimeIn collate timeofday) from %1").arg(dayQueryName(day)), {}};
+}
 
 // Also whether a shift of the day runs past midnight (its time out earlier than its time in).
 Statement S10(int day)
 {
-    return {QStringLiteral("select max(fldTimeOut), max(fldTimeOut<fldTimeIn) from %1").arg(dayQueryName(day)), {}};
+    return {QStringLiteral("select max(fldTimeOut collate timeofday), max(fldTimeOut<fldTimeIn collate timeofday) "
+                           "from %1")
+                .arg(dayQueryName(day)),
+            {}};
 }
 
 Statement S11()
 {
-    return {QStringLiteral("select fldid,fldName from tblEmployee order by fldName collate nocase"), {}};
+    return {QStringLiteral("select fldid,fldName from tblEmployee order by fldName collate locale"), {}};
 }
 
 Statement S12(int day, qint64 employeeId)

@@ -1,6 +1,7 @@
 #include "platform/db/Database.h"
 
 #include "platform/TimeText.h"
+#include "platform/db/Collations.h"
 
 #include <QRegularExpression>
 
@@ -32,24 +33,6 @@ const QString kTypeMismatch = QStringLiteral("Type mismatch");
 DatabaseError sqliteError(sqlite3 *db)
 {
     return DatabaseError(db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory"));
-}
-
-// "HH:MM:SS" exactly, the stored form; anything else is left to the lenient reader.
-std::optional<QTime> storedTime(const unsigned char *text, int length)
-{
-    if (length != 8 || text[2] != ':' || text[5] != ':')
-        return std::nullopt;
-    int parts[3];
-    for (int part = 0; part < 3; ++part) {
-        const unsigned char high = text[part * 3], low = text[part * 3 + 1];
-        if (high < '0' || high > '9' || low < '0' || low > '9')
-            return std::nullopt;
-        parts[part] = (high - '0') * 10 + (low - '0');
-    }
-    const QTime time(parts[0], parts[1], parts[2]);
-    if (!time.isValid())
-        return std::nullopt;
-    return time;
 }
 
 bool isTimeType(const char *declaredType)
@@ -197,7 +180,7 @@ private:
 
 // Whether a result column holds times of day. A column taken from a table or a
 // view carries its declared type. An aggregate carries none, so min(X) and
-// max(X) (which SQLite names by their own text when not renamed) count as
+// max(X), also with a collation, (which SQLite names by their own text when not renamed) count as
 // times when X is read from a TIME column: min and max return one of X's
 // values, so they keep its type. Any other expression is read as it is stored.
 bool isTimeColumn(sqlite3_stmt *stmt, int column, const ReadColumns &reads)
@@ -205,7 +188,7 @@ bool isTimeColumn(sqlite3_stmt *stmt, int column, const ReadColumns &reads)
     if (const char *declaredType = sqlite3_column_decltype(stmt, column))
         return isTimeType(declaredType);
     static const QRegularExpression aggregate(
-        QStringLiteral("^\\s*(?:min|max)\\s*\\(\\s*(?:\\w+\\s*\\.\\s*)?(\\w+)\\s*\\)\\s*$"),
+        QStringLiteral("^\\s*(?:min|max)\\s*\\(\\s*(?:\\w+\\s*\\.\\s*)?(\\w+)(?:\\s+collate\\s+\\w+)?\\s*\\)\\s*$"),
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = aggregate.match(QString::fromUtf8(sqlite3_column_name(stmt, column)));
     return match.hasMatch() && reads.readsTimeColumn(match.captured(1).toUtf8());
@@ -223,17 +206,12 @@ Value readValue(sqlite3_stmt *stmt, int column, bool timeColumn)
     default: {
         const auto *text = sqlite3_column_text(stmt, column);
         const int length = sqlite3_column_bytes(stmt, column);
+        // A file written by hand may hold the listed form ("07:00:00 AM").
         if (timeColumn) {
-            if (auto time = storedTime(text, length))
+            if (auto time = storedTimeOfDay(text, length))
                 return Value(*time);
         }
-        QString value = QString::fromUtf8(reinterpret_cast<const char *>(text), length);
-        if (timeColumn) {
-            // A file written by hand may hold the listed form ("07:00:00 AM").
-            if (auto time = platform::parseTimeText(value))
-                return Value(*time);
-        }
-        return Value(std::move(value));
+        return Value(QString::fromUtf8(reinterpret_cast<const char *>(text), length));
     }
     }
 }
@@ -355,6 +333,11 @@ void Connection::Open(const QString &connectionString)
     if (result != SQLITE_OK)
         fail();
     sqlite3_busy_timeout(db, 2000);
+    try {
+        registerCollations(db);
+    } catch (const DatabaseError &) {
+        fail();
+    }
     // SQLite reads the file lazily: read its schema now so that a file that is no
     // database fails here rather than at the first statement.
     if (sqlite3_exec(db, "select count(*) from sqlite_schema", nullptr, nullptr, nullptr) != SQLITE_OK)

@@ -6,6 +6,7 @@
 #include "tests/support/FailureOf.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -125,12 +126,32 @@ private slots:
         }
     }
 
-    void rosterIsInCaseInsensitiveNameOrder()
+    void rosterIsInTheLocalesNameOrderIgnoringCase_data()
     {
-        addEmployee(QStringLiteral("carl"));
-        addEmployee(QStringLiteral("aaron"));
-        addEmployee(QStringLiteral("Bea"));
-        QCOMPARE(rosterNames(m_db), QStringList({"aaron", "Ann", "Bea", "Bob", "carl"}));
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("order");
+        // The C locale names no language and sorts as English does.
+        const QStringList english{"aaron", "Ann", "Bea", "Bob", "carl", "Émile", "Östen", "Tom", "Zoë"};
+        QTest::newRow("C") << "C" << english;
+        QTest::newRow("en_US") << "en_US" << english;
+        QTest::newRow("sv_SE: Ö after Z") << "sv_SE"
+                                          << QStringList{"aaron", "Ann", "Bea", "Bob", "carl", "Émile", "Tom",
+                                                         "Zoë", "Östen"};
+    }
+
+    void rosterIsInTheLocalesNameOrderIgnoringCase()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QStringList, order);
+        for (const char *name : {"Tom", "carl", "Östen", "aaron", "Zoë", "Émile", "Bea"})
+            addEmployee(QString::fromUtf8(name));
+        // The user's locale is taken when the connection opens.
+        const QLocale user;
+        QLocale::setDefault(QLocale(locale));
+        m_db.Close();
+        m_db.Open(store::connectionString(m_folder->path()));
+        QLocale::setDefault(user);
+        QCOMPARE(rosterNames(m_db), order);
 
         QStringList viaS11;
         Recordset rs;
@@ -138,7 +159,48 @@ private slots:
         rs.Open(store::sql::S11(), m_db);
         for (; !rs.EOF_(); rs.MoveNext())
             viaS11 << rs.Fields(QStringLiteral("fldName")).toString();
-        QCOMPARE(viaS11, rosterNames(m_db));
+        QCOMPARE(viaS11, order);
+    }
+
+    // A file made by hand or by another tool may keep its times as the lists
+    // show them; they still compare as times of day.
+    void timesStoredAsListTextCompareAsTimes()
+    {
+        QTemporaryDir folder;
+        QFile file(store::databasePath(folder.path()));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        Connection db;
+        db.Open(store::connectionString(folder.path()));
+        for (const char *statement :
+             {"create table tblEmployee (fldid integer primary key, fldname text, fldposition text)",
+              "create table tblShiftMonday (fldid integer primary key, fldempid integer, fldtimein time, "
+              "fldtimeout time)",
+              "create view qryMonday as select a.fldid, fldempid, fldtimein, fldtimeout, fldposition "
+              "from tblShiftMonday a inner join tblEmployee b on a.fldempid = b.fldid",
+              "insert into tblEmployee values (1, 'Ann', 'Cook')",
+              "insert into tblShiftMonday values (1, 1, '07:00:00 PM', '09:00:00 PM')",
+              "insert into tblShiftMonday values (2, 1, '09:00:00 AM', '05:00:00 PM')"})
+            db.Execute({QString::fromLatin1(statement), {}});
+
+        // 4 PM to 6 PM touches 9 AM to 5 PM, 8 PM overnight starts inside 7 PM to 9 PM;
+        // 5:30 PM to 6:30 PM touches nothing.
+        QVERIFY(store::scheduleExists(db, Monday, 1, QStringLiteral("04:00:00 PM"), QStringLiteral("06:00:00 PM")));
+        QVERIFY(store::scheduleExists(db, Monday, 1, QStringLiteral("08:00:00 PM"), QStringLiteral("07:00:00 AM")));
+        QVERIFY(!store::scheduleExists(db, Monday, 1, QStringLiteral("05:30:00 PM"), QStringLiteral("06:30:00 PM")));
+
+        QStringList starts;
+        for (const store::ShiftRow &row : store::listDay(db, Monday))
+            starts << row.timeIn.toTime().toString(QStringLiteral("HH:mm"));
+        QCOMPARE(starts, QStringList({"09:00", "19:00"}));
+
+        Recordset rs;
+        rs.Open(store::sql::S9(Monday), db);
+        QCOMPARE(rs.Fields(0).toTime(), QTime(9, 0));
+        rs.Close();
+        rs.Open(store::sql::S10(Monday), db);
+        QCOMPARE(rs.Fields(0).toTime(), QTime(21, 0));
+        QCOMPARE(rs.Fields(1).toInt(), 0); // no shift runs past midnight
     }
 
     void quotesRoundTrip()
@@ -257,6 +319,13 @@ private slots:
         rs.Close();
         rs.Open(store::sql::S10(Monday), m_db);
         QCOMPARE(rs.Fields(0).toTime(), QTime(16, 0));
+        QCOMPARE(rs.Fields(1).toInt(), 0);
+        rs.Close();
+        // A shift past midnight (12:00 AM included) makes the day run to its end.
+        store::addSchedule(m_db, Tuesday, m_ann, "16:00", "12:00:00 AM");
+        rs.Open(store::sql::S10(Tuesday), m_db);
+        QCOMPARE(rs.Fields(0).toTime(), QTime(0, 0));
+        QCOMPARE(rs.Fields(1).toInt(), 1);
         rs.Close();
 
         rs.Open(store::sql::S12(Monday, m_bob), m_db);
