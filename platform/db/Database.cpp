@@ -180,9 +180,10 @@ private:
 
 // Whether a result column holds times of day. A column taken from a table or a
 // view carries its declared type. An aggregate carries none, so min(X) and
-// max(X), also with a collation, (which SQLite names by their own text when not renamed) count as
-// times when X is read from a TIME column: min and max return one of X's
-// values, so they keep its type. Any other expression is read as it is stored.
+// max(X), with or without a collation (SQLite names them by their own text
+// when not renamed), count as times when X is read from a TIME column: min and
+// max return one of X's values, so they keep its type. Any other expression is
+// read as it is stored.
 bool isTimeColumn(sqlite3_stmt *stmt, int column, const ReadColumns &reads)
 {
     if (const char *declaredType = sqlite3_column_decltype(stmt, column))
