@@ -72,7 +72,7 @@ void sheetJob(benchmark::State &state, int employees, const char *interval, cons
         store::createDatabase(store::databasePath(dir.path()), true);
     else
         fillRoster(dir.path(), employees);
-    QStringList args{QStringLiteral("--folder"), dir.path(),
+    QStringList args{QStringLiteral("sheet"), QStringLiteral("--folder"), dir.path(),
                      QStringLiteral("--out"), dir.filePath(QStringLiteral("week.xls")),
                      QStringLiteral("--week"), QStringLiteral("12/7/2026"),
                      QStringLiteral("--interval"), QString::fromLatin1(interval)};
@@ -80,7 +80,7 @@ void sheetJob(benchmark::State &state, int employees, const char *interval, cons
         args << QStringLiteral("--picture") << dir.filePath(QStringLiteral("week.") + QLatin1String(picture));
     for (auto _ : state) {
         QuietStdout quiet;
-        if (app::cli::sheetCommand(args) != app::cli::Done) {
+        if (app::cli::runCommand(args) != app::cli::Done) {
             state.SkipWithError("the sheet job failed");
             break;
         }

@@ -107,10 +107,15 @@ QString SystemEnvironment::tempFolder() const { return resolveTempFolder(); }
 
 void SystemEnvironment::openUrl(const QString &url) { QDesktopServices::openUrl(QUrl(url)); }
 
+bool displayAvailable()
+{
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
+           || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
 void useOffscreenWithoutDisplay()
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
-        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    if (!displayAvailable())
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 

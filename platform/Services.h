@@ -143,6 +143,10 @@ private:
     Services m_services;
 };
 
+// True when windows can be shown: a display, or a platform chosen with
+// QT_QPA_PLATFORM (such as offscreen).
+bool displayAvailable();
+
 // Headless runs (the command line, the benchmarks) draw offscreen when there is no
 // display; to be called before the application object exists.
 void useOffscreenWithoutDisplay();

@@ -13,7 +13,6 @@ namespace app::cli {
 
 namespace {
 
-const QString kFolderOption = QStringLiteral("folder");
 const QString kHelpOption = QStringLiteral("help");
 
 void writeLine(std::FILE *stream, const QString &text)
@@ -25,8 +24,29 @@ void writeLine(std::FILE *stream, const QString &text)
 
 } // namespace
 
-CommandArguments::CommandArguments(QString usage) : m_usage(std::move(usage))
+const QString kFolderOption = QStringLiteral("folder");
+
+QString exitCodesText()
 {
+    return QStringLiteral("Exit codes: %1 done, %2 refused by a rule, %3 bad arguments, %4 database error, "
+                          "%5 the sheet job reported errors.")
+        .arg(Done)
+        .arg(Refused)
+        .arg(BadArguments)
+        .arg(DatabaseFailure)
+        .arg(ReportFailure);
+}
+
+CommandArguments::CommandArguments(const CommandSpec &command) : m_usage(QString::fromUtf8(command.usage))
+{
+    for (const OptionSpec &option : command.options) {
+        QCommandLineOption parsed(QString::fromUtf8(option.name), QString::fromUtf8(option.description));
+        if (option.valueName)
+            parsed.setValueName(QString::fromUtf8(option.valueName));
+        if (option.defaultValue)
+            parsed.setDefaultValue(QString::fromUtf8(option.defaultValue));
+        m_parser.addOption(parsed);
+    }
     m_parser.addOption({kFolderOption, QStringLiteral("The folder of %1 (default: the program's folder).")
                                            .arg(store::kDatabaseFileName),
                         QStringLiteral("DIR")});
@@ -82,7 +102,8 @@ int CommandArguments::showHelp() const
     // of options, which includes the command's own ones.
     const QString help = m_parser.helpText();
     const qsizetype options = help.indexOf(QStringLiteral("Options:"));
-    printLine(usageText() + QStringLiteral("\n\n") + help.mid(options < 0 ? help.size() : options).trimmed());
+    printLine(usageText() + QStringLiteral("\n\n") + help.mid(options < 0 ? help.size() : options).trimmed()
+              + QStringLiteral("\n\n") + exitCodesText());
     return Done;
 }
 

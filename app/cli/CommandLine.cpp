@@ -1,33 +1,173 @@
 #include "app/cli/CommandLine.h"
 
 #include "app/cli/Commands.h"
-#include "platform/Services.h"
 #include "platform/ErrorTrap.h"
+#include "platform/Services.h"
+#include "store/ShiftDatabase.h"
 
 #include <QGuiApplication>
 
-#include <cstring>
 #include <memory>
 
 namespace app::cli {
 
 namespace {
 
-enum class Application { Core, Gui };
-
-struct Command {
-    const char *word;
-    int (*run)(const QStringList &args);
-    Application application;
-    ExitCode failure; // when a failure escapes the command
+constexpr OptionSpec kInitOptions[] = {
+    {"demo", nullptr, "Fill the new database with a sample roster and a week of shifts."},
 };
 
-constexpr Command kCommands[] = {
-    {"init", initCommand, Application::Core, DatabaseFailure},
-    {"employee", employeeCommand, Application::Core, DatabaseFailure},
-    {"shift", shiftCommand, Application::Core, DatabaseFailure},
-    {"sheet", sheetCommand, Application::Gui, ReportFailure},
+constexpr OptionSpec kSheetOptions[] = {
+    {"out", "FILE", "The workbook to write (.xls)."},
+    {"picture", "FILE", "Also write the picture of the sheet (.png or .bmp)."},
+    {"week", "TEXT", "The week text (default: today's date)."},
+    {"department", "TEXT", "The department name."},
+    {"interval", "STEP", "The time axis step: hourly, half-hour or 15-minutes.", "hourly"},
 };
+
+// The one table of commands: the overview, the help of each command and the
+// search for the command word among the options all come from it.
+constexpr CommandSpec kCommands[] = {
+    {"init", "shiftsched init [FOLDER] [--demo]", kInitOptions, initCommand, Application::Core, DatabaseFailure},
+    {"employee",
+     "shiftsched employee add NAME POSITION\n"
+     "shiftsched employee list\n"
+     "shiftsched employee delete ID",
+     {}, employeeCommand, Application::Core, DatabaseFailure},
+    {"shift",
+     "shiftsched shift add DAY EMPLOYEE-ID TIME-IN TIME-OUT\n"
+     "shiftsched shift list DAY\n"
+     "shiftsched shift delete DAY SHIFT-ID",
+     {}, shiftCommand, Application::Core, DatabaseFailure},
+    {"sheet",
+     "shiftsched sheet --out FILE.xls [--picture FILE.png|FILE.bmp] [--week TEXT] [--department TEXT] "
+     "[--interval hourly|half-hour|15-minutes]",
+     kSheetOptions, sheetCommand, Application::Gui, ReportFailure},
+};
+
+// The toolkit's own options of the desktop program that take a value
+// ("-platform offscreen", "-style fusion"), with one dash or two.
+constexpr const char *kWindowValueOptions[] = {"platform", "platformpluginpath", "platformtheme", "plugin",
+                                               "qwindowgeometry", "qwindowicon", "qwindowtitle", "style",
+                                               "stylesheet", "display", "geometry", "title", "session", "name"};
+constexpr const char *kWindowSwitches[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+
+const CommandSpec *findCommand(const QString &word)
+{
+    for (const CommandSpec &command : kCommands) {
+        if (word == QLatin1String(command.word))
+            return &command;
+    }
+    return nullptr;
+}
+
+// An option's name without its dashes and "=value"; empty for a word.
+QString optionName(const QString &argument)
+{
+    if (!argument.startsWith(QLatin1Char('-')) || argument.size() < 2)
+        return {};
+    const qsizetype dashes = argument.startsWith(QLatin1String("--")) ? 2 : 1;
+    return argument.mid(dashes).section(QLatin1Char('='), 0, 0);
+}
+
+bool takesValue(const QString &name)
+{
+    if (name == kFolderOption)
+        return true;
+    for (const CommandSpec &command : kCommands) {
+        for (const OptionSpec &option : command.options) {
+            if (option.valueName && name == QLatin1String(option.name))
+                return true;
+        }
+    }
+    for (const char *option : kWindowValueOptions) {
+        if (name == QLatin1String(option))
+            return true;
+    }
+    return false;
+}
+
+bool isWindowOption(const QString &name)
+{
+    for (const char *option : kWindowValueOptions) {
+        if (name == QLatin1String(option))
+            return true;
+    }
+    for (const char *option : kWindowSwitches) {
+        if (name == QLatin1String(option))
+            return true;
+    }
+    return false;
+}
+
+// What the arguments ask for, found in one pass: the position of the command
+// word (the first argument that is neither an option nor an option's value),
+// and the options that stand on their own.
+struct Scan {
+    qsizetype command = -1;
+    bool help = false;
+    bool version = false;
+    bool windowOptionsOnly = true;
+    bool platformChosen = false;
+};
+
+Scan scan(const QStringList &args)
+{
+    Scan found;
+    for (qsizetype index = 0; index < args.size(); ++index) {
+        const QString &argument = args[index];
+        if (argument == QLatin1String("--")) {
+            found.windowOptionsOnly = false;
+            if (index + 1 < args.size())
+                found.command = index + 1;
+            break;
+        }
+        const QString name = optionName(argument);
+        if (name.isEmpty()) {
+            found.command = index;
+            break;
+        }
+        found.help = found.help || name == QLatin1String("help") || name == QLatin1String("h");
+        found.version = found.version || name == QLatin1String("version");
+        found.windowOptionsOnly = found.windowOptionsOnly && isWindowOption(name);
+        found.platformChosen = found.platformChosen || name == QLatin1String("platform");
+        if (!argument.contains(QLatin1Char('=')) && takesValue(name))
+            ++index;
+    }
+    // A word after the command is its own; only the options before it were looked at.
+    for (qsizetype index = found.command + 1; found.command >= 0 && index < args.size(); ++index) {
+        if (args[index] == QLatin1String("--"))
+            break;
+        const QString name = optionName(args[index]);
+        found.version = found.version || name == QLatin1String("version");
+    }
+    return found;
+}
+
+QString overview()
+{
+    QStringList words, lines;
+    for (const CommandSpec &command : kCommands) {
+        words << QLatin1String(command.word);
+        lines << QString::fromUtf8(command.usage).replace(QLatin1Char('\n'), QLatin1String("\n  ")).prepend(QLatin1String("  "));
+        for (const OptionSpec &option : command.options)
+            lines << QStringLiteral("      --%1 %2")
+                         .arg((QLatin1String(option.name) + QLatin1Char(' ') + QLatin1String(option.valueName))
+                                  .trimmed()
+                                  .leftJustified(16),
+                              QString::fromUtf8(option.description));
+    }
+    return QStringLiteral("Usage: shiftsched [%1] ... [--folder DIR]\n"
+                          "Without a command the desktop program starts.\n\nCommands:\n%2\n\n"
+                          "Every command takes:\n"
+                          "  --folder DIR    the folder of %3 (default: the program's folder)\n"
+                          "  --help, -h      what the command takes\n"
+                          "  --version       the program's version\n\n%4")
+        .arg(words.join(QLatin1Char('|')), lines.join(QLatin1Char('\n')), store::kDatabaseFileName,
+             exitCodesText());
+}
+
+QString versionText() { return QStringLiteral("shiftsched " SHIFTSCHED_VERSION); }
 
 std::unique_ptr<QCoreApplication> makeApplication(Application kind, int &argc, char **argv)
 {
@@ -38,46 +178,64 @@ std::unique_ptr<QCoreApplication> makeApplication(Application kind, int &argc, c
     return std::make_unique<QGuiApplication>(argc, argv);
 }
 
-QString overview()
-{
-    QStringList words;
-    for (const Command &command : kCommands)
-        words << QLatin1String(command.word);
-    return QStringLiteral("Usage: shiftsched [%1] ... [--folder DIR]\n"
-                          "Without a command the desktop program starts; \"shiftsched COMMAND --help\" shows "
-                          "what a command takes.")
-        .arg(words.join(QLatin1Char('|')));
-}
-
 } // namespace
+
+int runCommand(const QStringList &args)
+{
+    const Scan found = scan(args);
+    if (found.version) {
+        printLine(versionText());
+        return Done;
+    }
+    const QString word = args.value(found.command);
+    const CommandSpec *command = findCommand(word);
+    if (!command) {
+        if (found.command < 0 && found.help) {
+            printLine(overview());
+            return Done;
+        }
+        printError((found.command < 0 ? QStringLiteral("shiftsched: name a command.\n")
+                                      : QStringLiteral("shiftsched: unknown command \"%1\".\n").arg(word))
+                   + overview());
+        return BadArguments;
+    }
+    QStringList rest = args;
+    rest.removeAt(found.command);
+    CommandArguments arguments(*command);
+    if (const auto finished = arguments.parseOrFinish(rest))
+        return *finished;
+    try {
+        return command->run(arguments);
+    } catch (...) {
+        printError(platform::describe(std::current_exception()));
+        return command->failure;
+    }
+}
 
 std::optional<int> runCommandLine(int argc, char **argv)
 {
-    if (argc < 2)
-        return std::nullopt;
-    const QString first = QString::fromLocal8Bit(argv[1]);
-    if (first == QLatin1String("--help") || first == QLatin1String("-h") || first == QLatin1String("help")) {
+    QStringList args;
+    for (int index = 1; index < argc; ++index)
+        args << QString::fromLocal8Bit(argv[index]);
+    const Scan found = scan(args);
+    if (found.command < 0 && found.windowOptionsOnly && !found.help && !found.version) {
+        // Without a display the toolkit would abort; say what works instead.
+        if (found.platformChosen || platform::displayAvailable())
+            return std::nullopt;
+        printError(QStringLiteral("shiftsched: there is no display to show the window on; the commands run "
+                                  "without one (see shiftsched --help)."));
+        return BadArguments;
+    }
+    if (found.command >= 0 && args[found.command] == QLatin1String("help")) {
         printLine(overview());
         return Done;
     }
-    for (const Command &command : kCommands) {
-        if (std::strcmp(argv[1], command.word) != 0)
-            continue;
-        const auto application = makeApplication(command.application, argc, argv);
-        try {
-            return command.run(QCoreApplication::arguments().mid(2));
-        } catch (...) {
-            printError(platform::describe(std::current_exception()));
-            return command.failure;
-        }
-    }
-    // The desktop program takes options only ("-platform offscreen"): a word is a
-    // mistyped command, which must not open a window in a script.
-    if (!first.startsWith(QLatin1Char('-'))) {
-        printError(QStringLiteral("shiftsched: unknown command \"%1\".\n").arg(first) + overview());
-        return BadArguments;
-    }
-    return std::nullopt;
+    const CommandSpec *command = findCommand(args.value(found.command));
+    if (!command || found.version)
+        return runCommand(args);
+    // The application may take its own options (-platform) out of the arguments.
+    const auto application = makeApplication(command->application, argc, argv);
+    return runCommand(QCoreApplication::arguments().mid(1));
 }
 
 } // namespace app::cli

@@ -1,16 +1,23 @@
 #pragma once
 // The command line: "init", "employee", "shift" and "sheet" run headless and
-// share their statements and rules with the windows; "--help" lists them. With
-// no argument, or with options only, the desktop program starts; an unknown
-// word is a bad argument.
+// share their statements and rules with the windows. Options may stand anywhere
+// ("shiftsched --folder X employee list"); "--help" lists every command,
+// "--version" prints the version. With no argument, or with the toolkit's own
+// window options only ("-platform offscreen"), the desktop program starts.
+
+#include <QStringList>
 
 #include <optional>
 
 namespace app::cli {
 
-// The exit code when argv names a command (or asks for help, or names none that
-// exists); nullopt to start the windows.
+// The exit code when argv names a command (or asks for help or the version, or
+// is not understood); nullopt to start the windows.
 std::optional<int> runCommandLine(int argc, char **argv);
+
+// Runs a command on the application object that already exists (a
+// QGuiApplication for "sheet"); args are the arguments after the program's name.
+int runCommand(const QStringList &args);
 
 // Exit codes.
 enum ExitCode { Done = 0, Refused = 1, BadArguments = 2, DatabaseFailure = 3, ReportFailure = 4 };

@@ -1,19 +1,22 @@
 #pragma once
 // The command-line commands and the small pieces they share.
 //
-// Each command is one function taking the arguments after its command word
-// ("shiftsched employee list --folder /x" gives employeeCommand {"list",
-// "--folder", "/x"}) and returning an exit code of app::cli::ExitCode.
+// Every command is one row of the command table (CommandLine.cpp): its word,
+// its usage forms, its own options, the kind of application it needs and the
+// function that runs it. runCommand finds the command word wherever it stands
+// among the options, makes nothing but the parsing of the rest, and hands the
+// parsed arguments to the command: "shiftsched --folder /x employee list" runs
+// employeeCommand with the positional arguments {"list"} and folder() "/x".
+// A new command or option is one more row or one more entry in a row.
 //
-// runCommandLine (CommandLine.cpp) makes the application object before it calls
-// a command, so a command never makes one of its own: a QCoreApplication for
-// init, employee and shift; a QGuiApplication for sheet, which draws pictures
-// (with QT_QPA_PLATFORM=offscreen when no display is available).
+// The application object exists before a command runs, so a command never makes
+// one of its own: a QCoreApplication for init, employee and shift; a
+// QGuiApplication for sheet, which draws pictures (offscreen without a display).
 //
 // Shared by every command:
-// - CommandArguments parses --folder DIR (or --folder=DIR) and --help (-h) on top
-//   of the command's own options and positional arguments, and prints the usage:
-//   on stdout for --help (exit Done), on stderr with the reason for bad arguments
+// - CommandArguments holds --folder DIR (or --folder=DIR), --help (-h) and the
+//   command's own options and positional arguments, and prints the usage: on
+//   stdout for --help (exit Done), on stderr with the reason for bad arguments
 //   (exit BadArguments).
 // - openDatabase opens the shift database of a folder with the exit-3 rules: a
 //   missing file prints the not-found text, any other failure the database's
@@ -32,35 +35,56 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 
 namespace app::cli {
 
-int initCommand(const QStringList &args);
-int employeeCommand(const QStringList &args);
-int shiftCommand(const QStringList &args);
-int sheetCommand(const QStringList &args);
+class CommandArguments;
+
+// One option of a command: a switch when valueName is null.
+struct OptionSpec {
+    const char *name;
+    const char *valueName;
+    const char *description;
+    const char *defaultValue = nullptr;
+};
+
+enum class Application { Core, Gui };
+
+struct CommandSpec {
+    const char *word;
+    // The usage forms without the options every command takes, one per line,
+    // e.g. "shiftsched shift list DAY".
+    const char *usage;
+    std::span<const OptionSpec> options;
+    int (*run)(const CommandArguments &arguments);
+    Application application;
+    ExitCode failure; // when a failure escapes the command
+};
+
+int initCommand(const CommandArguments &arguments);
+int employeeCommand(const CommandArguments &arguments);
+int shiftCommand(const CommandArguments &arguments);
+int sheetCommand(const CommandArguments &arguments);
 
 class CommandArguments {
 public:
-    // usage: the command's usage text without the "--folder DIR" and "--help"
-    // options, e.g. "shiftsched shift list DAY".
-    explicit CommandArguments(QString usage);
-
-    // The command's own options go here before parse().
-    QCommandLineParser &parser() { return m_parser; }
+    explicit CommandArguments(const CommandSpec &command);
 
     // False when the arguments are malformed (unknown option, missing value);
     // then badArguments() has the reason.
     bool parse(const QStringList &args);
-
     bool helpRequested() const;
     // parse() and --help together: nullopt to go on, else the exit code once the
     // usage is shown (for --help) or the bad arguments are reported.
     std::optional<int> parseOrFinish(const QStringList &args);
+
+    bool isSet(const QString &option) const { return m_parser.isSet(option); }
+    QString value(const QString &option) const { return m_parser.value(option); }
+    QStringList positional() const { return m_parser.positionalArguments(); }
     // The database's folder as an absolute, clean path: --folder, else the
     // program folder.
     QString folder() const;
-    QStringList positional() const { return m_parser.positionalArguments(); }
 
     // Prints the usage on stdout; returns Done.
     int showHelp() const;
@@ -76,6 +100,10 @@ private:
     QString m_error;
     QCommandLineParser m_parser;
 };
+
+// The options every command takes, and the exit codes, as the help shows them.
+extern const QString kFolderOption;
+QString exitCodesText();
 
 // Opens the shift database in folder on connection. Done, or DatabaseFailure
 // after printing the reason on stderr.

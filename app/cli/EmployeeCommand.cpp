@@ -57,14 +57,8 @@ int deleteEmployee(Connection &db, qint64 id)
 } // namespace
 
 // shiftsched employee add NAME POSITION | list | delete ID
-int employeeCommand(const QStringList &args)
+int employeeCommand(const CommandArguments &arguments)
 {
-    CommandArguments arguments(QStringLiteral("shiftsched employee add NAME POSITION\n"
-                                              "shiftsched employee list\n"
-                                              "shiftsched employee delete ID"));
-    if (const auto finished = arguments.parseOrFinish(args))
-        return *finished;
-
     const QStringList words = arguments.positional();
     const QString action = words.value(0);
     if (action == QLatin1String("add")) {

@@ -9,21 +9,14 @@ namespace app::cli {
 
 // shiftsched init [FOLDER] [--demo]: a new, empty database (or one with the demo
 // roster and week); an existing file is never overwritten.
-int initCommand(const QStringList &args)
+int initCommand(const CommandArguments &arguments)
 {
-    CommandArguments arguments(QStringLiteral("shiftsched init [FOLDER] [--demo]"));
-    const QString demoOption = QStringLiteral("demo");
-    arguments.parser().addOption(
-        {demoOption, QStringLiteral("Fill the new database with a sample roster and a week of shifts.")});
-    if (const auto finished = arguments.parseOrFinish(args))
-        return *finished;
-
     const QStringList positional = arguments.positional();
     if (positional.size() > 1)
         return arguments.badArguments(QStringLiteral("init takes one folder."));
     QString folder = arguments.folder();
     if (positional.size() == 1) {
-        if (arguments.parser().isSet(QStringLiteral("folder")))
+        if (arguments.isSet(kFolderOption))
             return arguments.badArguments(QStringLiteral("Give the folder either as FOLDER or with --folder."));
         folder = QDir(positional.front()).absolutePath();
     }
@@ -38,7 +31,7 @@ int initCommand(const QStringList &args)
         return Refused;
     }
     try {
-        store::createDatabase(path, arguments.parser().isSet(demoOption));
+        store::createDatabase(path, arguments.isSet(QStringLiteral("demo")));
     } catch (const platform::Error &error) {
         printError(error.description());
         return DatabaseFailure;

@@ -22,10 +22,6 @@ namespace app::cli {
 
 namespace {
 
-const QString kUsage = QStringLiteral(
-    "shiftsched sheet --out FILE.xls [--picture FILE.png|FILE.bmp] [--week TEXT] [--department TEXT] "
-    "[--interval hourly|half-hour|15-minutes]");
-
 enum class Interval { Hourly, HalfHour, QuarterHour };
 
 class CommandInputs final : public report::ReportInputs {
@@ -146,53 +142,33 @@ void savePicture(platform::MessageBoxes &messages, const QString &workbookPath, 
 
 } // namespace
 
-int sheetCommand(const QStringList &args)
+int sheetCommand(const CommandArguments &arguments)
 {
     excel::registerEngine();
 
-    CommandArguments arguments(kUsage);
-    QCommandLineParser &parser = arguments.parser();
-    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("The workbook to write (.xls)."),
-                                 QStringLiteral("FILE"));
-    const QCommandLineOption picture(QStringLiteral("picture"),
-                                     QStringLiteral("Also write the picture of the sheet (.png or .bmp)."),
-                                     QStringLiteral("FILE"));
-    const QCommandLineOption week(QStringLiteral("week"), QStringLiteral("The week text (default: today's date)."),
-                                  QStringLiteral("TEXT"));
-    const QCommandLineOption department(QStringLiteral("department"), QStringLiteral("The department name."),
-                                        QStringLiteral("TEXT"));
-    const QCommandLineOption interval(QStringLiteral("interval"),
-                                      QStringLiteral("The time axis step: hourly, half-hour or 15-minutes."),
-                                      QStringLiteral("STEP"), QStringLiteral("hourly"));
-    parser.addOptions({out, picture, week, department, interval});
-
-    if (!arguments.parse(args))
-        return arguments.badArguments();
-    if (arguments.helpRequested())
-        return arguments.showHelp();
     if (!arguments.positional().isEmpty())
         return arguments.badArguments(QStringLiteral("Unexpected argument: ") + arguments.positional().first());
-    const QString outPath = parser.value(out);
+    const QString outPath = arguments.value(QStringLiteral("out"));
     if (outPath.isEmpty())
         return arguments.badArguments(QStringLiteral("--out FILE.xls is required."));
-    const QString picturePath = parser.value(picture);
-    if (parser.isSet(picture)) {
+    const QString picturePath = arguments.value(QStringLiteral("picture"));
+    if (arguments.isSet(QStringLiteral("picture"))) {
         const QString suffix = QFileInfo(picturePath).suffix().toLower();
         if (suffix != QLatin1String("png") && suffix != QLatin1String("bmp"))
             return arguments.badArguments(QStringLiteral("--picture must name a .png or .bmp file."));
     }
-    const auto step = parseInterval(parser.value(interval));
+    const auto step = parseInterval(arguments.value(QStringLiteral("interval")));
     if (!step)
-        return arguments.badArguments(QStringLiteral("Unknown interval: ") + parser.value(interval));
+        return arguments.badArguments(QStringLiteral("Unknown interval: ") + arguments.value(QStringLiteral("interval")));
 
     platform::db::Connection connection;
     if (const int opened = openDatabase(arguments.folder(), connection); opened != Done)
         return opened;
 
     const platform::SystemClock clock;
-    const QString weekText = parser.isSet(week) ? parser.value(week)
+    const QString weekText = arguments.isSet(QStringLiteral("week")) ? arguments.value(QStringLiteral("week"))
                                                 : QLocale::system().toString(clock.today(), QLocale::ShortFormat);
-    const CommandInputs inputs(weekText, parser.value(department), *step);
+    const CommandInputs inputs(weekText, arguments.value(QStringLiteral("department")), *step);
 
     PrintingMessageBoxes messages;
     report::Globals globals;
@@ -200,14 +176,14 @@ int sheetCommand(const QStringList &args)
     const QString workbookPath = QFileInfo(outPath).absoluteFilePath();
     const bool saved = saveSchedule(builder, globals, messages, workbookPath);
     // A picture is only ever drawn from the workbook this run wrote.
-    if (saved && parser.isSet(picture))
+    if (saved && arguments.isSet(QStringLiteral("picture")))
         savePicture(messages, workbookPath, QFileInfo(picturePath).absoluteFilePath());
     connection.Close();
 
     if (messages.shown() > 0)
         return ReportFailure;
     printLine(workbookPath);
-    if (parser.isSet(picture))
+    if (arguments.isSet(QStringLiteral("picture")))
         printLine(QFileInfo(picturePath).absoluteFilePath());
     return Done;
 }

@@ -55,14 +55,8 @@ int deleteShift(Connection &db, int day, qint64 shiftId)
 } // namespace
 
 // shiftsched shift add DAY EMPLOYEE-ID TIME-IN TIME-OUT | list DAY | delete DAY SHIFT-ID
-int shiftCommand(const QStringList &args)
+int shiftCommand(const CommandArguments &arguments)
 {
-    CommandArguments arguments(QStringLiteral("shiftsched shift add DAY EMPLOYEE-ID TIME-IN TIME-OUT\n"
-                                              "shiftsched shift list DAY\n"
-                                              "shiftsched shift delete DAY SHIFT-ID"));
-    if (const auto finished = arguments.parseOrFinish(args))
-        return *finished;
-
     const QStringList words = arguments.positional();
     const QString action = words.value(0);
     const int expected = action == QLatin1String("add") ? 5 : action == QLatin1String("list") ? 2

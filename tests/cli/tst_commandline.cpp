@@ -154,12 +154,65 @@ private slots:
         QCOMPARE(help.code, 0);
         QVERIFY(help.out.startsWith(QStringLiteral("Usage: shiftsched employee add NAME POSITION")));
         QVERIFY(help.out.contains(QStringLiteral("--folder")));
+        QVERIFY(help.out.contains(QStringLiteral("Exit codes: 0 done")));
         QVERIFY(help.err.isEmpty());
 
+        // The overview names every command with its actions, arguments, options and exit codes.
         const Run overview = run({"--help"}, false);
         QCOMPARE(overview.code, 0);
         QVERIFY2(overview.out.startsWith(QStringLiteral("Usage: shiftsched [init|employee|shift|sheet]")),
                  qPrintable(overview.out));
+        for (const char *part :
+             {"init [FOLDER] [--demo]", "--demo", "employee add NAME POSITION", "employee list", "employee delete ID",
+              "shift add DAY EMPLOYEE-ID TIME-IN TIME-OUT", "shift list DAY", "shift delete DAY SHIFT-ID",
+              "sheet --out FILE.xls", "--picture FILE", "--interval STEP", "--folder DIR", "--version",
+              "Exit codes: 0 done, 1 refused by a rule, 2 bad arguments, 3 database error, 4 the sheet job"})
+            QVERIFY2(overview.out.contains(QLatin1String(part)), part);
+    }
+
+    // Options stand anywhere; an option or --version never starts the window, which
+    // (with no display, as here) could not even start.
+    void optionsAnywhere_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        const QString ann = QStringLiteral("1\tAnn\tCook\n"), version = QStringLiteral("shiftsched " SHIFTSCHED_VERSION "\n");
+        QTest::newRow("folder first") << QStringList{"--folder", "FOLDER", "employee", "list"} << 0 << ann << "";
+        QTest::newRow("folder between") << QStringList{"employee", "--folder", "FOLDER", "list"} << 0 << ann << "";
+        QTest::newRow("folder= first") << QStringList{"--folder=FOLDER", "employee", "list"} << 0 << ann << "";
+        QTest::newRow("value like a command") << QStringList{"--week", "employee", "sheet", "--help"} << 0
+                                              << "Usage: shiftsched sheet" << "";
+        QTest::newRow("version") << QStringList{"--version"} << 0 << version << "";
+        QTest::newRow("version after options") << QStringList{"--folder", "FOLDER", "--version"} << 0 << version << "";
+        QTest::newRow("version after a command") << QStringList{"employee", "list", "--version"} << 0 << version << "";
+        QTest::newRow("window option, version") << QStringList{"-platform", "offscreen", "--version"} << 0 << version
+                                                << "";
+        QTest::newRow("options, no command") << QStringList{"--folder", "FOLDER"} << 2 << ""
+                                             << "shiftsched: name a command.\nUsage: shiftsched [";
+        QTest::newRow("unknown option, no command") << QStringList{"--fast"} << 2 << ""
+                                                    << "shiftsched: name a command.";
+        QTest::newRow("no display") << QStringList{} << 2 << "" << "shiftsched: there is no display";
+        QTest::newRow("no display, window option") << QStringList{"-style", "fusion"} << 2 << ""
+                                                   << "shiftsched: there is no display";
+    }
+
+    void optionsAnywhere()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QCOMPARE(addEmployee(QStringLiteral("Ann")), 1);
+        QProcessEnvironment noDisplay = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            noDisplay.remove(QLatin1String(name));
+        args.replaceInStrings(QStringLiteral("FOLDER"), m_folder);
+        const Run result = run(args, false, noDisplay);
+        QCOMPARE(result.code, code);
+        QVERIFY2(out.isEmpty() ? result.out.isEmpty() : result.out.startsWith(out), qPrintable(result.out));
+        QVERIFY2(err.isEmpty() ? result.err.isEmpty() : result.err.startsWith(err), qPrintable(result.err));
     }
 
     void employeesRoundTripInNameOrder()
