@@ -1,6 +1,7 @@
 #include "platform/spreadsheet/Excel.h"
 
 #include "platform/spreadsheet/Address.h"
+#include "platform/spreadsheet/EngineState.h"
 #include "platform/xls/Display.h"
 #include "platform/xls/XlsFile.h"
 
@@ -19,16 +20,11 @@ namespace excel {
 
 namespace {
 
-const QString kDisconnected =
-    QStringLiteral("Automation error: the object invoked has disconnected from its clients (the application has quit)");
-const QString kNotSet = platform::objectNotSet().description();
 const QString kSubscript = QStringLiteral("Subscript out of range");
 constexpr int kMaxCellText = 32767;
 constexpr double kMaxRowHeight = 409.0;
 constexpr double kMaxColumnWidth = 255.0;
 constexpr int xlLineStyleNone = -4142;
-
-[[noreturn]] void fail(const QString &description) { throw AutomationError(description); }
 
 QString unableToSet(const char *property, const char *className, const QString &why)
 {
@@ -51,123 +47,7 @@ bool isWholeSheet(const xls::CellRange &r) { return spansAllColumns(r) && spansA
 
 } // namespace
 
-// ---------------------------------------------------------------------------
-// State
-
-struct SheetSlot {
-    std::uint64_t id = 0;
-    xls::CellRange selection{};
-    int selectionKind = 0; // Range::Kind of the selection
-};
-
-struct Book {
-    xls::Workbook model;
-    std::vector<SheetSlot> sheetSlots; // parallel to model.sheets
-    bool open = true;
-};
-
-struct State {
-    bool quit = false;
-    bool visible = false;
-    bool screenUpdating = true;
-    bool displayAlerts = true;
-    bool enableEvents = true;
-    int enableCancelKey = xlInterrupt;
-    int cursor = xlDefault;
-    std::vector<std::shared_ptr<Book>> books; // open workbooks, in order of opening
-    std::shared_ptr<Book> active;
-    std::uint64_t nextSheetId = 1;
-    int runningToken = 0;
-
-    void checkAlive() const
-    {
-        if (quit)
-            fail(kDisconnected);
-    }
-    void addSlots(Book &book)
-    {
-        book.sheetSlots.clear();
-        for (std::size_t i = 0; i < book.model.sheets.size(); ++i)
-            book.sheetSlots.push_back(SheetSlot{nextSheetId++, {}, 0});
-    }
-    Book &activeBook()
-    {
-        checkAlive();
-        if (!active)
-            fail(kNotSet + QStringLiteral(" (no workbook is open)"));
-        return *active;
-    }
-};
-
-struct SheetRef {
-    std::shared_ptr<State> state;
-    std::shared_ptr<Book> book;
-    std::uint64_t id = 0;
-};
-
-// Builds handles for code outside the handle classes.
-struct Access {
-    // kind: 0 cells, 1 rows, 2 columns (Range::Kind)
-    static Range range(std::shared_ptr<SheetRef> sheet, const xls::CellRange &cells, int kind)
-    {
-        Range range;
-        range.m_sheet = std::move(sheet);
-        range.m_range = cells;
-        range.m_kind = Range::Kind(kind);
-        return range;
-    }
-};
-
 namespace {
-
-struct Target {
-    State &state;
-    Book &book;
-    int index;
-    xls::Sheet &sheet;
-    SheetSlot &slot;
-};
-
-Target resolve(const std::shared_ptr<SheetRef> &ref)
-{
-    if (!ref)
-        fail(kNotSet);
-    ref->state->checkAlive();
-    Book &book = *ref->book;
-    if (!book.open)
-        fail(QStringLiteral("Automation error: the workbook has been closed"));
-    for (std::size_t i = 0; i < book.sheetSlots.size(); ++i)
-        if (book.sheetSlots[i].id == ref->id)
-            return Target{*ref->state, book, int(i), book.model.sheets[i], book.sheetSlots[i]};
-    fail(QStringLiteral("Automation error: the worksheet has been deleted"));
-}
-
-std::shared_ptr<SheetRef> makeRef(const std::shared_ptr<State> &state, const std::shared_ptr<Book> &book, int index)
-{
-    return std::make_shared<SheetRef>(SheetRef{state, book, book->sheetSlots.at(std::size_t(index)).id});
-}
-
-std::shared_ptr<SheetRef> activeSheetRef(const std::shared_ptr<State> &state)
-{
-    Book &book = state->activeBook();
-    return makeRef(state, state->active, book.model.activeSheet);
-}
-
-void alive(const std::shared_ptr<State> &state)
-{
-    if (!state)
-        fail(kNotSet);
-    state->checkAlive();
-}
-
-std::shared_ptr<Book> bookOf(const std::shared_ptr<State> &state, const std::shared_ptr<void> &identity)
-{
-    alive(state);
-    auto book = std::static_pointer_cast<Book>(identity);
-    if (!book || !book->open)
-        fail(QStringLiteral("Automation error: the workbook has been closed"));
-    return book;
-}
 
 // ---------------------------------------------------------------------------
 // Cells and formats
@@ -560,29 +440,6 @@ void clearFacingLines(Target &t, const xls::CellRange &range)
     }
 }
 
-bool overlaps(const xls::CellRange &a, const xls::CellRange &b) { return intersect(a, b).has_value(); }
-
-// The range grown until it cuts through no merged area: a merged cell is
-// selected, merged or swallowed only as a whole.
-xls::CellRange withWholeMerges(const xls::Sheet &sheet, xls::CellRange area)
-{
-    for (bool grown = true; grown;) {
-        grown = false;
-        for (const auto &merge : sheet.merges) {
-            if (!overlaps(merge, area))
-                continue;
-            const xls::CellRange joined{std::min(area.firstRow, merge.firstRow), std::max(area.lastRow, merge.lastRow),
-                                        std::min(area.firstColumn, merge.firstColumn),
-                                        std::max(area.lastColumn, merge.lastColumn)};
-            if (joined != area) {
-                area = joined;
-                grown = true;
-            }
-        }
-    }
-    return area;
-}
-
 const xls::CellRange *mergeAt(const xls::Sheet &sheet, int row, int column)
 {
     for (const auto &merge : sheet.merges)
@@ -737,18 +594,6 @@ int Border::ColorIndex() const
 // ---------------------------------------------------------------------------
 // Range
 
-void Range::Select()
-{
-    Target t = resolve(m_sheet);
-    if (t.state.active.get() != &t.book || t.book.model.activeSheet != t.index)
-        fail(QStringLiteral("Select method of Range class failed: the range is not on the active sheet"));
-    // Selecting part of a merged cell selects all of it, as in a spreadsheet, so
-    // the line drawn under "L1:L1" runs under the whole merged week text.
-    // Whole rows and columns keep their own extent.
-    t.slot.selection = m_kind == Kind::Cells ? withWholeMerges(t.sheet, m_range) : m_range;
-    t.slot.selectionKind = int(m_kind);
-}
-
 void Range::Merge()
 {
     Target t = resolve(m_sheet);
@@ -756,7 +601,7 @@ void Range::Merge()
         return;
     // A merge swallows every merged area it touches.
     const xls::CellRange area = withWholeMerges(t.sheet, m_range);
-    std::erase_if(t.sheet.merges, [&](const xls::CellRange &merge) { return overlaps(merge, area); });
+    std::erase_if(t.sheet.merges, [&](const xls::CellRange &merge) { return merge.overlaps(area); });
     // Only the top-left value survives.
     for (int row = area.firstRow; row <= area.lastRow; ++row) {
         auto it = t.sheet.cells.lower_bound(xls::cellKey(row, area.firstColumn));
@@ -782,7 +627,7 @@ void Range::Clear()
         return;
     }
     eraseRecords(t.sheet, m_range);
-    std::erase_if(t.sheet.merges, [&](const xls::CellRange &merge) { return overlaps(merge, m_range); });
+    std::erase_if(t.sheet.merges, [&](const xls::CellRange &merge) { return merge.overlaps(m_range); });
     clearFacingLines(t, m_range);
 }
 
@@ -1465,21 +1310,6 @@ Range Application::Cells()
 {
     m_state->checkAlive();
     return Access::range(activeSheetRef(m_state), {0, xls::kMaxRows - 1, 0, xls::kMaxColumns - 1}, 0);
-}
-
-Range Application::ActiveCell()
-{
-    auto ref = activeSheetRef(m_state);
-    const xls::CellRange selection = resolve(ref).slot.selection;
-    return Access::range(std::move(ref),
-                         {selection.firstRow, selection.firstRow, selection.firstColumn, selection.firstColumn}, 0);
-}
-
-Range Application::Selection()
-{
-    auto ref = activeSheetRef(m_state);
-    const SheetSlot slot = resolve(ref).slot;
-    return Access::range(std::move(ref), slot.selection, slot.selectionKind);
 }
 
 Worksheet Application::ActiveSheet()

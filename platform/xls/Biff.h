@@ -19,6 +19,7 @@ enum Record : std::uint16_t {
     kProtect = 0x0012,
     kPassword = 0x0013,
     kWindowProtect = 0x0019,
+    kSelection = 0x001D,
     kDateMode = 0x0022,
     kLeftMargin = 0x0026,
     kRightMargin = 0x0027,

@@ -88,6 +88,11 @@ struct CellRange { // inclusive, 0-based
     {
         return row >= firstRow && row <= lastRow && column >= firstColumn && column <= lastColumn;
     }
+    bool overlaps(const CellRange &other) const
+    {
+        return firstRow <= other.lastRow && other.firstRow <= lastRow && firstColumn <= other.lastColumn
+               && other.firstColumn <= lastColumn;
+    }
     auto operator<=>(const CellRange &) const = default;
 };
 
@@ -120,6 +125,9 @@ struct Sheet {
     // Format of cells that hold no record of their own (set by formatting the whole sheet).
     std::uint32_t defaultFormat = 0;
     PageSetup pageSetup;
+    // Where the sheet opens: the selected cells and the active cell among them.
+    CellRange selection{};
+    int activeRow = 0, activeColumn = 0;
 
     const Cell *find(int row, int column) const
     {

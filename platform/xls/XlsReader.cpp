@@ -436,9 +436,31 @@ private:
         case kWsBool:
             m_fitToPage = data.u16(0) & kFitToPage;
             break;
+        case kSelection:
+            readSelection(data);
+            break;
         default:
             break;
         }
+    }
+
+    // The top-left pane's active cell and the selected range it lies in; a sheet
+    // split into panes lists one SELECTION per pane.
+    void readSelection(const Data &data)
+    {
+        if (data.u8(0) != 3)
+            return;
+        const int activeRow = data.u16(1), activeColumn = data.u16(3);
+        const unsigned index = data.u16(5), count = data.u16(7);
+        if (index >= count || activeColumn >= kMaxColumns)
+            return;
+        const std::size_t at = 9 + 6 * std::size_t(index);
+        const CellRange range{int(data.u16(at)), int(data.u16(at + 2)), int(data.u8(at + 4)), int(data.u8(at + 5))};
+        if (range.firstRow > range.lastRow || range.firstColumn > range.lastColumn)
+            return;
+        m_sheet.selection = range;
+        m_sheet.activeRow = activeRow;
+        m_sheet.activeColumn = activeColumn;
     }
 
     static double rkValue(std::uint32_t rk)

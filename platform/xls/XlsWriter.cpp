@@ -374,6 +374,23 @@ void writeWindow2(RecordStream &out, bool active)
     out.record(kWindow2, Bytes{}.u16(active ? 0x06B6 : 0x00B6).u16(0).u16(0).u16(64).u16(0).u16(0).u16(0).u32(0));
 }
 
+// The sheet's one pane (3) with its active cell and one selected range, so the
+// file opens where it was left.
+void writeSelection(RecordStream &out, const Sheet &sheet)
+{
+    const CellRange &range = sheet.selection;
+    out.record(kSelection, Bytes{}
+                               .u8(3)
+                               .u16(static_cast<unsigned>(sheet.activeRow))
+                               .u16(static_cast<unsigned>(sheet.activeColumn))
+                               .u16(0)
+                               .u16(1)
+                               .u16(static_cast<unsigned>(range.firstRow))
+                               .u16(static_cast<unsigned>(range.lastRow))
+                               .u8(static_cast<unsigned>(range.firstColumn))
+                               .u8(static_cast<unsigned>(range.lastColumn)));
+}
+
 void writeMergedCells(RecordStream &out, const std::vector<CellRange> &merges)
 {
     for (std::size_t start = 0; start < merges.size(); start += kMergesPerRecord) {
@@ -496,6 +513,7 @@ void writeSheet(RecordStream &out, const Workbook &workbook, const Sheet &sheet,
     writeDimensions(out, sheet);
     writeCells(out, sheet, workbook.formats.size(), strings);
     writeWindow2(out, active);
+    writeSelection(out, sheet);
     writeMergedCells(out, sheet.merges);
     writeEof(out);
 }

@@ -4,6 +4,7 @@
 
 #include "preview/TemplateRun.h"
 
+#include "platform/xls/XlsFile.h"
 #include "preview/Form3.h"
 #include "tests/support/ProgramFolder.h"
 
@@ -141,13 +142,20 @@ private slots:
         QCOMPARE(form3->Picture1->pos(), QPoint(0, 0));
         QCOMPARE(form3->Picture1->size(), QSize(form3->sourceWidth(), form3->sourceHeight()));
 
-        // The saved workbook holds the one sheet.
+        // The saved workbook holds the one sheet, active and opening at B6 as the run left it.
         excel::Application reader;
         excel::Workbook book = reader.Workbooks().Open(path);
         QCOMPARE(book.Sheets().count(), 1);
         QCOMPARE(book.Sheets().Item(1).name(), QStringLiteral("Shift Schedule"));
+        QCOMPARE(reader.ActiveCell().address(), (xls::CellRange{5, 5, 1, 1}));
+        QCOMPARE(reader.Selection().address(), (xls::CellRange{5, 5, 1, 1}));
         book.Close();
         reader.Quit();
+        const xls::Workbook saved = xls::loadWorkbook(QFile::encodeName(path).toStdString());
+        QCOMPARE(saved.activeSheet, 0);
+        QCOMPARE(saved.sheets.at(0).selection, (xls::CellRange{5, 5, 1, 1}));
+        QCOMPARE(saved.sheets.at(0).activeRow, 5);
+        QCOMPARE(saved.sheets.at(0).activeColumn, 1);
     }
 
     void everyNameIsVelmarAndEightDigits()

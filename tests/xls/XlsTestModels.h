@@ -77,6 +77,10 @@ inline xls::Workbook richWorkbook()
     notes.pageSetup.paperSize = 1;
     notes.pageSetup.printComments = 16;
 
+    schedule.selection = {5, 5, 1, 3};
+    schedule.activeRow = 5;
+    schedule.activeColumn = 2;
+
     workbook.sheets = {schedule, notes};
     workbook.activeSheet = 1;
     return workbook;
@@ -135,6 +139,9 @@ inline void compareWorkbooks(const xls::Workbook &actual, const xls::Workbook &e
         QCOMPARE(a.rowHeights, e.rowHeights);
         QCOMPARE(describe(actual.formats.at(a.defaultFormat)), describe(expected.formats.at(e.defaultFormat)));
         QVERIFY(a.pageSetup == e.pageSetup);
+        QCOMPARE(a.selection, e.selection);
+        QCOMPARE(a.activeRow, e.activeRow);
+        QCOMPARE(a.activeColumn, e.activeColumn);
     }
 }
 

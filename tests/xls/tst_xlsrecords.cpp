@@ -188,6 +188,26 @@ private slots:
         QCOMPARE(nth(all, 0x0225), QByteArray("25 02 04 00 01 00 ff 00"));
     }
 
+    void activeSheetIsSelectedAndOpensAtItsActiveCell()
+    {
+        Workbook workbook = oneSheet();
+        workbook.sheets.emplace_back().name = "Other";
+        workbook.sheets[0].selection = {5, 6, 1, 2};
+        workbook.sheets[0].activeRow = 5;
+        workbook.sheets[0].activeColumn = 1;
+        const auto all = recordsOf(workbook);
+        // WINDOW2: the active sheet is selected and active (0x06B6), the other neither.
+        QCOMPARE(nth(all, 0x023E, 0), QByteArray("3e 02 12 00 b6 06 00 00 00 00 40 00 00 00 00 00 00 00 00 00 00 00"));
+        QCOMPARE(nth(all, 0x023E, 1), QByteArray("3e 02 12 00 b6 00 00 00 00 00 40 00 00 00 00 00 00 00 00 00 00 00"));
+        // SELECTION right after it: pane 3, active cell B6, one range B6:C7; a new sheet at A1.
+        QCOMPARE(nth(all, 0x001D, 0), QByteArray("1d 00 0f 00 03 05 00 01 00 00 00 01 00 05 00 06 00 01 02"));
+        QCOMPARE(nth(all, 0x001D, 1), QByteArray("1d 00 0f 00 03 00 00 00 00 00 00 01 00 00 00 00 00 00 00"));
+        for (std::size_t i = 1; i < all.size(); ++i) {
+            if (all[i].id == 0x001D)
+                QCOMPARE(all[i - 1].id, std::uint16_t(0x023E));
+        }
+    }
+
     void pageSetupFitsOnOnePage()
     {
         Sheet sheet;
