@@ -3,8 +3,13 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 
 namespace preview {
+
+namespace {
+constexpr int kLargestPictureMB = 2048;
+} // namespace
 
 bool IsExcelRunning()
 {
@@ -56,8 +61,22 @@ void SaveUsedRangePicture(excel::Workbook &workbook, const QString &path)
     const QImage picture = QGuiApplication::clipboard()->image();
     if (picture.isNull())
         throw platform::Error(QStringLiteral("The clipboard holds no picture of the sheet to save as '%1'").arg(path));
+    SavePictureFile(picture, path);
+}
+
+void SavePictureFile(const QImage &picture, const QString &path)
+{
     if (!picture.save(path, "BMP"))
         throw platform::Error(QStringLiteral("The picture of the sheet could not be saved as '%1'").arg(path));
+}
+
+QImage LoadPictureFile(const QString &path)
+{
+    QImageReader reader(path);
+    // The file is the run's own picture of the sheet: only QImage's own bound
+    // (2 GB) limits it, not the reader's default guard against foreign files.
+    reader.setAllocationLimit(kLargestPictureMB);
+    return reader.read();
 }
 
 } // namespace preview

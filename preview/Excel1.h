@@ -6,6 +6,7 @@
 #include "platform/Services.h"
 #include "platform/spreadsheet/Excel.h"
 
+#include <QImage>
 #include <QString>
 #include <memory>
 
@@ -22,8 +23,15 @@ bool WarnIfExcelRunning(platform::MessageBoxes &messages);
 std::shared_ptr<excel::Application> OpenWorkbookInNewExcel(const QString &path);
 
 // Copies the workbook's active sheet's used range as a picture to the clipboard
-// and writes the clipboard's image as BMP to path; nothing when the used range
-// ends in row 1. Failures travel to the caller.
+// and writes the clipboard's image as BMP to path (SavePictureFile); nothing when
+// the used range ends in row 1. Failures travel to the caller.
 void SaveUsedRangePicture(excel::Workbook &workbook, const QString &path);
+
+// The run's picture file: written as BMP, and read back for the preview window
+// whatever its size (a big roster's week is a picture of several hundred MB).
+// Saving raises platform::Error; loading gives a null image for a file that
+// holds no readable picture.
+void SavePictureFile(const QImage &picture, const QString &path);
+QImage LoadPictureFile(const QString &path);
 
 } // namespace preview

@@ -178,7 +178,9 @@ void TemplateRun::GenerateReport0(int argument)
         // A run without a readable picture shows an empty viewport rather than the
         // previous run's picture beside the new workbook.
         QImage picture;
-        const bool loaded = platform::FileExists(picturePath) && picture.load(picturePath);
+        if (platform::FileExists(picturePath))
+            picture = LoadPictureFile(picturePath);
+        const bool loaded = !picture.isNull();
         d->form3->setPicture(loaded ? picture : QImage());
         if (!loaded)
             throw platform::Error(platform::FileExists(picturePath) ? QStringLiteral("Invalid picture")

@@ -5,6 +5,7 @@
 #include "preview/TemplateRun.h"
 
 #include "platform/xls/XlsFile.h"
+#include "preview/Excel1.h"
 #include "preview/Form3.h"
 #include "tests/support/ProgramFolder.h"
 
@@ -156,6 +157,33 @@ private slots:
         QCOMPARE(saved.sheets.at(0).selection, (xls::CellRange{5, 5, 1, 1}));
         QCOMPARE(saved.sheets.at(0).activeRow, 5);
         QCOMPARE(saved.sheets.at(0).activeColumn, 1);
+    }
+
+    void aBigRostersPictureSurvivesItsFile()
+    {
+        // A week of 101 employees on a 24-hour, 15-minute axis: 7,705 x 12,330 px,
+        // a BMP of 285 MB. Whatever writes and reads the run's picture file must
+        // take it, or the preview shows "Invalid picture" and nothing.
+        const QSize size(7705, 12330);
+        const QString path = t->environment.tempFolder() + QStringLiteral("/temp.bmp");
+        {
+            QImage picture(size, QImage::Format_RGB32);
+            picture.fill(Qt::white);
+            picture.setPixel(size.width() - 1, size.height() - 1, qRgb(0x00, 0x33, 0x66));
+            picture.setPixel(0, size.height() / 2, qRgb(0x96, 0x96, 0x96));
+            preview::SavePictureFile(picture, path);
+        }
+        const QImage loaded = preview::LoadPictureFile(path);
+        QFile::remove(path);
+        QCOMPARE(loaded.size(), size);
+        QCOMPARE(loaded.pixel(size.width() - 1, size.height() - 1), qRgb(0x00, 0x33, 0x66));
+        QCOMPARE(loaded.pixel(0, size.height() / 2), qRgb(0x96, 0x96, 0x96));
+        QCOMPARE(loaded.pixel(size.width() / 2, 0), qRgb(0xFF, 0xFF, 0xFF));
+        // A file that is no picture still gives none.
+        QFile junk(path);
+        QVERIFY(junk.open(QIODevice::WriteOnly) && junk.write("BM no picture") > 0);
+        junk.close();
+        QVERIFY(preview::LoadPictureFile(path).isNull());
     }
 
     void everyNameIsVelmarAndEightDigits()
