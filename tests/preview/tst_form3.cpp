@@ -209,7 +209,7 @@ private slots:
         QVERIFY(!form->HScroll1->isEnabled());
     }
 
-    void tooLargeAZoomFallsBackToOne()
+    void tooLargeAZoomInKeepsTheShownZoom()
     {
         present(3300, 300);
         form->HScroll1->setValue(5);
