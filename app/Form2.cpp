@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <limits>
+
 namespace app {
 
 Form2::Form2(Form1 &form1)
@@ -26,10 +28,13 @@ Form2::Form2(Form1 &form1)
     m_label1[1] = new QLabel(QStringLiteral("Name:"), this);
     m_label1[1]->setGeometry(twipsRect(120, 180, 540, 225));
     m_txtName = new QLineEdit(this);
+    // No silent cut at the line edit's own limit (a cell's): Save refuses a longer text and says why.
+    m_txtName->setMaxLength(std::numeric_limits<int>::max());
     m_txtName->setGeometry(twipsRect(960, 120, 3480, 345));
     m_label1[0] = new QLabel(QStringLiteral("Position:"), this);
     m_label1[0]->setGeometry(twipsRect(120, 660, 735, 225));
     m_txtPosition = new QLineEdit(this);
+    m_txtPosition->setMaxLength(std::numeric_limits<int>::max());
     m_txtPosition->setGeometry(twipsRect(960, 600, 3480, 345));
 
     m_pushButton4 = new QPushButton(QStringLiteral("Save"), this);
@@ -55,10 +60,11 @@ Form2::Form2(Form1 &form1)
 
 void Form2::Form_Load()
 {
-    platform::UseSystemBackColors(this);
-    setWindowIcon(applicationIcon());
-    platform::CenterForm(this);
-    m_pointer->setMouseIcon(platform::loadHandCursor(m_form1.services().environment.programFolder()));
+    platform::ErrorTrap trap(m_form1.services().messages, QStringLiteral("Form2.Form_Load"));
+    trap(100, [&] { platform::UseSystemBackColors(this); });
+    trap(101, [&] { setWindowIcon(applicationIcon()); });
+    trap(102, [&] { platform::CenterForm(this); });
+    trap(103, [&] { m_pointer->setMouseIcon(platform::loadHandCursor(m_form1.services().environment.programFolder())); });
 }
 
 void Form2::PushButton4_Click()
@@ -67,6 +73,11 @@ void Form2::PushButton4_Click()
     const QString position = m_txtPosition->text();
     if (name.isEmpty() || position.isEmpty())
         return;
+    // The dialog stays open with the text, so the user can shorten it.
+    if (const QString tooLong = store::employeeTooLong(name, position); !tooLong.isEmpty()) {
+        m_form1.services().messages.show({tooLong, platform::kAppTitle, platform::MessageIcon::Warning});
+        return;
+    }
     platform::ErrorTrap trap(m_form1.services().messages, QStringLiteral("Form2.PushButton4_Click"));
     trap(100, [&] { store::addEmployee(m_form1.dbConnection(), name, position); });
     trap(101, [&] { m_form1.loadEmployees(); });

@@ -10,13 +10,24 @@ MousePointer::MousePointer(QWidget &window) : QObject(&window), m_window(window)
 void MousePointer::setValue(int pointer)
 {
     m_value = pointer;
-    m_window.setCursor(cursor());
+    show();
 }
 
 void MousePointer::setMouseIcon(std::optional<QCursor> icon)
 {
     m_icon = std::move(icon);
-    m_window.setCursor(cursor());
+    show();
+}
+
+void MousePointer::show()
+{
+    // The custom picture belongs to the buttons: every other control (the picture,
+    // the scroll bars, the lists) shows its own arrow once the pointer leaves a
+    // button, though no rule has reset the value yet. The hourglass covers all.
+    const QCursor shown = cursor();
+    m_window.setCursor(m_value == vbCustom ? QCursor(Qt::ArrowCursor) : shown);
+    for (QObject *button : std::as_const(m_buttons))
+        static_cast<QWidget *>(button)->setCursor(shown);
 }
 
 QCursor MousePointer::cursor() const
@@ -47,6 +58,7 @@ void MousePointer::watchButtons(const QList<QWidget *> &buttons)
         // Moves without a button pressed reach object filters only on tracked widgets.
         button->setMouseTracking(true);
         button->installEventFilter(this);
+        button->setCursor(cursor());
     }
 }
 

@@ -31,7 +31,8 @@ public:
     // The custom picture shown for 99; nothing keeps the arrow.
     void setMouseIcon(std::optional<QCursor> icon);
     bool hasMouseIcon() const { return m_icon.has_value(); }
-    // The cursor that the current value shows.
+    // The cursor that the current value shows: over the buttons for 99, over the
+    // whole window for 0 and 11.
     QCursor cursor() const;
 
     // The feedback rules.
@@ -46,6 +47,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void show();
     QWidget &m_window;
     int m_value = vbDefault;
     std::optional<QCursor> m_icon;

@@ -5,7 +5,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QStyle>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QUrl>
@@ -54,19 +58,33 @@ const QString kSection = QStringLiteral("Brenmoor Software/");
 
 } // namespace
 
+std::unique_ptr<QMessageBox> QtMessageBoxes::build(const MessageRequest &request)
+{
+    auto box = std::make_unique<QMessageBox>(qtIcon(request.icon), request.title, forDisplay(request.text));
+    // The texts carry names and paths as typed: a "<" in them must show, not format.
+    box->setTextFormat(Qt::PlainText);
+    if (request.buttons == MessageButtons::YesNo) {
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box->setDefaultButton(request.defaultAnswer == MessageAnswer::No ? QMessageBox::No : QMessageBox::Yes);
+    } else {
+        box->setStandardButtons(QMessageBox::Ok);
+    }
+    // A box sizes itself to its text; a short one ("Done.") would cut its title.
+    // Room for the title, and for the icon and buttons of the title bar.
+    if (auto *grid = qobject_cast<QGridLayout *>(box->layout())) {
+        const int titleBar = box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box.get());
+        const int width = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(request.title)
+                          + 4 * titleBar;
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
+    return box;
+}
+
 MessageAnswer QtMessageBoxes::show(const MessageRequest &request)
 {
-    QMessageBox box(qtIcon(request.icon), request.title, forDisplay(request.text));
-    // The texts carry names and paths as typed: a "<" in them must show, not format.
-    box.setTextFormat(Qt::PlainText);
-    if (request.buttons == MessageButtons::YesNo) {
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(request.defaultAnswer == MessageAnswer::No ? QMessageBox::No
-                                                                        : QMessageBox::Yes);
-    } else {
-        box.setStandardButtons(QMessageBox::Ok);
-    }
-    switch (box.exec()) {
+    const auto box = build(request);
+    switch (box->exec()) {
     case QMessageBox::Yes: return MessageAnswer::Yes;
     case QMessageBox::No: return MessageAnswer::No;
     default: return request.buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;

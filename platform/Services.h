@@ -9,6 +9,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class QMessageBox;
 class QWidget;
 
 namespace platform {
@@ -95,6 +98,8 @@ struct Services {
 class QtMessageBoxes final : public MessageBoxes {
 public:
     MessageAnswer show(const MessageRequest &request) override;
+    // The box that show() runs, wide enough for its title; exposed for tests.
+    static std::unique_ptr<QMessageBox> build(const MessageRequest &request);
 };
 
 class QtFileDialogs final : public FileDialogs {

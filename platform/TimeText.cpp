@@ -39,18 +39,40 @@ QString timeListText(QTime time)
         .arg(designator(time));
 }
 
+QString longTimeFormat(const QLocale &locale)
+{
+    QString format = locale.timeFormat(QLocale::LongFormat);
+    // The long form carries the zone ("t", "tt", ...), which a time of day has
+    // not; some locales bracket it ("(t)", "[t]") or set it off with a comma.
+    format.remove(QRegularExpression(QStringLiteral("[\\s,]*[(\\[]?\\bt+\\b[)\\]]?")));
+    // Day periods ("B" in zh_TW's "Bh:mm:ss", "b") are not known to every Qt
+    // version, which would print the letter itself; the morning and afternoon
+    // designator says the same. Quoted literal text is left alone.
+    QString known;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format[i];
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (quoted || (c != QLatin1Char('B') && c != QLatin1Char('b'))) {
+            known += c;
+            continue;
+        }
+        while (i + 1 < format.size() && format[i + 1] == c)
+            ++i;
+        known += QStringLiteral("AP");
+    }
+    known = known.trimmed();
+    return known.isEmpty() ? QStringLiteral("HH:mm:ss") : known;
+}
+
+QString longTimeText(QTime time, const QLocale &locale) { return locale.toString(time, longTimeFormat(locale)); }
+
 QString longTimeText(QTime time)
 {
     // Day lists format thousands of times per refill: work the format out once.
-    static const QString format = [] {
-        QString f = QLocale::system().timeFormat(QLocale::LongFormat);
-        // The long form carries the zone ("t", "tt", ...), which a time of day has
-        // not; some locales bracket it ("(t)", "[t]") or set it off with a comma.
-        f.remove(QRegularExpression(QStringLiteral("[\\s,]*[(\\[]?\\bt+\\b[)\\]]?")));
-        f = f.trimmed();
-        return f.isEmpty() ? QStringLiteral("HH:mm:ss") : f;
-    }();
     static const QLocale locale = QLocale::system();
+    static const QString format = longTimeFormat(locale);
     return locale.toString(time, format);
 }
 

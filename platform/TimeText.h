@@ -1,6 +1,7 @@
 #pragma once
 // Times of day as the program writes and reads them.
 
+#include <QLocale>
 #include <QString>
 #include <QTime>
 
@@ -15,6 +16,10 @@ QString timeListText(QTime time);
 // The system's long time form of a time-only value, without any time-zone suffix
 // ("7:00:00 AM" on an English system).
 QString longTimeText(QTime time);
+QString longTimeText(QTime time, const QLocale &locale);
+// The format behind it: the locale's long time form without the zone, in terms
+// that this Qt version knows.
+QString longTimeFormat(const QLocale &locale);
 
 // 24-hour "HH:MM:SS", the form the database stores so that text order is time order.
 QString storageTimeText(QTime time);

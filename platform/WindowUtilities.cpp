@@ -1,5 +1,7 @@
 #include "platform/WindowUtilities.h"
 
+#include "platform/ErrorTrap.h"
+
 #include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
@@ -31,6 +33,10 @@ void CenterForm(QWidget *window)
     if (!screen)
         return;
     const QRect area = screen->geometry();
+    // The frame is known once the native window exists; before that the frame
+    // geometry is the client area's, and the window would land low by its title bar.
+    if (window->isWindow())
+        window->winId();
     const QRect outer = window->frameGeometry();
     const double left = area.x() + (area.width() - outer.width()) / 2.0;
     const double top = area.y() + (area.height() - outer.height()) / 2.0;
@@ -222,12 +228,11 @@ std::optional<QCursor> loadHandCursor(const QString &programFolder)
     const QString path = programFolder + QLatin1Char('/') + kHandCursorFile;
     if (!FileExists(path))
         return std::nullopt;
+    // A file that is there but cannot be read is a bad picture, as a bad splash picture is.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const auto cursor = decodeCursorFile(file.read(1 << 20));
+    const auto cursor = file.open(QIODevice::ReadOnly) ? decodeCursorFile(file.read(1 << 20)) : std::nullopt;
     if (!cursor)
-        return std::nullopt;
+        throw Error(QStringLiteral("Invalid picture"));
     return QCursor(QPixmap::fromImage(cursor->image), cursor->hotSpot.x(), cursor->hotSpot.y());
 }
 

@@ -21,8 +21,9 @@ namespace platform {
 QFont windowFont();
 QFont pushButtonFont();
 
-// Places the window in the middle of its screen (or the primary screen). A window
-// larger than the screen gets a negative position; nothing clamps it.
+// Places the window, frame and title bar included, in the middle of its screen
+// (or the primary screen). A window larger than the screen gets a negative
+// position; nothing clamps it.
 void CenterForm(QWidget *window);
 
 // True when a file is at path; false for an empty path, a missing file or a folder.
@@ -46,7 +47,7 @@ void UseSystemBackColors(QWidget *window);
 inline const QString kHandCursorFile = QStringLiteral("HAND-M.CUR");
 
 // The cursor in programFolder + "/HAND-M.CUR" with its hot spot, or nothing when
-// the file is missing or cannot be read as a cursor.
+// the file is missing; throws Error "Invalid picture" when it cannot be read as a cursor.
 std::optional<QCursor> loadHandCursor(const QString &programFolder);
 
 // The first image of a Windows cursor (.CUR) file's bytes, with its hot spot;

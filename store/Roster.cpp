@@ -1,9 +1,28 @@
 #include "store/Roster.h"
 
+#include "platform/xls/Biff.h"
+
+#include <QLocale>
+
 namespace store {
 
 using platform::db::Connection;
 using platform::db::Recordset;
+
+QString employeeTooLong(const QString &name, const QString &position)
+{
+    const qsizetype limit = xls::biff::kMaxCellTextLength;
+    const auto refusal = [&](const QString &what, qsizetype length) {
+        const QLocale c(QLocale::English, QLocale::UnitedStates); // "32,767", as people write it
+        return QStringLiteral("The %1 is too long: it has %2 characters, and a cell of the schedule holds at most %3.")
+            .arg(what, c.toString(length), c.toString(limit));
+    };
+    if (name.size() > limit)
+        return refusal(QStringLiteral("name"), name.size());
+    if (position.size() > limit)
+        return refusal(QStringLiteral("position"), position.size());
+    return {};
+}
 
 std::vector<Employee> loadRoster(Connection &db)
 {

@@ -23,6 +23,10 @@ struct ShiftRow {
     platform::db::Value timeOut;
 };
 
+// Empty when a name and a position fit in a sheet cell (32,767 characters),
+// else the message that refuses them: a longer text would break every sheet run.
+QString employeeTooLong(const QString &name, const QString &position);
+
 // S1: the roster in the user's locale's name order, ignoring case.
 std::vector<Employee> loadRoster(platform::db::Connection &db);
 // S2

@@ -161,7 +161,11 @@ QString tabField(const QString &text)
         case '\t': field += QStringLiteral("\\t"); break;
         case '\n': field += QStringLiteral("\\n"); break;
         case '\r': field += QStringLiteral("\\r"); break;
-        default: field += c;
+        default:
+            if (c.category() == QChar::Other_Control)
+                field += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+            else
+                field += c;
         }
     }
     return field;

@@ -114,7 +114,8 @@ int withDatabase(const QString &folder, const std::function<int(platform::db::Co
 void printLine(const QString &text);
 void printError(const QString &text);
 // Backslash, tab, line feed and carriage return written as \\, \t, \n and \r,
-// so every row stays one line of tab-separated fields.
+// so every row stays one line of tab-separated fields; any other control
+// character as \xHH, so a stored text cannot send escape sequences to the terminal.
 QString tabField(const QString &text);
 // A row id as typed: decimal digits, nothing else; nullopt otherwise.
 std::optional<qint64> parseId(const QString &text);

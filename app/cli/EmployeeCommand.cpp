@@ -15,6 +15,10 @@ int addEmployee(Connection &db, const QString &name, const QString &position)
         printError(QStringLiteral("The name and the position must not be empty."));
         return Refused;
     }
+    if (const QString tooLong = store::employeeTooLong(name, position); !tooLong.isEmpty()) {
+        printError(tooLong);
+        return Refused;
+    }
     store::addEmployee(db, name, position);
     printLine(QString::number(db.lastInsertId()));
     return Done;

@@ -37,8 +37,8 @@ int addShift(Connection &db, int day, qint64 employeeId, const QString &timeIn, 
 int listShifts(Connection &db, int day)
 {
     for (const store::ShiftRow &row : store::listDay(db, day))
-        printLine(QString::number(row.id) + QLatin1Char('\t') + row.timeIn.toString() + QLatin1Char('\t')
-                  + row.timeOut.toString() + QLatin1Char('\t') + tabField(row.employee));
+        printLine(QString::number(row.id) + QLatin1Char('\t') + tabField(row.timeIn.toString()) + QLatin1Char('\t')
+                  + tabField(row.timeOut.toString()) + QLatin1Char('\t') + tabField(row.employee));
     return Done;
 }
 

@@ -358,17 +358,29 @@ private slots:
         QVERIFY(form);
         QVERIFY(form->pointer().hasMouseIcon());
         enter(form->pushButton(1));
-        QCOMPARE(form->cursor().shape(), Qt::BitmapCursor);
-        QCOMPARE(form->cursor().hotSpot(), QPoint(5, 3));
+        QCOMPARE(form->pushButton(1)->cursor().shape(), Qt::BitmapCursor);
+        QCOMPARE(form->pushButton(1)->cursor().hotSpot(), QPoint(5, 3));
+        // The hand belongs to the buttons: the lists and boxes beside them keep the arrow.
+        for (QWidget *control : {static_cast<QWidget *>(form->cboName()), static_cast<QWidget *>(form->listView1()),
+                                 static_cast<QWidget *>(form.get())})
+            QCOMPARE(control->cursor().shape(), Qt::ArrowCursor);
 
+        // A file that is there but is no cursor is a bad picture, reported by each window that loads it.
         AppFixture unreadable;
         unreadable.writeFile(platform::kHandCursorFile, "not a cursor");
         auto plain = unreadable.load();
         QVERIFY(plain);
-        QVERIFY(unreadable.fakes.messages.shown.isEmpty());
+        apptest::withEmployeeDialog(*plain, [](app::Form2 &) {});
+        const auto reports = unreadable.fakes.messages.errorReports();
+        const QStringList where{"Form1.Form_Load at line 105", "Form2.Form_Load at line 103"};
+        QCOMPARE(reports.size(), where.size());
+        for (qsizetype i = 0; i < where.size(); ++i) {
+            QCOMPARE(reports[i].text.section("\r\n", 0, 0), QStringLiteral("Invalid picture"));
+            QVERIFY2(reports[i].text.contains(where[i]), qPrintable(reports[i].text));
+        }
         enter(plain->pushButton(1));
         QCOMPARE(plain->mousePointer(), 99);
-        QCOMPARE(plain->cursor().shape(), Qt::ArrowCursor);
+        QCOMPARE(plain->pushButton(1)->cursor().shape(), Qt::ArrowCursor);
     }
 
     void closingClosesTheConnectionAndEndsTheProgram()

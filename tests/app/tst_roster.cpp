@@ -108,6 +108,45 @@ private slots:
         QVERIFY(fixture.fakes.messages.shown.isEmpty());
     }
 
+    // A text a sheet cell cannot hold is refused with a message; the dialog stays
+    // open with the text, so nothing typed is lost or cut.
+    void saveRefusesTextsLongerThanACell_data()
+    {
+        QTest::addColumn<int>("nameLength");
+        QTest::addColumn<int>("positionLength");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("both fit") << 32767 << 32767 << "";
+        QTest::newRow("name too long")
+            << 32768 << 4 << "The name is too long: it has 32,768 characters, and a cell of the schedule holds at most 32,767.";
+        QTest::newRow("position too long")
+            << 3 << 50000 << "The position is too long: it has 50,000 characters, and a cell of the schedule holds at most 32,767.";
+    }
+
+    void saveRefusesTextsLongerThanACell()
+    {
+        QFETCH(int, nameLength);
+        QFETCH(int, positionLength);
+        QFETCH(QString, message);
+        AppFixture fixture;
+        auto form = fixture.load();
+        QVERIFY(form);
+        const QString name(nameLength, QLatin1Char('n')), position(positionLength, QLatin1Char('p'));
+        withEmployeeDialog(*form, [&](app::Form2 &dialog) {
+            dialog.txtName()->setText(name);
+            dialog.txtPosition()->setText(position);
+            dialog.pushButton(4)->click();
+            QCOMPARE(dialog.isVisible(), !message.isEmpty());
+            QCOMPARE(dialog.txtName()->text().size(), nameLength);
+            QCOMPARE(dialog.txtPosition()->text().size(), positionLength);
+        });
+        QCOMPARE(form->cboName()->count(), message.isEmpty() ? 1 : 0);
+        QCOMPARE(fixture.fakes.messages.shown.size(), message.isEmpty() ? 0 : 1);
+        if (!message.isEmpty()) {
+            QCOMPARE(fixture.fakes.messages.shown.front().text, message);
+            QCOMPARE(fixture.fakes.messages.shown.front().title, platform::kAppTitle);
+        }
+    }
+
     void deleteEmployeeAsksAndNoKeepsEverything()
     {
         AppFixture fixture;

@@ -234,6 +234,47 @@ private slots:
         QCOMPARE(run({"employee", "list"}).lines().filter(QStringLiteral("\tZoë\t"), Qt::CaseInsensitive).size(), 2);
     }
 
+    // Stored texts come back one line per row with control characters escaped, in
+    // both lists; a name or position longer than a cell can hold is refused.
+    void storedTextsListedSafely_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("position");
+        QTest::addColumn<QString>("listed"); // name and position as listed; empty when refused
+        QTest::addColumn<QString>("err");
+        QTest::newRow("escape sequences") << QStringLiteral("\x1b[2J\x1b]0;pwned\x07" "Ann") << QStringLiteral("Cook\x1b[0m")
+                                          << QStringLiteral("\\x1b[2J\\x1b]0;pwned\\x07Ann\tCook\\x1b[0m") << "";
+        QTest::newRow("delete and C1 characters") << QStringLiteral("a\x7f" "b\u009b" "c\x01") << QStringLiteral("\\")
+                                              << QStringLiteral("a\\x7fb\\x9bc\\x01\t\\\\") << "";
+        QTest::newRow("longest name") << QString(32767, QLatin1Char('n')) << QStringLiteral("Cook")
+                                      << QString(32767, QLatin1Char('n')) + "\tCook" << "";
+        QTest::newRow("name too long")
+            << QString(32768, QLatin1Char('n')) << QStringLiteral("Cook") << ""
+            << "The name is too long: it has 32,768 characters, and a cell of the schedule holds at most 32,767.\n";
+        QTest::newRow("position too long")
+            << QStringLiteral("Ann") << QString(40000, QLatin1Char('p')) << ""
+            << "The position is too long: it has 40,000 characters, and a cell of the schedule holds at most 32,767.\n";
+    }
+
+    void storedTextsListedSafely()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, position);
+        QFETCH(QString, listed);
+        QFETCH(QString, err);
+        const Run added = run({"employee", "add", name, position});
+        QCOMPARE(added.code, listed.isEmpty() ? 1 : 0);
+        QCOMPARE(added.err, err);
+        const QString id = added.out.trimmed();
+        QCOMPARE(run({"employee", "list"}).lines(), listed.isEmpty() ? QStringList{} : QStringList{id + '\t' + listed});
+        if (listed.isEmpty())
+            return;
+        QCOMPARE(run({"shift", "add", "monday", id, "09:00", "10:00"}).code, 0);
+        const QStringList shifts = this->shifts(QStringLiteral("monday"));
+        QCOMPARE(shifts.size(), 1);
+        QVERIFY(shifts.front().endsWith('\t' + listed.section('\t', 0, 0)));
+    }
+
     void deletingAnEmployeeClearsEveryDay()
     {
         const qint64 ann = addEmployee(QStringLiteral("Ann")), bob = addEmployee(QStringLiteral("Bob"));

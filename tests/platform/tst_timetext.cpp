@@ -57,6 +57,30 @@ private slots:
         QVERIFY(!text.contains(QLatin1String("UTC")));
         QCOMPARE(platform::parseTimeText(text), std::optional<QTime>(QTime(7, 0)));
     }
+
+    // Every locale's own long form, without the zone, and with a designator Qt
+    // knows where the locale names a day period ("B").
+    void longTimeInEveryLocalesOwnForm_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("morning");
+        QTest::addColumn<QString>("afternoon");
+        QTest::newRow("en_US") << "en_US" << "9:05:00 AM" << "2:30:00 PM";
+        QTest::newRow("zh_TW day period") << "zh_TW" << "上午9:05:00" << "下午2:30:00";
+        QTest::newRow("zh_HK") << "zh_HK" << "上午9:05:00" << "下午2:30:00";
+        QTest::newRow("zh_CN zone first") << "zh_CN" << "09:05:00" << "14:30:00";
+        QTest::newRow("es_ES bracketed zone") << "es_ES" << "9:05:00" << "14:30:00";
+        QTest::newRow("ko_KR") << "ko_KR" << "오전 9시 5분 0초" << "오후 2시 30분 0초";
+    }
+
+    void longTimeInEveryLocalesOwnForm()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, morning);
+        QFETCH(QString, afternoon);
+        QCOMPARE(platform::longTimeText(QTime(9, 5), QLocale(locale)), morning);
+        QCOMPARE(platform::longTimeText(QTime(14, 30), QLocale(locale)), afternoon);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTimeText)

@@ -3,6 +3,7 @@
 
 #include "platform/WindowUtilities.h"
 #include "tests/support/CursorFiles.h"
+#include "tests/support/FailureOf.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -60,20 +61,30 @@ private slots:
         QVERIFY(QDir(dir.path()).exists());
     }
 
-    void centerFormPlacesTheWindowMidScreen()
+    // The whole window, frame included, lands mid-screen, even when it is centred
+    // before it is shown (as every window's load step does).
+    void centerFormCentresTheFramedWindow_data()
     {
+        const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+        QTest::addColumn<QSize>("client");
+        QTest::newRow("small") << QSize(201, 101);
+        QTest::newRow("larger than the screen") << screen + QSize(400, 200);
+    }
+
+    void centerFormCentresTheFramedWindow()
+    {
+        QFETCH(QSize, client);
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         QWidget window;
-        window.resize(201, 101);
+        window.resize(client);
         platform::CenterForm(&window);
-        QCOMPARE(window.frameGeometry().left(), screen.x() + (screen.width() - 201) / 2);
-        QCOMPARE(window.frameGeometry().top(), screen.y() + (screen.height() - 101) / 2);
-
-        QWidget huge;
-        huge.resize(screen.width() + 400, screen.height() + 200);
-        platform::CenterForm(&huge);
-        QCOMPARE(huge.frameGeometry().left(), screen.x() - 200);
-        QCOMPARE(huge.frameGeometry().top(), screen.y() - 100);
+        window.show();
+        const QRect outer = window.frameGeometry();
+        QVERIFY(outer.width() > client.width() && outer.height() > client.height()); // a frame is there
+        QVERIFY2(qAbs(2 * (outer.left() - screen.left()) + outer.width() - screen.width()) <= 1,
+                 qPrintable(QStringLiteral("left %1").arg(outer.left())));
+        QVERIFY2(qAbs(2 * (outer.top() - screen.top()) + outer.height() - screen.height()) <= 1,
+                 qPrintable(QStringLiteral("top %1").arg(outer.top())));
     }
 
     void systemBackColorsReachOnlyThePlainControls()
@@ -185,7 +196,8 @@ private slots:
 
         const QString file = folder.filePath(platform::kHandCursorFile);
         QVERIFY(writeFile(file, "not a cursor"));
-        QVERIFY(!platform::loadHandCursor(folder.path()).has_value());
+        QCOMPARE(testsupport::failureOf([&] { platform::loadHandCursor(folder.path()); }),
+                 QStringLiteral("Invalid picture"));
 
         QVERIFY(writeFile(file, monochromeCursor(QPoint(9, 4))));
         const auto cursor = platform::loadHandCursor(folder.path());

@@ -455,9 +455,22 @@ private slots:
 
     void pointerFeedbackOverButtonsAndBackground()
     {
+        QPixmap hand(16, 16);
+        hand.fill(Qt::black);
+        form->mousePointer().setMouseIcon(QCursor(hand));
         QEvent enter(QEvent::Enter);
         QCoreApplication::sendEvent(form->PushButton6, &enter);
         QCOMPARE(form->mousePointer().value(), 99);
+        // The hand shows over the buttons only: once the pointer leaves a button for the
+        // picture or a scroll bar (no rule resets the value there) those show the arrow.
+        const QList<QWidget *> others{form->Picture1, form->Picture2, form->HScroll1, form->VScroll1};
+        QCOMPARE(form->PushButton6->cursor().shape(), Qt::BitmapCursor);
+        for (QWidget *control : others)
+            QCOMPARE(control->cursor().shape(), Qt::ArrowCursor);
+        form->mousePointer().setValue(11);
+        for (QWidget *control : others + QList<QWidget *>{form->PushButton6})
+            QCOMPARE(control->cursor().shape(), Qt::WaitCursor);
+        form->mousePointer().setValue(99);
         sendMouse(form.get(), QEvent::MouseMove, QPointF(650, 5), Qt::NoButton);
         QCOMPARE(form->mousePointer().value(), 0);
         form->mousePointer().setValue(11);
