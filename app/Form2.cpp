@@ -46,6 +46,8 @@ Form2::Form2(Form1 &form1)
     m_pushButton1->setFont(platform::pushButtonFont());
     m_pushButton1->setAutoDefault(false);
 
+    platform::keepCaptionsWhole(this);
+
     setTabOrder(m_txtName, m_txtPosition);
     setTabOrder(m_txtPosition, m_pushButton4);
     setTabOrder(m_pushButton4, m_pushButton1);

@@ -42,6 +42,8 @@ Splash::Splash(platform::Services &services, QWidget *parent)
     m_check1 = new QCheckBox(QStringLiteral("Hide this at next startup"), this);
     m_check1->setFont(platform::windowFont());
     m_check1->setGeometry(twipsRect(120, 1200, 4215, 375));
+    // A button fills with the button face by default; this box lies on the white strip.
+    m_check1->setBackgroundRole(QPalette::Window);
     m_check1->setAutoFillBackground(true);
     m_check1->setPalette(white);
     connect(m_check1, &QCheckBox::clicked, this, &Splash::Check1_Click);

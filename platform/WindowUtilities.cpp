@@ -43,6 +43,15 @@ void CenterForm(QWidget *window)
     window->move(static_cast<int>(left), static_cast<int>(top));
 }
 
+void keepCaptionsWhole(QWidget *window)
+{
+    for (QWidget *control : controlsOf(window)) {
+        auto *label = qobject_cast<QLabel *>(control);
+        if (label && !label->text().isEmpty() && label->sizeHint().width() > label->width())
+            label->resize(label->sizeHint().width(), label->height());
+    }
+}
+
 bool FileExists(const QString &path)
 {
     return !path.isEmpty() && QFileInfo(path).isFile();

@@ -26,6 +26,11 @@ QFont pushButtonFont();
 // position; nothing clamps it.
 void CenterForm(QWidget *window);
 
+// Labels keep their place and take at least the width that their caption needs
+// with the fonts at hand: sizes laid out for one font's widths (Arial's) must
+// not cut the caption in another.
+void keepCaptionsWhole(QWidget *window);
+
 // True when a file is at path; false for an empty path, a missing file or a folder.
 bool FileExists(const QString &path);
 

@@ -6,7 +6,10 @@
 #include "app/Program.h"
 #include "app/WindowUtilities.h"
 #include "platform/TimeText.h"
+#include "preview/Form3.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -14,10 +17,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -47,6 +53,46 @@ QStringList entries(const QComboBox *box)
     for (int i = 0; i < box->count(); ++i)
         list << box->itemText(i);
     return list;
+}
+
+// The captions of a window's labels, frames, option buttons, check boxes and
+// push buttons that their boxes cut, with the size each needs and has. An option
+// button or check box needs room for its text beside the indicator.
+QStringList cutCaptions(QWidget *window)
+{
+    QStringList cut;
+    for (QWidget *control : platform::controlsOf(window)) {
+        QString text;
+        QSize need = control->sizeHint();
+        if (auto *label = qobject_cast<QLabel *>(control)) {
+            text = label->text();
+        } else if (auto *frame = qobject_cast<QGroupBox *>(control)) {
+            text = frame->title();
+            need = frame->minimumSizeHint();
+        } else if (auto *button = qobject_cast<QAbstractButton *>(control)) {
+            text = button->text();
+            const bool check = qobject_cast<QCheckBox *>(button), option = qobject_cast<QRadioButton *>(button);
+            if (check || option) {
+                QStyleOptionButton style;
+                style.initFrom(button);
+                style.text = text;
+                const QRect contents = button->style()->subElementRect(
+                    check ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &style, button);
+                need = QSize(contents.left() + button->fontMetrics().horizontalAdvance(text),
+                             button->fontMetrics().height());
+            }
+        }
+        if (text.isEmpty() || !control->isVisibleTo(window))
+            continue;
+        if (need.width() > control->width() || need.height() > control->height())
+            cut << QStringLiteral("\"%1\" needs %2x%3, has %4x%5")
+                       .arg(text)
+                       .arg(need.width())
+                       .arg(need.height())
+                       .arg(control->width())
+                       .arg(control->height());
+    }
+    return cut;
 }
 
 } // namespace
@@ -381,6 +427,27 @@ private slots:
         enter(plain->pushButton(1));
         QCOMPARE(plain->mousePointer(), 99);
         QCOMPARE(plain->pushButton(1)->cursor().shape(), Qt::ArrowCursor);
+    }
+
+    // With the fonts this machine has, every caption shows whole in its window,
+    // and a message box is wide enough for its title.
+    void everyCaptionIsWhole()
+    {
+        AppFixture fixture;
+        fixture.addEmployee(QStringLiteral("Ann"));
+        auto form = fixture.load();
+        QVERIFY(form);
+        QStringList cut = cutCaptions(form.get());
+        apptest::withEmployeeDialog(*form, [&](app::Form2 &dialog) { cut << cutCaptions(&dialog); });
+        preview::Form3 preview(fixture.services, [] {});
+        cut << cutCaptions(&preview);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+
+        const auto box = platform::QtMessageBoxes::build({QStringLiteral("Done.")});
+        box->show();
+        const int title = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(platform::kAppTitle);
+        const int titleBar = box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box.get());
+        QVERIFY2(box->width() >= title + 3 * titleBar, qPrintable(QString::number(box->width())));
     }
 
     void closingClosesTheConnectionAndEndsTheProgram()

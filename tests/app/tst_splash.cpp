@@ -5,6 +5,7 @@
 #include "app/Splash.h"
 #include "app/WindowUtilities.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QTest>
@@ -48,11 +49,19 @@ private slots:
         app::Splash splash(fixture.services);
         bool shown = false;
         QSize size;
+        QImage look;
+        // Whatever the system's button face, the check box lies on the white strip.
+        const QPalette system = QGuiApplication::palette();
+        QPalette grey = system;
+        grey.setColor(QPalette::Button, QColor(0xd4, 0xd0, 0xc8));
+        QApplication::setPalette(grey);
         QTimer::singleShot(0, [&] {
             shown = splash.isVisible();
             size = splash.size();
+            look = splash.grab().toImage();
         });
         splash.SplashShow();
+        QApplication::setPalette(system);
 
         QVERIFY(shown);
         QVERIFY(!splash.isVisible());
@@ -67,6 +76,8 @@ private slots:
         QCOMPARE(check.height(), 25);
         QCOMPARE(size.height() - (check.y() + check.height()), 1);
         QCOMPARE(check.x(), 8);
+        for (const QPoint point : {QPoint(check.left() + 1, check.top() + 1), QPoint(60, check.top() + 1), QPoint(110, check.bottom() - 1)})
+            QCOMPARE(QColor(look.pixel(point)), QColor(Qt::white));
         // The frame: left, top, right (10 twips in) and bottom edges.
         QCOMPARE(splash.line(1)->geometry(), QRect(0, 0, 1, 667));
         QCOMPARE(splash.line(2)->geometry(), QRect(0, 0, 667, 1));
