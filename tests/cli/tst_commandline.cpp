@@ -322,18 +322,33 @@ private slots:
                                                              QTime(6, 0), "Ann")}));
     }
 
+    // Spanish designators hold blanks ("a. m.") and its long time form brackets the
+    // zone ("H:mm:ss (t)"); Taiwan's names a day period ("Bh:mm:ss"), which is
+    // listed with the morning or afternoon designator.
+    void timesInTheSystemsOwnForms_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("in");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("listed");
+        QTest::newRow("es_ES") << "es_ES.UTF-8" << "07:00:00 a. m." << "03:30:00 p. m." << "7:00:00\t15:30:00";
+        QTest::newRow("zh_TW") << "zh_TW.UTF-8" << "07:00" << "15:30" << "上午7:00:00\t下午3:30:00";
+    }
+
     void timesInTheSystemsOwnForms()
     {
-        // Spanish designators hold blanks ("a. m.") and its long time form brackets
-        // the zone ("H:mm:ss (t)").
-        QProcessEnvironment spanish = QProcessEnvironment::systemEnvironment();
+        QFETCH(QString, locale);
+        QFETCH(QString, in);
+        QFETCH(QString, out);
+        QFETCH(QString, listed);
+        QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
         for (const char *name : {"LANG", "LC_ALL", "LC_TIME"})
-            spanish.insert(QLatin1String(name), QStringLiteral("es_ES.UTF-8"));
+            system.insert(QLatin1String(name), locale);
         const QString ann = QString::number(addEmployee(QStringLiteral("Ann")));
-        const Run added = run({"shift", "add", "monday", ann, "07:00:00 a. m.", "03:30:00 p. m."}, true, spanish);
+        const Run added = run({"shift", "add", "monday", ann, in, out}, true, system);
         QCOMPARE(added.code, 0);
-        QCOMPARE(run({"shift", "list", "monday"}, true, spanish).lines(),
-                 QStringList{added.out.trimmed() + QStringLiteral("\t7:00:00\t15:30:00\tAnn")});
+        QCOMPARE(run({"shift", "list", "monday"}, true, system).lines(),
+                 QStringList{added.out.trimmed() + '\t' + listed + QStringLiteral("\tAnn")});
     }
 
     void deletingOneDaysShift()
