@@ -37,9 +37,9 @@ QString exitCodesText()
         .arg(ReportFailure);
 }
 
-CommandArguments::CommandArguments(const CommandSpec &command) : m_usage(QString::fromUtf8(command.usage))
+CommandArguments::CommandArguments(const CommandEntry &command) : m_usage(QString::fromUtf8(command.usage))
 {
-    for (const OptionSpec &option : command.options) {
+    for (const OptionEntry &option : command.options) {
         QCommandLineOption parsed(QString::fromUtf8(option.name), QString::fromUtf8(option.description));
         if (option.valueName)
             parsed.setValueName(QString::fromUtf8(option.valueName));

@@ -13,11 +13,11 @@ namespace app::cli {
 
 namespace {
 
-constexpr OptionSpec kInitOptions[] = {
+constexpr OptionEntry kInitOptions[] = {
     {"demo", nullptr, "Fill the new database with a sample roster and a week of shifts."},
 };
 
-constexpr OptionSpec kSheetOptions[] = {
+constexpr OptionEntry kSheetOptions[] = {
     {"out", "FILE", "The workbook to write (.xls)."},
     {"picture", "FILE", "Also write the picture of the sheet (.png or .bmp)."},
     {"week", "TEXT", "The week text (default: today's date)."},
@@ -27,7 +27,7 @@ constexpr OptionSpec kSheetOptions[] = {
 
 // The one table of commands: the overview, the help of each command and the
 // search for the command word among the options all come from it.
-constexpr CommandSpec kCommands[] = {
+constexpr CommandEntry kCommands[] = {
     {"init", "shiftsched init [FOLDER] [--demo]", kInitOptions, initCommand, Application::Core, DatabaseFailure},
     {"employee",
      "shiftsched employee add NAME POSITION\n"
@@ -52,9 +52,9 @@ constexpr const char *kWindowValueOptions[] = {"platform", "platformpluginpath",
                                                "stylesheet", "display", "geometry", "title", "session", "name"};
 constexpr const char *kWindowSwitches[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
 
-const CommandSpec *findCommand(const QString &word)
+const CommandEntry *findCommand(const QString &word)
 {
-    for (const CommandSpec &command : kCommands) {
+    for (const CommandEntry &command : kCommands) {
         if (word == QLatin1String(command.word))
             return &command;
     }
@@ -74,8 +74,8 @@ bool takesValue(const QString &name)
 {
     if (name == kFolderOption)
         return true;
-    for (const CommandSpec &command : kCommands) {
-        for (const OptionSpec &option : command.options) {
+    for (const CommandEntry &command : kCommands) {
+        for (const OptionEntry &option : command.options) {
             if (option.valueName && name == QLatin1String(option.name))
                 return true;
         }
@@ -147,10 +147,10 @@ Scan scan(const QStringList &args)
 QString overview()
 {
     QStringList words, lines;
-    for (const CommandSpec &command : kCommands) {
+    for (const CommandEntry &command : kCommands) {
         words << QLatin1String(command.word);
         lines << QString::fromUtf8(command.usage).replace(QLatin1Char('\n'), QLatin1String("\n  ")).prepend(QLatin1String("  "));
-        for (const OptionSpec &option : command.options)
+        for (const OptionEntry &option : command.options)
             lines << QStringLiteral("      --%1 %2")
                          .arg((QLatin1String(option.name) + QLatin1Char(' ') + QLatin1String(option.valueName))
                                   .trimmed()
@@ -188,7 +188,7 @@ int runCommand(const QStringList &args)
         return Done;
     }
     const QString word = args.value(found.command);
-    const CommandSpec *command = findCommand(word);
+    const CommandEntry *command = findCommand(word);
     if (!command) {
         if (found.command < 0 && found.help) {
             printLine(overview());
@@ -230,7 +230,7 @@ std::optional<int> runCommandLine(int argc, char **argv)
         printLine(overview());
         return Done;
     }
-    const CommandSpec *command = findCommand(args.value(found.command));
+    const CommandEntry *command = findCommand(args.value(found.command));
     if (!command || found.version)
         return runCommand(args);
     // The application may take its own options (-platform) out of the arguments.

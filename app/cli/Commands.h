@@ -42,7 +42,7 @@ namespace app::cli {
 class CommandArguments;
 
 // One option of a command: a switch when valueName is null.
-struct OptionSpec {
+struct OptionEntry {
     const char *name;
     const char *valueName;
     const char *description;
@@ -51,12 +51,12 @@ struct OptionSpec {
 
 enum class Application { Core, Gui };
 
-struct CommandSpec {
+struct CommandEntry {
     const char *word;
     // The usage forms without the options every command takes, one per line,
     // e.g. "shiftsched shift list DAY".
     const char *usage;
-    std::span<const OptionSpec> options;
+    std::span<const OptionEntry> options;
     int (*run)(const CommandArguments &arguments);
     Application application;
     ExitCode failure; // when a failure escapes the command
@@ -69,7 +69,7 @@ int sheetCommand(const CommandArguments &arguments);
 
 class CommandArguments {
 public:
-    explicit CommandArguments(const CommandSpec &command);
+    explicit CommandArguments(const CommandEntry &command);
 
     // False when the arguments are malformed (unknown option, missing value);
     // then badArguments() has the reason.
