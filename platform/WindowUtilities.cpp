@@ -27,16 +27,52 @@ QFont pushButtonFont()
     return font;
 }
 
+namespace {
+
+bool frameKnown(const QWidget *window) { return window->frameGeometry().size() != window->size(); }
+
+// Some window systems (X11) frame a window only once it is shown: centres it again,
+// once, when its frame is first known.
+class CentreWhenFramed final : public QObject {
+public:
+    static inline const QString kName = QStringLiteral("CentreWhenFramed");
+    explicit CentreWhenFramed(QWidget *window) : QObject(window)
+    {
+        setObjectName(kName);
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        auto *window = static_cast<QWidget *>(watched);
+        if ((type == QEvent::Move || type == QEvent::Paint || type == QEvent::WindowActivate) && frameKnown(window)) {
+            window->removeEventFilter(this);
+            deleteLater();
+            CenterForm(window);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 void CenterForm(QWidget *window)
 {
     QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
     const QRect area = screen->geometry();
-    // The frame is known once the native window exists; before that the frame
-    // geometry is the client area's, and the window would land low by its title bar.
-    if (window->isWindow())
+    // The frame is known once the native window exists on most systems; before
+    // that the frame geometry is the client area's, and the window would land low
+    // by its title bar.
+    if (window->isWindow()) {
         window->winId();
+        if (!frameKnown(window) && !window->isVisible() && !(window->windowFlags() & Qt::FramelessWindowHint)
+            && !window->findChild<QObject *>(CentreWhenFramed::kName, Qt::FindDirectChildrenOnly))
+            new CentreWhenFramed(window);
+    }
     const QRect outer = window->frameGeometry();
     const double left = area.x() + (area.width() - outer.width()) / 2.0;
     const double top = area.y() + (area.height() - outer.height()) / 2.0;
