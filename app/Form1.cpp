@@ -370,11 +370,11 @@ void Form1::PushButton2_Click()
 
     ErrorTrap trap(m_services.messages, QStringLiteral("Form1.PushButton2_Click"));
     const qint64 id = m_employeeIds.value(position);
-    trap(100, [&] { store::deleteEmployeeRow(m_dbConnection, id); });
-    for (int day = 0; day < store::kDays; ++day)
-        trap(101 + day, [&] { store::deleteEmployeeShifts(m_dbConnection, day, id); });
-    trap(108, [&] { loadEmployees(); });
-    trap(109, [&] { listSchedules(); });
+    // The employee and their shifts on every day go together: another window or
+    // a script adding a shift meanwhile cannot leave one behind.
+    trap(100, [&] { store::deleteEmployee(m_dbConnection, id); });
+    trap(101, [&] { loadEmployees(); });
+    trap(102, [&] { listSchedules(); });
 }
 
 void Form1::PushButton3_Click()
@@ -389,19 +389,22 @@ void Form1::PushButton3_Click()
     const int day = selectedDay();
     const QString timeIn = m_cboTimeIn->currentText();
     const QString timeOut = m_cboTimeOut->currentText();
-    // The insert runs only after a completed overlap test: a test that failed
-    // must not let an overlapping shift in.
-    std::optional<bool> exists;
-    trap(100, [&] { exists = store::scheduleExists(m_dbConnection, day, selectedEmployeeId(), timeIn, timeOut); });
-    if (exists == true) {
+    // The overlap test and the insert are one transaction: a second writer cannot
+    // slip the same shift in between, and a failed test inserts nothing.
+    std::optional<store::AddScheduleResult> added;
+    trap(100, [&] {
+        const qint64 employee = selectedEmployeeId();
+        added = store::addScheduleIfFree(m_dbConnection, day, employee, timeIn, timeOut);
+        if (added == store::AddScheduleResult::NoSuchEmployee)
+            throw platform::Error(QStringLiteral("No employee has the id %1.").arg(employee));
+    });
+    if (added == store::AddScheduleResult::Overlaps) {
         platform::MessageRequest refused{QStringLiteral("Schedule already exists. ")};
         refused.title = QStringLiteral("Cannot add anymore");
         refused.icon = platform::MessageIcon::Warning;
         m_services.messages.show(refused);
-    } else if (exists == false) {
-        trap(101, [&] { store::addSchedule(m_dbConnection, day, selectedEmployeeId(), timeIn, timeOut); });
     }
-    trap(102, [&] { listSchedules(); });
+    trap(101, [&] { listSchedules(); });
 }
 
 void Form1::PushButton4_Click()

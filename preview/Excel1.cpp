@@ -1,5 +1,7 @@
 #include "preview/Excel1.h"
 
+#include "platform/PictureFile.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
@@ -50,24 +52,27 @@ std::shared_ptr<excel::Application> OpenWorkbookInNewExcel(const QString &path)
     return application;
 }
 
-void SaveUsedRangePicture(excel::Workbook &workbook, const QString &path)
+bool SaveUsedRangePicture(excel::Workbook &workbook, const QString &path)
 {
     const excel::Worksheet sheet = workbook.ActiveSheet();
     const excel::Range usedRows = sheet.UsedRange().Rows();
     const std::int32_t lastRow = usedRows.Item(usedRows.count()).Row();
     if (lastRow <= 1)
-        return;
+        return false;
     sheet.UsedRange().CopyPicture();
     const QImage picture = QGuiApplication::clipboard()->image();
     if (picture.isNull())
         throw platform::Error(QStringLiteral("The clipboard holds no picture of the sheet to save as '%1'").arg(path));
     SavePictureFile(picture, path);
+    return true;
 }
 
 void SavePictureFile(const QImage &picture, const QString &path)
 {
-    if (!picture.save(path, "BMP"))
-        throw platform::Error(QStringLiteral("The picture of the sheet could not be saved as '%1'").arg(path));
+    // The picture goes to a shared folder: a name someone else holds (a file, a
+    // link to their file) is never written through, and a failed write leaves no
+    // broken file under the name.
+    platform::savePicture(picture, path, "BMP", -1, platform::TargetFile::Exclusive);
 }
 
 QImage LoadPictureFile(const QString &path)

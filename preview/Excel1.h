@@ -24,10 +24,12 @@ std::shared_ptr<excel::Application> OpenWorkbookInNewExcel(const QString &path);
 
 // Copies the workbook's active sheet's used range as a picture to the clipboard
 // and writes the clipboard's image as BMP to path (SavePictureFile); nothing when
-// the used range ends in row 1. Failures travel to the caller.
-void SaveUsedRangePicture(excel::Workbook &workbook, const QString &path);
+// the used range ends in row 1. True when the file was written. Failures travel
+// to the caller.
+bool SaveUsedRangePicture(excel::Workbook &workbook, const QString &path);
 
-// The run's picture file: written as BMP, and read back for the preview window
+// The run's picture file: written as BMP to a name created exclusively (one
+// that is there already is taken), and read back for the preview window
 // whatever its size (a big roster's week is a picture of several hundred MB).
 // Saving raises platform::Error; loading gives a null image for a file that
 // holds no readable picture.

@@ -1,6 +1,7 @@
 #include "preview/Form3.h"
 
 #include "platform/ErrorTrap.h"
+#include "platform/TargetFile.h"
 #include "platform/WindowUtilities.h"
 
 #include <QApplication>
@@ -10,7 +11,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -306,6 +306,11 @@ void Form3::PushButton6_Click()
     trap(100, [&] { path = m_services.fileDialogs.saveFileName(this, kSaveTitle, kSaveFilter); });
     if (!path.isEmpty()) {
         trap(101, [&] {
+            // A target that cannot be replaced (a device, a pipe, a write-protected
+            // file) is refused before the question.
+            replace = false;
+            platform::checkReplaceable(path);
+            replace = true;
             if (platform::FileExists(path)) {
                 platform::MessageRequest question{QStringLiteral("Are you sure you wish to overwrite ") + path
                                                   + QStringLiteral(" ?")};
@@ -330,19 +335,15 @@ void Form3::copyWorkbookTo(const QString &path) const
     QFile source(mExcelFile);
     if (!source.open(QIODevice::ReadOnly))
         throw platform::Error(QStringLiteral("The workbook \"%1\" cannot be read: %2").arg(mExcelFile, source.errorString()));
-    QSaveFile target(path);
-    target.setDirectWriteFallback(false);
-    if (!target.open(QIODevice::WriteOnly))
-        throw platform::Error(QStringLiteral("\"%1\" cannot be written: %2").arg(path, target.errorString()));
+    platform::TargetFile target(path, platform::TargetFile::Replace);
     while (!source.atEnd()) {
         const QByteArray chunk = source.read(1 << 16);
         if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
             throw platform::Error(QStringLiteral("The workbook \"%1\" cannot be read: %2").arg(mExcelFile, source.errorString()));
-        if (target.write(chunk) != chunk.size())
-            throw platform::Error(QStringLiteral("\"%1\" cannot be written: %2").arg(path, target.errorString()));
+        // A short write leaves its error on the device, and the commit raises it.
+        target.device().write(chunk);
     }
-    if (!target.commit())
-        throw platform::Error(QStringLiteral("\"%1\" cannot be written: %2").arg(path, target.errorString()));
+    target.commit();
 }
 
 void Form3::PushButton8_Click()

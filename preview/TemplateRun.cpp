@@ -2,16 +2,17 @@
 
 #include "platform/ErrorTrap.h"
 #include "platform/MousePointer.h"
+#include "platform/TargetFile.h"
 #include "platform/WindowUtilities.h"
 #include "preview/Excel1.h"
 #include "preview/Form3.h"
 #include "report/EmployeeShiftSchedule.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QImage>
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 
 namespace preview {
@@ -40,10 +41,11 @@ struct TemplateRun::Impl {
 };
 
 // Draws "Velmar" + eight digits 1..9 + ".xls" in the temporary folder and creates
-// the file exclusively, so that no existing file is ever taken over, not even one
-// that appears between the test and the save: a taken name leads to a completely
-// new draw. Creation failing for another reason (a folder that cannot be written)
-// is reported instead of drawing forever.
+// the file exclusively, without following links, so that no existing file is
+// ever taken over, not even one that appears between the test and the save: a
+// name that cannot be taken (a file, a link, anything under it) leads to a
+// completely new draw. Creation failing for another reason (a folder that
+// cannot be written) is reported instead of drawing forever.
 QString TemplateRun::Impl::reserveWorkbookPath()
 {
     constexpr int kMaxDraws = 10000;
@@ -55,12 +57,14 @@ QString TemplateRun::Impl::reserveWorkbookPath()
             name += QString::number(digit);
         }
         const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".xls");
-        QFile placeholder(path);
-        if (placeholder.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        try {
+            platform::TargetFile placeholder(path, platform::TargetFile::Exclusive);
+            placeholder.commit();
             return path;
-        if (!QFile::exists(path))
-            throw platform::Error(QStringLiteral("The workbook file \"%1\" cannot be created: %2")
-                                      .arg(path, placeholder.errorString()));
+        } catch (const platform::TargetError &error) {
+            if (error.code() != EEXIST)
+                throw;
+        }
     }
     throw platform::Error(QStringLiteral("No free workbook name was found in \"%1\".").arg(folder));
 }
@@ -160,10 +164,12 @@ void TemplateRun::GenerateReport0(int argument)
     trap(124, [&] { snapshotApp = OpenWorkbookInNewExcel(path); });
     trap(125, [&] { d->host.setMousePointer(platform::vbHourglass); });
     trap(126, [&] { snapshotBook = snapshot().Workbooks().Item(snapshot().Workbooks().count()); });
+    // Only a picture this run wrote is shown and deleted: one left from
+    // elsewhere, or put there by someone else, is neither.
+    bool pictureWritten = false;
     trap(127, [&] {
-        // A picture left from elsewhere must never pass for this run's sheet.
         platform::DeleteFileQuietly(picturePath);
-        SaveUsedRangePicture(snapshotWorkbook(), picturePath);
+        pictureWritten = SaveUsedRangePicture(snapshotWorkbook(), picturePath);
     });
     trap(128, [&] { snapshot().setDisplayAlerts(false); });
     trap(129, [&] { snapshotWorkbook().Close(); });
@@ -178,13 +184,12 @@ void TemplateRun::GenerateReport0(int argument)
         // A run without a readable picture shows an empty viewport rather than the
         // previous run's picture beside the new workbook.
         QImage picture;
-        if (platform::FileExists(picturePath))
+        if (pictureWritten)
             picture = LoadPictureFile(picturePath);
         const bool loaded = !picture.isNull();
         d->form3->setPicture(loaded ? picture : QImage());
         if (!loaded)
-            throw platform::Error(platform::FileExists(picturePath) ? QStringLiteral("Invalid picture")
-                                                                    : QStringLiteral("File not found"));
+            throw platform::Error(pictureWritten ? QStringLiteral("Invalid picture") : QStringLiteral("File not found"));
     });
     trap(133, [&] {
         d->workbookPath = path;
@@ -199,7 +204,10 @@ void TemplateRun::GenerateReport0(int argument)
         d->form3->activate();
     });
     trap(135, [&] { d->host.hideMainWindow(); });
-    trap(136, [&] { platform::DeleteFileQuietly(picturePath); });
+    trap(136, [&] {
+        if (pictureWritten)
+            platform::DeleteFileQuietly(picturePath);
+    });
 }
 
 } // namespace preview

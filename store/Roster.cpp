@@ -1,5 +1,6 @@
 #include "store/Roster.h"
 
+#include "platform/db/Transaction.h"
 #include "platform/xls/Biff.h"
 
 #include <QLocale>
@@ -43,9 +44,16 @@ void addEmployee(Connection &db, const QString &name, const QString &position)
     db.Execute(sql::S2(name, position));
 }
 
-void deleteEmployeeRow(Connection &db, qint64 employeeId) { db.Execute(sql::S3(employeeId)); }
-
-void deleteEmployeeShifts(Connection &db, int day, qint64 employeeId) { db.Execute(sql::S4(day, employeeId)); }
+bool deleteEmployee(Connection &db, qint64 employeeId)
+{
+    return platform::db::inTransaction(db, [&] {
+        db.Execute(sql::S3(employeeId));
+        const bool found = db.rowsAffected() > 0;
+        for (int day = 0; day < kDays; ++day)
+            db.Execute(sql::S4(day, employeeId));
+        return found;
+    });
+}
 
 bool scheduleExists(Connection &db, int day, qint64 employeeId, const QString &timeIn, const QString &timeOut)
 {
@@ -55,6 +63,23 @@ bool scheduleExists(Connection &db, int day, qint64 employeeId, const QString &t
     const bool found = !rs.EOF_();
     rs.Close();
     return found;
+}
+
+AddScheduleResult addScheduleIfFree(Connection &db, int day, qint64 employeeId, const QString &timeIn,
+                                    const QString &timeOut)
+{
+    return platform::db::inTransaction(db, [&] {
+        Recordset rs;
+        rs.Open(sql::employee(employeeId), db, platform::db::adOpenStatic, platform::db::adLockReadOnly);
+        const bool known = !rs.EOF_();
+        rs.Close();
+        if (!known)
+            return AddScheduleResult::NoSuchEmployee;
+        if (scheduleExists(db, day, employeeId, timeIn, timeOut))
+            return AddScheduleResult::Overlaps;
+        addSchedule(db, day, employeeId, timeIn, timeOut);
+        return AddScheduleResult::Added;
+    });
 }
 
 void addSchedule(Connection &db, int day, qint64 employeeId, const QString &timeIn, const QString &timeOut)

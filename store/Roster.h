@@ -1,7 +1,7 @@
 #pragma once
 // The roster and shift rules that the main window and the command line share.
-// Each function runs one statement of the catalogue (or, for deleteEmployee's
-// shifts, one per day) and lets a DatabaseError travel to the caller.
+// Each function runs one statement of the catalogue, or one transaction of
+// several, and lets a DatabaseError travel to the caller.
 
 #include "store/ShiftDatabase.h"
 
@@ -31,15 +31,20 @@ QString employeeTooLong(const QString &name, const QString &position);
 std::vector<Employee> loadRoster(platform::db::Connection &db);
 // S2
 void addEmployee(platform::db::Connection &db, const QString &name, const QString &position);
-// S3
-void deleteEmployeeRow(platform::db::Connection &db, qint64 employeeId);
-// S4 for one day
-void deleteEmployeeShifts(platform::db::Connection &db, int day, qint64 employeeId);
+// S3 and S4 for all seven days as one transaction, so no shift outlives its
+// employee, whatever another writer adds meanwhile. False when there was no
+// such employee.
+bool deleteEmployee(platform::db::Connection &db, qint64 employeeId);
 // S5: true when the employee already has a shift on that day that the new one
 // touches (inclusive bounds).
 bool scheduleExists(platform::db::Connection &db, int day, qint64 employeeId, const QString &timeIn,
                     const QString &timeOut);
-// S6
+enum class AddScheduleResult { Added, Overlaps, NoSuchEmployee };
+// Add Schedule: the employee's existence, the overlap test (S5) and the insert
+// (S6) as one transaction, so two writers adding the same shift store it once.
+AddScheduleResult addScheduleIfFree(platform::db::Connection &db, int day, qint64 employeeId, const QString &timeIn,
+                                    const QString &timeOut);
+// S6 alone
 void addSchedule(platform::db::Connection &db, int day, qint64 employeeId, const QString &timeIn,
                  const QString &timeOut);
 // S7: the day's shifts in start-time order.

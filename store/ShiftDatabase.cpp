@@ -1,9 +1,8 @@
 #include "store/ShiftDatabase.h"
 
+#include "platform/TargetFile.h"
 #include "platform/TimeText.h"
-
-#include <QFile>
-#include <QFileInfo>
+#include "platform/db/Transaction.h"
 
 #include <array>
 
@@ -144,31 +143,20 @@ int dayFromName(const QString &name)
 
 void createDatabase(const QString &path, bool demo)
 {
-    // Made exclusively, so an existing file is never touched, even one that
-    // appears between a check and the creation.
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        if (QFileInfo::exists(path))
-            throw DatabaseError(QStringLiteral("%1 already exists.").arg(path));
-        throw DatabaseError(QStringLiteral("Cannot create %1: %2").arg(path, file.errorString()));
-    }
-    file.close();
-
-    try {
-        Connection db;
-        db.Open(QStringLiteral("Data Source=") + path);
-        db.Execute({QStringLiteral("BEGIN"), {}});
+    // Built under a name of its own beside the target and put in place only when
+    // complete: a run cut short leaves no half-made database at path, and an
+    // existing file there, even one that appears meanwhile, is never touched.
+    platform::TargetFile target(path, platform::TargetFile::NewOnly);
+    Connection db;
+    db.Create(target.writingPath());
+    platform::db::inTransaction(db, [&] {
         for (const QString &statement : schema())
             db.Execute({statement, {}});
         if (demo)
             fillDemo(db);
-        db.Execute({QStringLiteral("COMMIT"), {}});
-        db.Close();
-    } catch (...) {
-        // Nothing half made stays behind.
-        QFile::remove(path);
-        throw;
-    }
+    });
+    db.Close();
+    target.commit();
 }
 
 namespace sql {
@@ -238,6 +226,11 @@ Statement S10(int day)
 Statement S11()
 {
     return {QStringLiteral("select fldid,fldName from tblEmployee order by fldName collate locale"), {}};
+}
+
+Statement employee(qint64 employeeId)
+{
+    return {QStringLiteral("select fldid from tblemployee where fldid=?"), {employeeId}};
 }
 
 Statement S12(int day, qint64 employeeId)

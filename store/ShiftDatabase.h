@@ -28,7 +28,8 @@ QString dayQueryName(int day);   // "qryMonday"
 int dayFromName(const QString &name);
 
 // Creates an empty database with the schema (tables, views, indexes) at path;
-// refuses (DatabaseError) when the file exists. With demo set, adds a sample
+// refuses (platform::TargetError) when the file exists. The file appears whole
+// or not at all. With demo set, adds a sample
 // roster of about ten employees and a week of shifts.
 void createDatabase(const QString &path, bool demo);
 
@@ -48,6 +49,7 @@ Statement S9(int day);                              // min(fldTimeIn)
 Statement S10(int day);                             // max(fldTimeOut), 1 when a shift runs past midnight
 Statement S11();                                    // fldid, fldName by name
 Statement S12(int day, qint64 employeeId);
+Statement employee(qint64 employeeId);              // fldid of that employee, if any
 } // namespace sql
 
 } // namespace store

@@ -32,30 +32,13 @@ int listEmployees(Connection &db)
     return Done;
 }
 
-// The employee and the shifts of all seven days go together or not at all: a
-// failure half way must not leave shifts whose employee is gone.
 int deleteEmployee(Connection &db, qint64 id)
 {
-    db.Execute({QStringLiteral("BEGIN"), {}});
-    try {
-        store::deleteEmployeeRow(db, id);
-        const bool found = db.rowsAffected() > 0;
-        for (int day = 0; day < store::kDays; ++day)
-            store::deleteEmployeeShifts(db, day, id);
-        db.Execute({QStringLiteral("COMMIT"), {}});
-        if (!found) {
-            printError(QStringLiteral("No employee has the id %1.").arg(id));
-            return Refused;
-        }
-        return Done;
-    } catch (...) {
-        try {
-            db.Execute({QStringLiteral("ROLLBACK"), {}});
-        } catch (const platform::Error &) {
-            // SQLite may have rolled back on its own; the first failure is the one to tell.
-        }
-        throw;
+    if (!store::deleteEmployee(db, id)) {
+        printError(QStringLiteral("No employee has the id %1.").arg(id));
+        return Refused;
     }
+    return Done;
 }
 
 } // namespace

@@ -8,7 +8,8 @@
 namespace app::cli {
 
 // shiftsched init [FOLDER] [--demo]: a new, empty database (or one with the demo
-// roster and week); an existing file is never overwritten.
+// roster and week); an existing file is never overwritten, and an init cut short
+// leaves no database behind.
 int initCommand(const CommandArguments &arguments)
 {
     const QStringList positional = arguments.positional();

@@ -5,6 +5,7 @@
 #include "app/cli/Commands.h"
 
 #include "platform/ErrorTrap.h"
+#include "platform/PictureFile.h"
 #include "platform/spreadsheet/Excel.h"
 #include "preview/Excel1.h"
 #include "report/EmployeeShiftSchedule.h"
@@ -131,8 +132,7 @@ void savePicture(platform::MessageBoxes &messages, const QString &workbookPath, 
             // A sheet picture is large and flat: zlib's fastest level compresses
             // it nearly as well as the default, in a fraction of the time.
             const int pngQuality = 80;
-            if (!image.save(picturePath, bmp ? "BMP" : "PNG", bmp ? -1 : pngQuality))
-                throw platform::Error(QStringLiteral("Cannot write the picture to ") + picturePath);
+            platform::savePicture(image, picturePath, bmp ? "BMP" : "PNG", bmp ? -1 : pngQuality);
         });
         trap(102, [&] { book->Close(); });
     }
@@ -160,6 +160,17 @@ int sheetCommand(const CommandArguments &arguments)
     const auto step = parseInterval(arguments.value(QStringLiteral("interval")));
     if (!step)
         return arguments.badArguments(QStringLiteral("Unknown interval: ") + arguments.value(QStringLiteral("interval")));
+
+    // A target that would be refused at the end is refused before any work.
+    for (const QString &target : {outPath, picturePath}) {
+        try {
+            if (!target.isEmpty())
+                platform::checkReplaceable(QFileInfo(target).absoluteFilePath());
+        } catch (const platform::TargetError &error) {
+            printError(QStringLiteral("shiftsched: ") + error.description());
+            return Refused;
+        }
+    }
 
     platform::db::Connection connection;
     if (const int opened = openDatabase(arguments.folder(), connection); opened != Done)

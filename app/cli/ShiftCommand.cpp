@@ -3,33 +3,26 @@
 #include "platform/TimeText.h"
 #include "store/Roster.h"
 
-#include <algorithm>
-
 namespace app::cli {
 
 namespace {
 
 using platform::db::Connection;
 
-bool employeeExists(Connection &db, qint64 id)
-{
-    const auto roster = store::loadRoster(db);
-    return std::any_of(roster.begin(), roster.end(), [&](const store::Employee &e) { return e.id == id; });
-}
-
 int addShift(Connection &db, int day, qint64 employeeId, const QString &timeIn, const QString &timeOut)
 {
-    // The windows only offer employees of the roster; a shift of nobody would
-    // be stored yet never listed.
-    if (!employeeExists(db, employeeId)) {
+    switch (store::addScheduleIfFree(db, day, employeeId, timeIn, timeOut)) {
+    case store::AddScheduleResult::NoSuchEmployee:
+        // The windows only offer employees of the roster; a shift of nobody would
+        // be stored yet never listed.
         printError(QStringLiteral("No employee has the id %1.").arg(employeeId));
         return Refused;
-    }
-    if (store::scheduleExists(db, day, employeeId, timeIn, timeOut)) {
+    case store::AddScheduleResult::Overlaps:
         printError(QStringLiteral("Schedule already exists. "));
         return Refused;
+    case store::AddScheduleResult::Added:
+        break;
     }
-    store::addSchedule(db, day, employeeId, timeIn, timeOut);
     printLine(QString::number(db.lastInsertId()));
     return Done;
 }

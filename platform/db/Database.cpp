@@ -3,6 +3,8 @@
 #include "platform/TimeText.h"
 #include "platform/db/Collations.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <sqlite3.h>
@@ -10,7 +12,11 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <utility>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform::db {
 
@@ -32,7 +38,41 @@ const QString kTypeMismatch = QStringLiteral("Type mismatch");
 
 DatabaseError sqliteError(sqlite3 *db)
 {
-    return DatabaseError(db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory"));
+    if (!db)
+        return DatabaseError(QStringLiteral("out of memory"));
+    if ((sqlite3_extended_errcode(db) & 0xff) == SQLITE_READONLY) {
+        const char *file = sqlite3_db_filename(db, "main");
+        return DatabaseError(QStringLiteral("The database %1 is read-only (the file or its folder cannot be "
+                                            "written): nothing was changed.")
+                                 .arg(file ? QString::fromUtf8(file) : QString()));
+    }
+    return DatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+// The first bytes of every SQLite database file.
+constexpr char kSqliteHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+
+// A writer waits this long for another connection's transaction to end.
+constexpr int kBusyTimeoutMs = 10000;
+
+// The file's first 16 bytes (fewer when it is shorter); nullopt when it cannot
+// be read, which SQLite then reports in its own words.
+std::optional<QByteArray> fileHeader(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.read(sizeof kSqliteHeader);
+}
+
+// Whether the program may write path: the system allows it and the file or
+// folder is not write-protected. A write-protected file is honoured also by an
+// administrator, whom the system itself would let write.
+bool mayWrite(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    return ::stat(name.constData(), &info) == 0 && (info.st_mode & 0222) != 0 && ::access(name.constData(), W_OK) == 0;
 }
 
 bool isTimeType(const char *declaredType)
@@ -322,10 +362,31 @@ void Connection::Open(const QString &connectionString)
     const QString path = dataSource(connectionString);
     if (path.isEmpty())
         throw DatabaseError(QStringLiteral("The connection string names no Data Source."));
+    // An empty file would pass for an empty database and become one at the first
+    // write; any file without the header is refused before SQLite sees it.
+    if (const auto header = fileHeader(path); header && *header != QByteArray(kSqliteHeader, sizeof kSqliteHeader))
+        throw DatabaseError(QStringLiteral("file is not a database (") + path + QLatin1Char(')'));
+    const bool writable = mayWrite(path) && mayWrite(QFileInfo(path).absolutePath());
+    openFile(path, writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY);
+}
 
+void Connection::Create(const QString &path)
+{
+    if (m_db)
+        throw DatabaseError(kObjectOpen);
+    if (QFileInfo(path).size() != 0)
+        throw DatabaseError(QStringLiteral("A new database needs an empty file: ") + path);
+    openFile(path, SQLITE_OPEN_READWRITE);
+}
+
+// The file is taken as it is: no journal mode, synchronous level or any other
+// setting is changed, so a plain read leaves it and its folder exactly as they
+// were, and every commit of the rollback journal is on disk when it returns.
+void Connection::openFile(const QString &path, int flags)
+{
     sqlite3 *db = nullptr;
     // Without SQLITE_OPEN_CREATE a missing file is an error, never a new database.
-    const int result = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const int result = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
     auto fail = [&] {
         DatabaseError error(sqliteError(db).description() + QStringLiteral(" (") + path + QLatin1Char(')'));
         sqlite3_close_v2(db);
@@ -333,7 +394,9 @@ void Connection::Open(const QString &connectionString)
     };
     if (result != SQLITE_OK)
         fail();
-    sqlite3_busy_timeout(db, 2000);
+    // A second writer (another window, a script) waits for the first one's
+    // transaction instead of failing at once.
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     try {
         registerCollations(db);
     } catch (const DatabaseError &) {
@@ -343,12 +406,6 @@ void Connection::Open(const QString &connectionString)
     // database fails here rather than at the first statement.
     if (sqlite3_exec(db, "select count(*) from sqlite_schema", nullptr, nullptr, nullptr) != SQLITE_OK)
         fail();
-    // Every statement commits on its own. With a write-ahead log a commit is an
-    // append that does not wait for the disk: a crash of the program loses
-    // nothing, a power cut at worst the last commits, and the file stays whole.
-    // A file that cannot be written keeps its journal mode.
-    sqlite3_exec(db, "pragma journal_mode=wal", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "pragma synchronous=normal", nullptr, nullptr, nullptr);
     m_db = db;
     m_rowsAffected = 0;
 }

@@ -65,9 +65,15 @@ public:
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
-    // Opens the file named by the string's "Data Source=" part; a missing file is
-    // an error, never created.
+    // Opens the file named by the string's "Data Source=" part as it is. A
+    // missing file is an error, never created; a file that is not a database
+    // (also an empty one) is refused untouched. A file that the program may not
+    // write, or one in such a folder, opens read-only: reading works, and every
+    // change raises an error that says so.
     void Open(const QString &connectionString);
+    // Makes a new database in path, an empty file made for it. Nothing else ever
+    // opens a file that is not a database yet.
+    void Create(const QString &path);
     void Execute(const Statement &statement);
     int state() const;
     void Close();
@@ -83,6 +89,7 @@ public:
     sqlite3 *handle() const; // for the recordset; nullptr while closed
 
 private:
+    void openFile(const QString &path, int flags);
     void requireOpen() const;
     sqlite3 *m_db = nullptr;
     qint64 m_rowsAffected = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/spreadsheet/Address.h"
 #include "platform/spreadsheet/EngineState.h"
+#include "platform/spreadsheet/WorkbookFile.h"
 #include "platform/xls/Display.h"
 #include "platform/xls/XlsFile.h"
 
@@ -1063,7 +1064,7 @@ void Workbook::SaveAs(const QString &path)
     if (path.trimmed().isEmpty())
         fail(QStringLiteral("Method 'SaveAs' of object '_Workbook' failed: no file name was given"));
     try {
-        xls::saveWorkbook(book->model, QFile::encodeName(path).toStdString());
+        saveWorkbookFile(book->model, path);
     } catch (const std::exception &error) {
         fail(QStringLiteral("Method 'SaveAs' of object '_Workbook' failed: ") + QString::fromUtf8(error.what()));
     }

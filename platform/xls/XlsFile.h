@@ -20,7 +20,10 @@ public:
 
 // The BIFF8 record stream of a workbook, without the container.
 std::vector<std::uint8_t> buildWorkbookStream(const Workbook &workbook);
-// Writes the workbook file; the file is complete or an error is raised.
+// The whole workbook file (the OLE2 container holding the stream), in memory.
+std::vector<std::uint8_t> buildWorkbookFile(const Workbook &workbook);
+// Writes the workbook file straight to path, for tools and tests. The program
+// saves through platform::TargetFile, which never leaves a partial file.
 void saveWorkbook(const Workbook &workbook, const std::string &path);
 
 // Reads a BIFF8 record stream. Records the engine does not use are skipped.

@@ -6,7 +6,7 @@
 
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
-#include <gsf/gsf-output-stdio.h>
+#include <gsf/gsf-output-memory.h>
 
 #include <algorithm>
 #include <bit>
@@ -16,8 +16,6 @@
 #include <cstring>
 #include <map>
 #include <set>
-#include <unistd.h>
-#include <sys/stat.h>
 
 namespace xls {
 
@@ -594,71 +592,48 @@ std::vector<std::uint8_t> buildWorkbookStream(const Workbook &workbook)
     return stream;
 }
 
+std::vector<std::uint8_t> buildWorkbookFile(const Workbook &workbook)
+{
+    const std::vector<std::uint8_t> stream = buildWorkbookStream(workbook);
+    ensureGsfInitialized();
+    GsfOutput *sink = gsf_output_memory_new();
+    GsfOutfile *ole = gsf_outfile_msole_new(sink);
+    GsfOutput *child = gsf_outfile_new_child(ole, "Workbook", FALSE);
+    bool written = child && gsf_output_write(child, stream.size(), stream.data());
+    if (child) {
+        written = gsf_output_close(child) && written;
+        g_object_unref(child);
+    }
+    written = gsf_output_close(GSF_OUTPUT(ole)) && written;
+    g_object_unref(ole);
+    std::vector<std::uint8_t> file;
+    if (written) {
+        const auto *bytes = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink));
+        file.assign(bytes, bytes + gsf_output_size(sink));
+    }
+    g_object_unref(sink);
+    if (!written)
+        throw FileError("The workbook's container could not be built.");
+    return file;
+}
+
 void saveWorkbook(const Workbook &workbook, const std::string &path)
 {
     const auto failSave = [&](const std::string &reason) -> void {
         throw FileError("The workbook could not be saved to \"" + path + "\": " + reason);
     };
-    std::vector<std::uint8_t> stream;
+    std::vector<std::uint8_t> file;
     try {
-        stream = buildWorkbookStream(workbook);
+        file = buildWorkbookFile(workbook);
     } catch (const FileError &error) {
         failSave(error.what());
     }
-
-    ensureGsfInitialized();
-    std::string tempPath = path + ".XXXXXX";
-    const int fd = mkstemp(tempPath.data());
-    if (fd < 0)
+    std::FILE *out = std::fopen(path.c_str(), "wb");
+    if (!out)
         failSave(std::string(std::strerror(errno)) + ".");
-    // A replaced file keeps its permissions; a new one gets the usual ones.
-    struct stat existing {};
-    if (stat(path.c_str(), &existing) == 0) {
-        fchmod(fd, existing.st_mode & 07777);
-    } else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        fchmod(fd, 0666 & ~mask);
-    }
-    FILE *file = fdopen(fd, "wb");
-    if (!file) {
-        close(fd);
-        std::remove(tempPath.c_str());
+    const bool written = std::fwrite(file.data(), 1, file.size(), out) == file.size();
+    if ((std::fclose(out) != 0 || !written))
         failSave(std::string(std::strerror(errno)) + ".");
-    }
-    GsfOutput *sink = gsf_output_stdio_new_FILE(tempPath.c_str(), file, TRUE);
-    GsfOutfile *ole = gsf_outfile_msole_new(sink);
-    g_object_unref(sink);
-    GsfOutput *child = gsf_outfile_new_child(ole, "Workbook", FALSE);
-    bool written = child && gsf_output_write(child, stream.size(), stream.data());
-    std::string reason;
-    if (child) {
-        if (const GError *error = gsf_output_error(child))
-            reason = error->message;
-        written = gsf_output_close(child) && written;
-        g_object_unref(child);
-    }
-    written = gsf_output_close(GSF_OUTPUT(ole)) && written;
-    if (const GError *error = gsf_output_error(GSF_OUTPUT(ole)); error && reason.empty())
-        reason = error->message;
-    g_object_unref(ole);
-    // On disk before it replaces the old file, so that a crash cannot leave an empty one.
-    if (written && (std::fflush(file) != 0 || fsync(fileno(file)) != 0)) {
-        reason = std::strerror(errno);
-        written = false;
-    }
-    if (std::fclose(file) != 0 && written) {
-        reason = std::strerror(errno);
-        written = false;
-    }
-    if (written && std::rename(tempPath.c_str(), path.c_str()) != 0) {
-        reason = std::strerror(errno);
-        written = false;
-    }
-    if (!written) {
-        std::remove(tempPath.c_str());
-        failSave((reason.empty() ? std::string("the file could not be written") : reason) + ".");
-    }
 }
 
 } // namespace xls

@@ -5,6 +5,8 @@
 #include "tests/support/FailureOf.h"
 
 #include <QDate>
+#include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,12 +38,12 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        // An empty file is an empty database; the component itself never creates one.
+        // Only a file made for it becomes a database; Open never makes one.
         const QString path = m_dir.filePath(QStringLiteral("data.mdb"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
-        m_db.Open(connectionFor(path));
+        m_db.Create(path);
         QCOMPARE(m_db.state(), int(adStateOpen));
         exec(QStringLiteral("create table people (id integer primary key autoincrement, name text, "
                             "rate real, starts time, ends time)"));
@@ -76,15 +78,73 @@ private slots:
         QCOMPARE(db.state(), int(adStateClosed));
         QVERIFY(!QFile::exists(missing));
 
-        const QString foreign = m_dir.filePath(QStringLiteral("notes.mdb"));
-        QFile file(foreign);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(512, 'x'));
-        file.close();
-        QVERIFY(failureOf([&] { db.Open(connectionFor(foreign)); })
-                    .startsWith(QStringLiteral("file is not a database")));
-        QCOMPARE(db.state(), int(adStateClosed));
-        QVERIFY(!failureOf([&] { db.Execute({QStringLiteral("select 1"), {}}); }).isEmpty());
+        // A file that is no database, an empty one too, is refused and left as it was.
+        for (const QByteArray &content : {QByteArray(), QByteArray(512, 'x')}) {
+            const QString foreign = m_dir.filePath(QStringLiteral("notes.mdb"));
+            QFile file(foreign);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(content);
+            file.close();
+            QVERIFY(failureOf([&] { db.Open(connectionFor(foreign)); }).startsWith(QStringLiteral("file is not a database")));
+            QCOMPARE(db.state(), int(adStateClosed));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), content);
+            QVERIFY(!failureOf([&] { db.Execute({QStringLiteral("select 1"), {}}); }).isEmpty());
+        }
+    }
+
+    // A database is taken as it is: reading changes nothing and leaves nothing
+    // beside it, commits use the rollback journal at its durable default, and one
+    // that the program may not write (file or folder write-protected) still reads
+    // while every change is refused in so many words.
+    void aFileOpensAsItIs_data()
+    {
+        QTest::addColumn<QString>("protect"); // "", "file" or "folder"
+        QTest::newRow("writable") << QString();
+        QTest::newRow("read-only file") << QStringLiteral("file");
+        QTest::newRow("read-only folder") << QStringLiteral("folder");
+    }
+
+    void aFileOpensAsItIs()
+    {
+        QFETCH(QString, protect);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("copy.mdb"));
+        QVERIFY(QFile::copy(m_dir.filePath(QStringLiteral("data.mdb")), path));
+        const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        if (protect == QLatin1String("file"))
+            QVERIFY(QFile::setPermissions(path, readOnly));
+        if (protect == QLatin1String("folder"))
+            QVERIFY(QFile::setPermissions(dir.path(), readOnly | QFileDevice::ExeOwner));
+        const auto restore = qScopeGuard([&] {
+            QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        });
+        const auto bytes = [&] {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QByteArray before = bytes();
+
+        Connection db;
+        db.Open(connectionFor(path));
+        Recordset rs;
+        rs.Open({QStringLiteral("select count(*), (select journal_mode from pragma_journal_mode), "
+                                "(select synchronous from pragma_synchronous) from people"),
+                 {}},
+                db);
+        QCOMPARE(rs.Fields(0).toInt(), qint64(3));
+        QCOMPARE(rs.Fields(1).toString(), QStringLiteral("delete"));
+        QCOMPARE(rs.Fields(2).toInt(), qint64(2)); // FULL: a commit is on disk when it returns
+        rs.Close();
+        const QString change = failureOf([&] { db.Execute({QStringLiteral("delete from people where id = 1"), {}}); });
+        if (protect.isEmpty()) {
+            QVERIFY2(change.isEmpty(), qPrintable(change));
+        } else {
+            QVERIFY2(change.contains(QStringLiteral("read-only")) && change.contains(path), qPrintable(change));
+            QCOMPARE(bytes(), before);
+        }
+        db.Close();
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("copy.mdb")});
     }
 
     void readsByPositionAndByName()

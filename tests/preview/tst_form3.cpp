@@ -5,6 +5,7 @@
 
 #include "tests/support/FakeServices.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -12,6 +13,10 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using platform::MessageAnswer;
 
@@ -425,6 +430,57 @@ private slots:
         t->fileDialogs.setNextFileName(t->environment.tempFolder() + QStringLiteral("/no/such/folder.xls"));
         form->PushButton6_Click();
         QCOMPARE(t->messages.errorReports().size(), 1);
+    }
+
+    // A target that must not be replaced is refused with a clear report before
+    // the overwrite question, and left exactly as it was.
+    void refusedTargetsAreLeftAlone_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("write-protected file") << "protected" << "is write-protected";
+        QTest::newRow("pipe") << "pipe" << "is not a regular file";
+        QTest::newRow("folder") << "folder" << "is not a regular file";
+        QTest::newRow("device node (root)") << "device" << "is not a regular file";
+    }
+
+    void refusedTargetsAreLeftAlone()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        workbook(someBytes(3000));
+        const QString target = t->environment.tempFolder() + QStringLiteral("/target.xls");
+        const QByteArray name = QFile::encodeName(target);
+        if (kind == QLatin1String("protected")) {
+            writeFile(target, "the user's old week");
+            QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner));
+        } else if (kind == QLatin1String("pipe")) {
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkdir(target));
+        } else {
+            if (::geteuid() != 0)
+                QSKIP("making a device node needs root");
+            QCOMPARE(::mknod(name.constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
+        }
+        struct stat before {};
+        QCOMPARE(::lstat(name.constData(), &before), 0);
+
+        t->fileDialogs.setNextFileName(target);
+        form->PushButton6_Click();
+        const auto reports = t->messages.errorReports();
+        QCOMPARE(reports.size(), 1);
+        QVERIFY2(reports.first().text.contains(reason) && reports.first().text.contains(QStringLiteral("at line 101")),
+                 qPrintable(reports.first().text));
+        QCOMPARE(t->messages.texts().last(), QStringLiteral("Done.")); // and no overwrite question
+        QCOMPARE(t->messages.shown.size(), 2);
+        struct stat after {};
+        QCOMPARE(::lstat(name.constData(), &after), 0);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_ino, before.st_ino);
+        if (kind == QLatin1String("protected"))
+            QCOMPARE(readFile(target), QByteArray("the user's old week"));
+        QCOMPARE(QDir(t->environment.tempFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(), 2);
     }
 
     void backDeletesTheWorkbookAndShowsTheMainWindow()

@@ -16,7 +16,15 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using platform::MessageAnswer;
 
@@ -47,6 +55,19 @@ void queueDigits(testsupport::ScriptedRandom &random, const QString &digits)
 {
     for (QChar digit : digits)
         random.draws.enqueue((digit.digitValue() - 1 + 0.5) / 9.0);
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -203,31 +224,152 @@ private slots:
         }
     }
 
+    // A name that cannot be taken, whatever holds it, leads to a new draw and is
+    // never written through.
+    void aTakenNameLeadsToANewDraw_data()
+    {
+        QTest::addColumn<bool>("link");
+        QTest::newRow("someone's file") << false;
+        QTest::newRow("a link to nowhere") << true;
+    }
+
     void aTakenNameLeadsToANewDraw()
     {
+        QFETCH(bool, link);
         const QString taken = t->environment.tempFolder() + QStringLiteral("/Velmar11111111.xls");
-        QFile file(taken);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("someone else's");
-        file.close();
+        const QString elsewhere = t->environment.tempFolder() + QStringLiteral("/elsewhere");
+        if (link)
+            QVERIFY(QFile::link(elsewhere, taken));
+        else
+            writeFile(taken, "someone else's");
         queueDigits(t->random, QStringLiteral("11111111"));
         queueDigits(t->random, QStringLiteral("11111112"));
         run->PushButton22_Click();
         QCOMPARE(t->messages.shown.size(), 0);
         QCOMPARE(run->lastWorkbookPath(), t->environment.tempFolder() + QStringLiteral("/Velmar11111112.xls"));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), QByteArray("someone else's"));
+        QCOMPARE(QFileInfo(taken).isSymLink(), link);
+        QVERIFY(!QFile::exists(elsewhere));
+        if (!link)
+            QCOMPARE(readFile(taken), QByteArray("someone else's"));
     }
 
-    void aTemporaryFolderThatCannotTakeTheFileIsReportedOnce()
+    // A temporary folder that is missing or cannot take files: the run gives its
+    // reports (the name, the save, the five snapshot steps that follow it and the
+    // missing picture), still opens the preview, and the program goes on working
+    // once the folder is back.
+    void aTemporaryFolderThatCannotTakeFiles_data()
     {
-        QVERIFY(QDir(t->environment.tempFolder()).removeRecursively());
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("missing") << "missing";
+        QTest::newRow("a file in its place") << "file";
+        QTest::newRow("write-protected (not root)") << "protected";
+    }
+
+    void aTemporaryFolderThatCannotTakeFiles()
+    {
+        QFETCH(QString, kind);
+        const QString temp = t->environment.tempFolder();
+        if (kind == QLatin1String("protected") && ::geteuid() == 0)
+            QSKIP("root writes into a write-protected folder");
+        if (kind == QLatin1String("protected")) {
+            QVERIFY(QFile::setPermissions(temp, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        } else {
+            QVERIFY(QDir(temp).removeRecursively());
+            if (kind == QLatin1String("file"))
+                writeFile(temp, "not a folder");
+        }
         run->PushButton22_Click();
-        int nameReports = 0;
+        QStringList lines;
         for (const auto &report : t->messages.errorReports())
-            nameReports += report.text.contains(QStringLiteral("GenerateReport0 at line 118"));
-        QCOMPARE(nameReports, 1);
+            lines << report.text.section(QStringLiteral(" at line "), 1, 1).left(3);
+        QCOMPARE(lines, (QStringList{"118", "119", "124", "126", "127", "128", "129", "130", "132"}));
         QVERIFY(run->form3() && run->form3()->isVisible());
+        QCOMPARE(run->form3()->Picture1->size(), QSize(0, 0));
+
+        // Still usable: back, folder restored, a run as usual.
+        run->form3()->PushButton8_Click();
+        QVERIFY(host->visible);
+        QFile::remove(temp);
+        QVERIFY(QDir().mkpath(temp));
+        QVERIFY(QFile::setPermissions(temp, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        t->messages.clear();
+        run->PushButton22_Click();
+        QCOMPARE(t->messages.shown.size(), 0);
+        QVERIFY(run->form3()->sourceWidth() > 100);
+    }
+
+    // The temporary folder is shared (sticky, as /tmp is): whatever someone else
+    // put under "temp.bmp" is never written through. A link of theirs is taken
+    // away as any stale file would be, or, when that fails, the name counts as
+    // taken: the run reports the missing picture and goes on.
+    void theSharedTemporaryFolder_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("reportedLines");
+        QTest::newRow("a link to someone's file") << "link" << QStringList();
+        QTest::newRow("a link to nowhere") << "dangling" << QStringList();
+        QTest::newRow("a folder that cannot be removed") << "folder" << QStringList{"127", "132"};
+        QTest::newRow("another user's link (root)") << "foreign" << QStringList{"127", "132"};
+    }
+
+    void theSharedTemporaryFolder()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, reportedLines);
+        const QString temp = t->environment.tempFolder();
+        QCOMPARE(::chmod(QFile::encodeName(temp).constData(), 01777), 0);
+        const QString picture = temp + QStringLiteral("/temp.bmp");
+        QTemporaryDir victimFolder;
+        const QString victim = victimFolder.filePath(QStringLiteral("thesis.doc"));
+        if (kind == QLatin1String("link")) {
+            writeFile(victim, "seven years of work");
+            QVERIFY(QFile::link(victim, picture));
+        } else if (kind == QLatin1String("dangling")) {
+            QVERIFY(QFile::link(victim, picture));
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(picture + QStringLiteral("/inside")));
+        }
+        // Another user's link: the link is root's, the run is a plain user's whose
+        // file it points at, so the sticky folder keeps the link from being removed.
+        std::optional<QTemporaryDir> table;
+        if (kind == QLatin1String("foreign")) {
+            const passwd *user = ::getpwnam("nobody");
+            if (::geteuid() != 0 || !user)
+                QSKIP("another user's link needs root and the user \"nobody\"");
+            writeFile(victim, "seven years of work");
+            QCOMPARE(::chown(QFile::encodeName(victim).constData(), user->pw_uid, user->pw_gid), 0);
+            QCOMPARE(::chmod(QFile::encodeName(victimFolder.path()).constData(), 0755), 0);
+            QVERIFY(QFile::link(victim, picture));
+            table.emplace();
+            QCOMPARE(::chmod(QFile::encodeName(table->path()).constData(), 0777), 0);
+            automation::Runtime::instance().setTableFolder(table->path());
+            QCOMPARE(::seteuid(user->pw_uid), 0);
+        }
+        const auto backToRoot = [&] {
+            if (table && ::geteuid() != 0) {
+                if (::seteuid(0) != 0)
+                    qFatal("cannot return to root");
+                testsupport::useOwnSpreadsheetEngine();
+            }
+        };
+        auto restore = qScopeGuard(backToRoot);
+
+        run->PushButton22_Click();
+        backToRoot();
+        restore.dismiss();
+        QStringList lines;
+        for (const auto &report : t->messages.errorReports())
+            lines << report.text.section(QStringLiteral(" at line "), 1, 1).left(3);
+        QCOMPARE(lines, reportedLines);
+        if (kind == QLatin1String("link") || kind == QLatin1String("foreign"))
+            QCOMPARE(readFile(victim), QByteArray("seven years of work"));
+        else
+            QVERIFY(!QFile::exists(victim));
+        QVERIFY(run->form3() && run->form3()->isVisible());
+        QCOMPARE(run->form3()->sourceWidth() > 100, reportedLines.isEmpty());
+        // Nothing of the run's picture is left, and what was not the run's stays.
+        QCOMPARE(QFileInfo(picture).isDir(), kind == QLatin1String("folder"));
+        QCOMPARE(QFileInfo(picture).isSymLink(), kind == QLatin1String("foreign"));
     }
 
     void aSecondRunAfterBackReusesThePreview()

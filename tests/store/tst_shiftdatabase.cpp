@@ -1,10 +1,12 @@
 // The shift database: its file, schema and demo data, the statement catalogue
 // and the roster and shift rules built on it.
+#include "platform/TargetFile.h"
 #include "platform/TimeText.h"
 #include "store/Roster.h"
 #include "store/ShiftDatabase.h"
 #include "tests/support/FailureOf.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -101,11 +103,14 @@ private slots:
     void createRefusesToOverwrite()
     {
         const QString path = store::databasePath(m_folder->path());
-        QVERIFY(failureOf([&] { store::createDatabase(path, true); }).contains(QStringLiteral("already exists")));
+        constexpr auto targetFailureOf = testsupport::failureOf<platform::TargetError>;
+        QVERIFY(targetFailureOf([&] { store::createDatabase(path, true); }).contains(QStringLiteral("already exists")));
         QCOMPARE(store::loadRoster(m_db).size(), std::size_t(2));
+        // Nothing is left beside it: the new database is built under a name of its own.
+        QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList{store::kDatabaseFileName});
 
         const QString nowhere = m_folder->filePath(QStringLiteral("no/such/folder/db.mdb"));
-        QVERIFY(!failureOf([&] { store::createDatabase(nowhere, false); }).isEmpty());
+        QVERIFY(!targetFailureOf([&] { store::createDatabase(nowhere, false); }).isEmpty());
         QVERIFY(!QFile::exists(nowhere));
     }
 
@@ -237,10 +242,17 @@ private slots:
         QFETCH(QString, timeOut);
         QFETCH(bool, blocked);
         store::addSchedule(m_db, Monday, m_ann, QStringLiteral("09:00:00 AM"), QStringLiteral("05:00:00 PM"));
+        using store::AddScheduleResult;
         QCOMPARE(store::scheduleExists(m_db, Monday, m_ann, timeIn, timeOut), blocked);
-        // Only this employee's shifts on this day count.
-        QVERIFY(!store::scheduleExists(m_db, Monday, m_bob, timeIn, timeOut));
-        QVERIFY(!store::scheduleExists(m_db, Tuesday, m_ann, timeIn, timeOut));
+        QCOMPARE(store::addScheduleIfFree(m_db, Monday, m_ann, timeIn, timeOut),
+                 blocked ? AddScheduleResult::Overlaps : AddScheduleResult::Added);
+        QCOMPARE(store::listDay(m_db, Monday).size(), std::size_t(blocked ? 1 : 2));
+        // Only this employee's shifts on this day count, and only an employee of the roster gets one.
+        QCOMPARE(store::addScheduleIfFree(m_db, Monday, m_bob, timeIn, timeOut), AddScheduleResult::Added);
+        QCOMPARE(store::addScheduleIfFree(m_db, Tuesday, m_ann, timeIn, timeOut), AddScheduleResult::Added);
+        QCOMPARE(store::addScheduleIfFree(m_db, Tuesday, m_bob + 100, timeIn, timeOut),
+                 AddScheduleResult::NoSuchEmployee);
+        QCOMPARE(store::listDay(m_db, Tuesday).size(), std::size_t(1));
     }
 
     void timesAreStoredExactly()
@@ -289,9 +301,8 @@ private slots:
         QCOMPARE(store::listDay(m_db, Monday).size(), std::size_t(1));
         QCOMPARE(store::listDay(m_db, Tuesday).size(), std::size_t(2));
 
-        store::deleteEmployeeRow(m_db, m_ann);
-        for (int day = 0; day < store::kDays; ++day)
-            store::deleteEmployeeShifts(m_db, day, m_ann);
+        QVERIFY(store::deleteEmployee(m_db, m_ann));
+        QVERIFY(!store::deleteEmployee(m_db, m_ann));
         QCOMPARE(rosterNames(m_db), QStringList({"Bob"}));
         for (int day = 0; day < store::kDays; ++day) {
             Recordset rs;
