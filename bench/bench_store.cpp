@@ -1,6 +1,6 @@
-// The roster and shift operations on a large database: Add Schedule (overlap
-// test plus insert) on a day holding 10,000 shifts, and loading a roster of
-// 2,000 employees. The database lies in a temporary folder under the current
+// The roster and shift operations on a large database: Add Schedule (with its
+// durable commit, and the overlap test plus insert alone) on a day holding
+// 10,000 shifts, and loading a roster of 2,000 employees. The database lies in a temporary folder under the current
 // folder, on the same kind of disk the program's folder would be.
 #include "store/Roster.h"
 #include "store/ShiftDatabase.h"
@@ -50,21 +50,45 @@ Fixture &fixture()
     return instance;
 }
 
-void AddScheduleOnBusyDay(benchmark::State &state)
+// Add Schedule as the window and the command line run it: the employee check,
+// the overlap test and the insert in one immediate transaction, committed
+// durably (the rollback journal and the file synced to disk).
+void AddScheduleDurable(benchmark::State &state)
 {
     Fixture &f = fixture();
     std::size_t next = 0;
     for (auto _ : state) {
         const qint64 employee = f.employees[next++ % f.employees.size()];
         // The evening is free, so the test finds nothing and the shift is stored.
-        if (!store::scheduleExists(f.db, 0, employee, QStringLiteral("06:00:00 PM"), QStringLiteral("10:00:00 PM")))
-            store::addSchedule(f.db, 0, employee, QStringLiteral("06:00:00 PM"), QStringLiteral("10:00:00 PM"));
+        if (store::addScheduleIfFree(f.db, 0, employee, QStringLiteral("06:00:00 PM"), QStringLiteral("10:00:00 PM"))
+            != store::AddScheduleResult::Added)
+            state.SkipWithError("the free evening was refused");
         state.PauseTiming();
         store::deleteSchedule(f.db, 0, f.db.lastInsertId());
         state.ResumeTiming();
     }
 }
-BENCHMARK(AddScheduleOnBusyDay)->Unit(benchmark::kMillisecond);
+BENCHMARK(AddScheduleDurable)->Unit(benchmark::kMillisecond);
+
+// The overlap test and the insert themselves, inside a transaction whose start
+// and end are not timed.
+void OverlapTestAndInsertOnBusyDay(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    std::size_t next = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.db.Execute({QStringLiteral("BEGIN IMMEDIATE"), {}});
+        const qint64 employee = f.employees[next++ % f.employees.size()];
+        state.ResumeTiming();
+        if (!store::scheduleExists(f.db, 0, employee, QStringLiteral("06:00:00 PM"), QStringLiteral("10:00:00 PM")))
+            store::addSchedule(f.db, 0, employee, QStringLiteral("06:00:00 PM"), QStringLiteral("10:00:00 PM"));
+        state.PauseTiming();
+        f.db.Execute({QStringLiteral("ROLLBACK"), {}});
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(OverlapTestAndInsertOnBusyDay)->Unit(benchmark::kMillisecond);
 
 void RefusedScheduleOnBusyDay(benchmark::State &state)
 {

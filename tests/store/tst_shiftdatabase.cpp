@@ -176,7 +176,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
         Connection db;
-        db.Open(store::connectionString(folder.path()));
+        db.Create(store::databasePath(folder.path()));
         for (const char *statement :
              {"create table tblEmployee (fldid integer primary key, fldname text, fldposition text)",
               "create table tblShiftMonday (fldid integer primary key, fldempid integer, fldtimein time, "
