@@ -2,21 +2,14 @@
 // their outputs and exit codes.
 #include "platform/TimeText.h"
 #include "store/ShiftDatabase.h"
+#include "tests/support/ProgramRun.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-struct Run {
-    int code = -1;
-    QString out, err;
-    QStringList lines() const { return out.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
-};
-
-} // namespace
+using Run = testsupport::ProgramRun;
 
 class TestCommandLine : public QObject {
     Q_OBJECT
@@ -31,20 +24,7 @@ private:
     {
         if (inFolder)
             args << QStringLiteral("--folder") << m_folder;
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(m_dir->path());
-        process.start(m_exe, args);
-        Run result;
-        if (!process.waitForFinished(30000)) {
-            process.kill();
-            process.waitForFinished();
-            return result;
-        }
-        result.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-        result.out = QString::fromUtf8(process.readAllStandardOutput());
-        result.err = QString::fromUtf8(process.readAllStandardError());
-        return result;
+        return testsupport::runProgram(m_exe, args, m_dir->path(), environment);
     }
 
     qint64 addEmployee(const QString &name, const QString &position = QStringLiteral("Cook"))

@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "store/Roster.h"
 #include "store/ShiftDatabase.h"
+#include "tests/support/ProgramRun.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -92,10 +93,7 @@ QStringList entries(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
-struct Run {
-    int code = -1;
-    QString out, err;
-};
+using Run = testsupport::ProgramRun;
 
 bool isRoot() { return ::geteuid() == 0; }
 
@@ -109,21 +107,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_data;
 
-    Run shiftsched(const QStringList &args)
-    {
-        QProcess process;
-        process.start(m_exe, args);
-        Run result;
-        if (!process.waitForFinished(30000)) {
-            process.kill();
-            process.waitForFinished();
-            return result;
-        }
-        result.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-        result.out = QString::fromUtf8(process.readAllStandardOutput());
-        result.err = QString::fromUtf8(process.readAllStandardError());
-        return result;
-    }
+    Run shiftsched(const QStringList &args) { return testsupport::runProgram(m_exe, args); }
 
     std::unique_ptr<QProcess> startWriter(qint64 employee, int count = kSlots)
     {
