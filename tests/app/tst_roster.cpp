@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -257,6 +258,62 @@ private slots:
         form->pushButton(3)->click();
         QCOMPARE(fixture.day(Tuesday), (QStringList{"Bea 09:00-10:00", "Ann 22:00-06:00"}));
         QVERIFY(fixture.fakes.messages.shown.isEmpty());
+    }
+
+    // Another window or a script deleted the employee meanwhile: the shift is
+    // refused through the error report, and nothing is stored for nobody.
+    void addScheduleForAnEmployeeDeletedElsewhere()
+    {
+        AppFixture fixture;
+        const qint64 ann = fixture.addEmployee(QStringLiteral("Ann"));
+        auto form = fixture.load();
+        QVERIFY(form);
+        QVERIFY(store::deleteEmployee(*fixture.db, ann));
+        pick(*form, "Ann", QTime(9, 0), QTime(10, 0));
+        form->pushButton(3)->click();
+        const auto reports = fixture.fakes.messages.errorReports();
+        QCOMPARE(reports.size(), 1);
+        QVERIFY(reports.first().text.startsWith(QStringLiteral("No employee has the id %1.").arg(ann)));
+        QVERIFY(reports.first().text.contains(QStringLiteral("Form1.PushButton3_Click at line 100")));
+        QVERIFY(fixture.day(Monday).isEmpty());
+    }
+
+    // A database the program may not write (file or folder) shows its roster and
+    // shifts; each change is reported once and changes nothing.
+    void aReadOnlyDatabaseReportsOnlyChanges_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("read-only file") << false;
+        QTest::newRow("read-only folder") << true;
+    }
+
+    void aReadOnlyDatabaseReportsOnlyChanges()
+    {
+        QFETCH(bool, folder);
+        AppFixture fixture;
+        const qint64 ann = fixture.addEmployee(QStringLiteral("Ann"));
+        fixture.addShift(Monday, ann, "09:00", "10:00");
+        const QString path = folder ? fixture.folder() : store::databasePath(fixture.folder());
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const auto restore = qScopeGuard([&] {
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        });
+        auto form = fixture.load();
+        QVERIFY(form);
+        QCOMPARE(form->cboName()->currentText(), QStringLiteral("Ann"));
+        QCOMPARE(rows(form->listView1()), QStringList{row(QTime(9, 0), QTime(10, 0), "Ann")});
+        QVERIFY(fixture.fakes.messages.shown.isEmpty());
+
+        pick(*form, "Ann", QTime(11, 0), QTime(12, 0));
+        form->pushButton(3)->click();
+        fixture.fakes.messages.setNextAnswer(MessageAnswer::Yes);
+        form->pushButton(2)->click();
+        const auto reports = fixture.fakes.messages.errorReports();
+        QCOMPARE(reports.size(), 2);
+        for (const auto &report : reports)
+            QVERIFY2(report.text.contains(QStringLiteral("is read-only")), qPrintable(report.text));
+        QCOMPARE(fixture.day(Monday), QStringList{"Ann 09:00-10:00"});
+        QCOMPARE(form->cboName()->count(), 1);
     }
 
     void quarterHourShiftIsStoredExactly()
