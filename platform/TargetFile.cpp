@@ -70,6 +70,10 @@ void checkReplaceable(const QString &path)
 {
     const QByteArray name = nameOf(path);
     struct stat info {};
+    // A link is followed only when it is the user's own: one that someone else
+    // put in a shared folder must not lead the save to a file of theirs choosing.
+    if (::lstat(name.constData(), &info) == 0 && S_ISLNK(info.st_mode) && info.st_uid != ::geteuid())
+        throw TargetError(QStringLiteral("\"%1\" is another user's link; nothing was written.").arg(path), EPERM);
     if (::stat(name.constData(), &info) != 0) {
         if (errno == ENOENT && ::lstat(name.constData(), &info) == 0)
             throw TargetError(QStringLiteral("\"%1\" is a link to nothing; nothing was written.").arg(path), ENOENT);

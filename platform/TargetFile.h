@@ -24,8 +24,8 @@ private:
 };
 
 // Throws TargetError unless path may take a replacement: nothing there yet, or a
-// regular file (also through a link) that is not write-protected. Devices,
-// pipes, sockets and folders are never replaced.
+// regular file (also through a link of the user's own) that is not
+// write-protected. Devices, pipes, sockets and folders are never replaced.
 void checkReplaceable(const QString &path);
 
 class TargetFile {

@@ -324,15 +324,23 @@ private slots:
         QCOMPARE(entries(m_data), QStringList{store::kDatabaseFileName});
     }
 
-    // Targets that are not regular files, or are write-protected, are refused
-    // for the workbook and the picture alike and left as they were.
+    // Targets that are not regular files, are write-protected, or are another
+    // user's link are refused for the workbook and the picture alike and left as
+    // they were, and so is the file such a link names.
     void refusedTargetsAreLeftAlone_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("reason");
+        const std::pair<const char *, const char *> kinds[] = {
+            {"device node (root)", "is not a regular file"}, {"pipe", "is not a regular file"},
+            {"socket", "is not a regular file"},             {"folder", "is not a regular file"},
+            {"write-protected", "is write-protected"},       {"another user's link (root)", "is another user's link"},
+        };
         for (const char *option : {"--out", "--picture"}) {
-            for (const char *kind : {"device node (root)", "pipe", "socket", "folder", "write-protected"})
-                QTest::addRow("%s %s", kind, option) << QString::fromLatin1(kind) << QString::fromLatin1(option);
+            for (const auto &[kind, reason] : kinds)
+                QTest::addRow("%s %s", kind, option) << QString::fromLatin1(kind) << QString::fromLatin1(option)
+                                                     << QString::fromLatin1(reason);
         }
     }
 
@@ -340,6 +348,7 @@ private slots:
     {
         QFETCH(QString, kind);
         QFETCH(QString, option);
+        QFETCH(QString, reason);
         const QString target = m_dir->filePath(option == QLatin1String("--out") ? QStringLiteral("target.xls")
                                                                                 : QStringLiteral("target.png"));
         const QByteArray name = QFile::encodeName(target);
@@ -353,9 +362,15 @@ private slots:
             QCOMPARE(::mknod(name.constData(), S_IFSOCK | 0600, 0), 0);
         } else if (kind == QLatin1String("folder")) {
             QVERIFY(QDir().mkdir(target));
-        } else {
+        } else if (kind == QLatin1String("write-protected")) {
             writeFile(target, "the user's old week");
             QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner));
+        } else {
+            if (!isRoot())
+                QSKIP("a link of another user needs root");
+            writeFile(m_dir->filePath(QStringLiteral("victim")), "the user's old week");
+            QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("victim")), target));
+            QCOMPARE(::lchown(name.constData(), 65534, 65534), 0);
         }
         struct stat before {};
         QCOMPARE(::lstat(name.constData(), &before), 0);
@@ -365,16 +380,16 @@ private slots:
             args << QStringLiteral("--out") << m_dir->filePath(QStringLiteral("week.xls"));
         const Run refused = shiftsched(args);
         QCOMPARE(refused.code, 1);
-        QVERIFY2(refused.err.contains(kind == QLatin1String("write-protected") ? QStringLiteral("is write-protected")
-                                                                             : QStringLiteral("is not a regular file")),
-                 qPrintable(refused.err));
+        QVERIFY2(refused.err.contains(reason), qPrintable(refused.err));
         struct stat after {};
         QCOMPARE(::lstat(name.constData(), &after), 0);
         QCOMPARE(after.st_mode, before.st_mode);
         QCOMPARE(after.st_ino, before.st_ino);
-        if (kind == QLatin1String("write-protected"))
-            QCOMPARE(fileHash(target), QCryptographicHash::hash("the user's old week", QCryptographicHash::Sha256).toHex());
-        QCOMPARE(entries(m_dir->path()).size(), 2); // the data folder and the target, nothing more
+        const QByteArray old = QCryptographicHash::hash("the user's old week", QCryptographicHash::Sha256).toHex();
+        if (kind == QLatin1String("write-protected") || kind.startsWith(QLatin1String("another")))
+            QCOMPARE(fileHash(target), old);
+        // The data folder, the target and the file a link names, nothing more.
+        QCOMPARE(entries(m_dir->path()).size(), kind.startsWith(QLatin1String("another")) ? 3 : 2);
     }
 
     // A full file system: the workbook and the picture already there survive
