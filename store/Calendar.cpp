@@ -1,0 +1,140 @@
+#include "store/Calendar.h"
+
+#include "store/ExportFile.h"
+#include "store/Roster.h"
+#include "store/Transaction.h"
+
+#include <QDir>
+#include <QLocale>
+#include <QMap>
+
+#include <libical/ical.h>
+
+#include <memory>
+
+namespace store {
+
+using platform::db::Connection;
+
+namespace {
+
+using Component = std::unique_ptr<icalcomponent, void (*)(icalcomponent *)>;
+
+icaltimetype floatingTime(const QDateTime &local)
+{
+    icaltimetype time = icaltime_null_time();
+    time.year = local.date().year();
+    time.month = local.date().month();
+    time.day = local.date().day();
+    time.hour = local.time().hour();
+    time.minute = local.time().minute();
+    time.second = local.time().second();
+    time.is_date = 0;
+    time.zone = nullptr; // no zone: the shift is at that time wherever the phone is
+    return time;
+}
+
+QByteArray utf8(const QString &text) { return text.toUtf8(); }
+
+icalcomponent *event(int day, const DayShift &shift, QDate monday, const icaltimetype &stamp)
+{
+    const QDate date = monday.addDays(day);
+    const QDateTime start(date, shift.timeIn);
+    const int seconds = shiftSeconds(shift.timeIn, shift.timeOut);
+    const QByteArray uid = utf8(QStringLiteral("%1-%2-%3@shiftsched")
+                                    .arg(date.toString(QStringLiteral("yyyyMMdd")), dayName(day).toLower())
+                                    .arg(shift.id));
+    const QByteArray summary = utf8(shift.position);
+
+    icalcomponent *vevent = icalcomponent_new(ICAL_VEVENT_COMPONENT);
+    icalcomponent_add_property(vevent, icalproperty_new_uid(uid.constData()));
+    icalcomponent_add_property(vevent, icalproperty_new_dtstamp(stamp));
+    icalcomponent_add_property(vevent, icalproperty_new_dtstart(floatingTime(start)));
+    // An end must lie after the start; a shift of no length has none, as the
+    // standard reads an event without an end as ending when it starts.
+    if (seconds > 0)
+        icalcomponent_add_property(vevent, icalproperty_new_dtend(floatingTime(start.addSecs(seconds))));
+    icalcomponent_add_property(vevent, icalproperty_new_summary(summary.constData()));
+    return vevent;
+}
+
+QString fileNameFor(const Employee &employee)
+{
+    QString name;
+    for (const QChar c : employee.name) {
+        if (c.isLetterOrNumber())
+            name += c;
+        else if (!name.endsWith(QLatin1Char('-')))
+            name += QLatin1Char('-');
+    }
+    name = name.left(60);
+    while (name.endsWith(QLatin1Char('-')))
+        name.chop(1);
+    if (name.startsWith(QLatin1Char('-')))
+        name.remove(0, 1);
+    // The id keeps two employees of one name apart.
+    return QString::number(employee.id) + (name.isEmpty() ? QString() : QLatin1Char('-') + name) + QStringLiteral(".ics");
+}
+
+} // namespace
+
+QString notAMondayMessage(QDate monday)
+{
+    if (!monday.isValid())
+        return QStringLiteral("The week must be given by the date of its Monday (YYYY-MM-DD).");
+    if (monday.dayOfWeek() == Qt::Monday)
+        return QString();
+    return QStringLiteral("%1 is a %2: give the Monday that starts the week (%3).")
+        .arg(monday.toString(Qt::ISODate), QLocale::c().dayName(monday.dayOfWeek()),
+             monday.addDays(1 - monday.dayOfWeek()).toString(Qt::ISODate));
+}
+
+QByteArray weekCalendar(const std::vector<std::pair<int, DayShift>> &shifts, QDate monday, const QDateTime &stamp)
+{
+    const Component calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT), icalcomponent_free);
+    icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
+    icalcomponent_add_property(calendar.get(), icalproperty_new_prodid("-//Brenmoor Software//shiftsched//EN"));
+    icalcomponent_add_property(calendar.get(), icalproperty_new_calscale("GREGORIAN"));
+    const icaltimetype utcStamp = icaltime_from_timet_with_zone(stamp.toSecsSinceEpoch(), 0, icaltimezone_get_utc_timezone());
+    for (const auto &[day, shift] : shifts)
+        icalcomponent_add_component(calendar.get(), event(day, shift, monday, utcStamp));
+    char *text = icalcomponent_as_ical_string_r(calendar.get());
+    if (!text)
+        throw platform::Error(QStringLiteral("The calendar could not be written: %1")
+                                  .arg(QString::fromUtf8(icalerror_strerror(icalerrno))));
+    const QByteArray bytes(text);
+    icalmemory_free_buffer(text);
+    return bytes;
+}
+
+std::vector<CalendarFile> writeWeekCalendars(Connection &db, QDate monday, const QString &folder,
+                                             const QDateTime &stamp)
+{
+    if (const QString refused = notAMondayMessage(monday); !refused.isEmpty())
+        throw platform::Error(refused);
+
+    std::vector<Employee> roster;
+    QMap<qint64, std::vector<std::pair<int, DayShift>>> shiftsOf;
+    {
+        Transaction snapshot(db, Transaction::Kind::Read);
+        roster = loadRoster(db);
+        for (int day = 0; day < kDays; ++day) {
+            for (DayShift &shift : dayShifts(db, day))
+                shiftsOf[shift.employeeId].emplace_back(day, std::move(shift));
+        }
+    }
+
+    makeExportFolder(folder);
+    std::vector<CalendarFile> files;
+    for (const Employee &employee : roster) {
+        const auto shifts = shiftsOf.constFind(employee.id);
+        if (shifts == shiftsOf.cend())
+            continue; // a calendar holds at least one event
+        const QString path = QDir(folder).filePath(fileNameFor(employee));
+        writeExportFile(path, weekCalendar(*shifts, monday, stamp));
+        files.push_back({path, employee.name, int(shifts->size())});
+    }
+    return files;
+}
+
+} // namespace store
