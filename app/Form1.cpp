@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 
+#include "app/DayListMenu.h"
 #include "app/Form2.h"
 #include "app/IsInstalled.h"
 #include "app/WindowUtilities.h"
@@ -78,6 +79,7 @@ Form1::Form1(platform::Services &services, QWidget *parent)
 {
     buildControls();
     platform::keepCaptionsWhole(this);
+    m_dayListMenu = new DayListMenu(*this);
     m_pointer = new platform::MousePointer(*this);
     m_pointer->watchButtons({m_pushButton22, m_pushButton1, m_pushButton2, m_pushButton3, m_pushButton4});
     m_pointer->watchBackground({this, m_frame2, m_frame3, m_frame4, m_picture1, m_listView1, m_listView1->viewport()});

@@ -27,6 +27,7 @@ class QTreeWidget;
 
 namespace app {
 
+class DayListMenu;
 class PictureBox;
 
 // Settings keys of the main window.
@@ -102,6 +103,7 @@ public:
     QTabBar *ssTab1() const { return m_ssTab1; }
     PictureBox *picture1() const { return m_picture1; }
     QTreeWidget *listView1() const { return m_listView1; }
+    DayListMenu *dayListMenu() const { return m_dayListMenu; }
 
 signals:
     // The window closed: the program is to end, and every other window with it.
@@ -138,6 +140,7 @@ private:
     QLabel *m_label1, *m_label2, *m_label3;
     QComboBox *m_cboName, *m_cboTimeIn, *m_cboTimeOut;
     QTreeWidget *m_listView1;
+    DayListMenu *m_dayListMenu;
 
     preview::TemplateRun m_templateRun;
 };

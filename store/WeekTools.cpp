@@ -16,11 +16,6 @@ namespace {
 
 QTime timeOrNull(const Value &value) { return value.isNull() ? QTime() : value.toTime(); }
 
-QString counted(int count, const char *noun)
-{
-    return QStringLiteral("%1 %2%3").arg(count).arg(QLatin1String(noun), count == 1 ? QString() : QStringLiteral("s"));
-}
-
 } // namespace
 
 std::vector<DayShift> dayShifts(Connection &db, int day)
@@ -60,6 +55,11 @@ CopyResult copyDay(Connection &db, int fromDay, int toDay)
     }
     transaction.commit();
     return result;
+}
+
+QString counted(int count, const char *noun)
+{
+    return QStringLiteral("%1 %2%3").arg(count).arg(QLatin1String(noun), count == 1 ? QString() : QStringLiteral("s"));
 }
 
 QString copySummary(const CopyResult &result, int fromDay, int toDay)

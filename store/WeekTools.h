@@ -39,6 +39,8 @@ struct CopyResult {
 // Copies every shift of fromDay to toDay through Add Schedule's rule, in one
 // transaction: all of it or, on a failure, nothing.
 CopyResult copyDay(platform::db::Connection &db, int fromDay, int toDay);
+// "1 shift", "3 shifts" for noun "shift"
+QString counted(int count, const char *noun);
 // "3 shifts copied from Monday to Tuesday, 1 skipped as overlapping."
 QString copySummary(const CopyResult &result, int fromDay, int toDay);
 

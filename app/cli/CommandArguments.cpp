@@ -28,7 +28,7 @@ const QString kFolderOption = QStringLiteral("folder");
 
 QString exitCodesText()
 {
-    return QStringLiteral("Exit codes: %1 done, %2 refused by a rule, %3 bad arguments, %4 database error, "
+    return QStringLiteral("Exit codes: %1 done, %2 refused by a rule or a file that cannot be read or written, %3 bad arguments, %4 database error, "
                           "%5 the sheet job reported errors.")
         .arg(Done)
         .arg(Refused)
@@ -144,6 +144,19 @@ int withDatabase(const QString &folder, const std::function<int(platform::db::Co
     } catch (...) {
         printError(platform::describe(std::current_exception()));
         return DatabaseFailure;
+    }
+}
+
+int refusedOnFileError(const std::function<void()> &job)
+{
+    try {
+        job();
+        return Done;
+    } catch (const platform::db::DatabaseError &) {
+        throw;
+    } catch (const platform::Error &error) {
+        printError(error.description());
+        return Refused;
     }
 }
 

@@ -25,6 +25,23 @@ constexpr OptionEntry kSheetOptions[] = {
     {"interval", "STEP", "The time axis step: hourly, half-hour or 15-minutes.", "hourly"},
 };
 
+constexpr OptionSpec kHoursOptions[] = {
+    {"csv", nullptr, "Comma-separated values (RFC 4180) instead of a table."},
+};
+
+constexpr OptionSpec kExportOptions[] = {
+    {"csv", "DIR", "The folder to write employees.csv and shifts.csv into."},
+};
+
+constexpr OptionSpec kImportOptions[] = {
+    {"csv", "DIR", "The folder of employees.csv and shifts.csv."},
+};
+
+constexpr OptionSpec kIcalOptions[] = {
+    {"week-of", "YYYY-MM-DD", "The Monday that starts the week."},
+    {"out", "DIR", "The folder of the calendar files, one per employee."},
+};
+
 // The one table of commands: the overview, the help of each command and the
 // search for the command word among the options all come from it.
 constexpr CommandEntry kCommands[] = {
@@ -37,12 +54,19 @@ constexpr CommandEntry kCommands[] = {
     {"shift",
      "shiftsched shift add DAY EMPLOYEE-ID TIME-IN TIME-OUT\n"
      "shiftsched shift list DAY\n"
-     "shiftsched shift delete DAY SHIFT-ID",
+     "shiftsched shift delete DAY SHIFT-ID\n"
+     "shiftsched shift copy FROM-DAY TO-DAY\n"
+     "shiftsched shift clear DAY",
      {}, shiftCommand, Application::Core, DatabaseFailure},
     {"sheet",
      "shiftsched sheet --out FILE.xls [--picture FILE.png|FILE.bmp] [--week TEXT] [--department TEXT] "
      "[--interval hourly|half-hour|15-minutes]",
      kSheetOptions, sheetCommand, Application::Gui, ReportFailure},
+    {"hours", "shiftsched hours [--csv]", kHoursOptions, hoursCommand, Application::Core, DatabaseFailure},
+    {"export", "shiftsched export --csv DIR", kExportOptions, exportCommand, Application::Core, DatabaseFailure},
+    {"import", "shiftsched import --csv DIR", kImportOptions, importCommand, Application::Core, DatabaseFailure},
+    {"ical", "shiftsched ical --week-of YYYY-MM-DD --out DIR", kIcalOptions, icalCommand, Application::Core,
+     DatabaseFailure},
 };
 
 // The toolkit's own options of the desktop program that take a value

@@ -66,6 +66,10 @@ int initCommand(const CommandArguments &arguments);
 int employeeCommand(const CommandArguments &arguments);
 int shiftCommand(const CommandArguments &arguments);
 int sheetCommand(const CommandArguments &arguments);
+int hoursCommand(const CommandArguments &arguments);
+int exportCommand(const CommandArguments &arguments);
+int importCommand(const CommandArguments &arguments);
+int icalCommand(const CommandArguments &arguments);
 
 class CommandArguments {
 public:
@@ -110,6 +114,11 @@ QString exitCodesText();
 int openDatabase(const QString &folder, platform::db::Connection &connection);
 // Opens the database, runs job on it and returns the job's exit code.
 int withDatabase(const QString &folder, const std::function<int(platform::db::Connection &)> &job);
+
+// Runs a job that reads or writes files the user named: a failure of the
+// database still escapes (DatabaseFailure), any other is printed and gives
+// Refused, like a missing or unreadable file.
+int refusedOnFileError(const std::function<void()> &job);
 
 void printLine(const QString &text);
 void printError(const QString &text);

@@ -2,6 +2,7 @@
 
 #include "platform/TimeText.h"
 #include "store/Roster.h"
+#include "store/WeekTools.h"
 
 namespace app::cli {
 
@@ -45,16 +46,31 @@ int deleteShift(Connection &db, int day, qint64 shiftId)
     return Done;
 }
 
+int copyShifts(Connection &db, int fromDay, int toDay)
+{
+    printLine(store::copySummary(store::copyDay(db, fromDay, toDay), fromDay, toDay));
+    return Done;
+}
+
+int clearShifts(Connection &db, int day)
+{
+    const int deleted = store::clearDay(db, day);
+    printLine(QStringLiteral("%1 of %2 deleted.").arg(store::counted(deleted, "shift"), store::dayName(day)));
+    return Done;
+}
+
 } // namespace
 
 // shiftsched shift add DAY EMPLOYEE-ID TIME-IN TIME-OUT | list DAY | delete DAY SHIFT-ID
+//                  | copy FROM-DAY TO-DAY | clear DAY
 int shiftCommand(const CommandArguments &arguments)
 {
     const QStringList words = arguments.positional();
     const QString action = words.value(0);
-    const int expected = action == QLatin1String("add") ? 5 : action == QLatin1String("list") ? 2
-                         : action == QLatin1String("delete")                                  ? 3
-                                                                                              : 0;
+    const int expected = action == QLatin1String("add")                                        ? 5
+                         : action == QLatin1String("list") || action == QLatin1String("clear")  ? 2
+                         : action == QLatin1String("delete") || action == QLatin1String("copy") ? 3
+                                                                                                : 0;
     if (expected == 0)
         return arguments.unknownAction(action);
     if (words.size() != expected)
@@ -65,6 +81,15 @@ int shiftCommand(const CommandArguments &arguments)
 
     if (action == QLatin1String("list"))
         return withDatabase(arguments.folder(), [&](Connection &db) { return listShifts(db, day); });
+    if (action == QLatin1String("clear"))
+        return withDatabase(arguments.folder(), [&](Connection &db) { return clearShifts(db, day); });
+    if (action == QLatin1String("copy")) {
+        const int toDay = store::dayFromName(words[2]);
+        if (toDay < 0 || toDay == day)
+            return arguments.badArguments(
+                QStringLiteral("\"%1\" is no other day: use monday to sunday, not the day copied.").arg(words[2]));
+        return withDatabase(arguments.folder(), [&](Connection &db) { return copyShifts(db, day, toDay); });
+    }
 
     const auto id = parseId(words[2]);
     if (!id)

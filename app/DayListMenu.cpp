@@ -1,0 +1,87 @@
+#include "app/DayListMenu.h"
+
+#include "app/Form1.h"
+#include "app/WeeklyHoursDialog.h"
+#include "platform/ErrorTrap.h"
+#include "store/WeekTools.h"
+
+#include <QMenu>
+#include <QTabBar>
+#include <QTreeWidget>
+
+#include <optional>
+
+namespace app {
+
+using platform::ErrorTrap;
+
+DayListMenu::DayListMenu(Form1 &form) : QObject(&form), m_form(form)
+{
+    QTreeWidget *list = form.listView1();
+    m_menu = new QMenu(list);
+    m_menu->setObjectName(QStringLiteral("mnuDayList"));
+    m_copyMenu = m_menu->addMenu(QStringLiteral("Copy Day To"));
+    m_clear = m_menu->addAction(QStringLiteral("Clear Day..."), this, &DayListMenu::mnuClearDay_Click);
+    m_menu->addSeparator();
+    m_hours = m_menu->addAction(QStringLiteral("Weekly Hours..."), this, &DayListMenu::mnuWeeklyHours_Click);
+
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list, &QWidget::customContextMenuRequested, this, &DayListMenu::popup);
+}
+
+void DayListMenu::prepare()
+{
+    const int selected = m_form.ssTab1()->currentIndex();
+    m_copyMenu->clear();
+    for (int day = 0; day < store::kDays; ++day) {
+        if (day != selected)
+            m_copyMenu->addAction(store::dayName(day), this, [this, day] { mnuCopyDayTo_Click(day); });
+    }
+    const bool hasShifts = m_form.listView1()->topLevelItemCount() > 0;
+    m_copyMenu->setEnabled(hasShifts);
+    m_clear->setEnabled(hasShifts);
+}
+
+void DayListMenu::popup(const QPoint &position)
+{
+    prepare();
+    m_menu->popup(m_form.listView1()->viewport()->mapToGlobal(position));
+}
+
+void DayListMenu::mnuCopyDayTo_Click(int toDay)
+{
+    ErrorTrap trap(m_form.services().messages, QStringLiteral("Form1.mnuCopyDayTo_Click"));
+    const int fromDay = m_form.ssTab1()->currentIndex();
+    std::optional<store::CopyResult> result;
+    trap(100, [&] { result = store::copyDay(m_form.dbConnection(), fromDay, toDay); });
+    if (result) {
+        platform::MessageRequest done{store::copySummary(*result, fromDay, toDay)};
+        done.icon = platform::MessageIcon::Information;
+        m_form.services().messages.show(done);
+    }
+}
+
+void DayListMenu::mnuClearDay_Click()
+{
+    const int day = m_form.ssTab1()->currentIndex();
+    platform::MessageRequest question{QStringLiteral("Delete every shift of %1?").arg(store::dayName(day))};
+    question.icon = platform::MessageIcon::Question;
+    question.buttons = platform::MessageButtons::YesNo;
+    question.defaultAnswer = platform::MessageAnswer::No;
+    if (m_form.services().messages.show(question) != platform::MessageAnswer::Yes)
+        return;
+    ErrorTrap trap(m_form.services().messages, QStringLiteral("Form1.mnuClearDay_Click"));
+    trap(100, [&] { store::clearDay(m_form.dbConnection(), day); });
+    trap(101, [&] { m_form.listSchedules(); });
+}
+
+void DayListMenu::mnuWeeklyHours_Click()
+{
+    ErrorTrap trap(m_form.services().messages, QStringLiteral("Form1.mnuWeeklyHours_Click"));
+    trap(100, [&] {
+        WeeklyHoursDialog dialog(store::weeklyHours(m_form.dbConnection()), &m_form);
+        dialog.exec();
+    });
+}
+
+} // namespace app

@@ -1,0 +1,45 @@
+#pragma once
+// The day list's context menu: "Copy Day To" the other six days, "Clear Day..."
+// and "Weekly Hours...". The main window keeps its controls; these actions live
+// only here and on the command line, which shares their store functions.
+
+#include <QObject>
+
+class QAction;
+class QMenu;
+class QPoint;
+
+namespace app {
+
+class Form1;
+
+class DayListMenu final : public QObject {
+    Q_OBJECT
+public:
+    explicit DayListMenu(Form1 &form);
+
+    QMenu *menu() const { return m_menu; }
+    QMenu *copyMenu() const { return m_copyMenu; }
+    QAction *clearAction() const { return m_clear; }
+    QAction *hoursAction() const { return m_hours; }
+
+    // Offers the days other than the selected tab's; copying and clearing need a
+    // day that holds shifts.
+    void prepare();
+
+    // Each under its own error report.
+    void mnuCopyDayTo_Click(int toDay);
+    void mnuClearDay_Click();
+    void mnuWeeklyHours_Click();
+
+private:
+    void popup(const QPoint &position);
+
+    Form1 &m_form;
+    QMenu *m_menu;
+    QMenu *m_copyMenu;
+    QAction *m_clear;
+    QAction *m_hours;
+};
+
+} // namespace app

@@ -1,0 +1,70 @@
+#include "app/WeeklyHoursDialog.h"
+
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace app {
+
+namespace {
+
+const QColor kOverLimitColour(176, 0, 0);
+
+QTableWidgetItem *cell(const QString &text, Qt::Alignment alignment)
+{
+    auto *item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    item->setTextAlignment(alignment | Qt::AlignVCenter);
+    return item;
+}
+
+} // namespace
+
+WeeklyHoursDialog::WeeklyHoursDialog(const std::vector<store::WeekHours> &rows, QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Weekly Hours"));
+    QStringList headers{QStringLiteral("Employee")};
+    for (int day = 0; day < store::kDays; ++day)
+        headers << store::dayName(day);
+    headers << QStringLiteral("Total");
+
+    m_table = new QTableWidget(int(rows.size()), int(headers.size()), this);
+    m_table->setHorizontalHeaderLabels(headers);
+    m_table->verticalHeader()->hide();
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    const int totalColumn = int(headers.size()) - 1;
+    for (int row = 0; row < int(rows.size()); ++row) {
+        const store::WeekHours &hours = rows[std::size_t(row)];
+        m_table->setItem(row, 0, cell(hours.name, Qt::AlignLeft));
+        for (int day = 0; day < store::kDays; ++day)
+            m_table->setItem(row, day + 1, cell(store::hoursText(hours.seconds[std::size_t(day)]), Qt::AlignRight));
+        QTableWidgetItem *total = cell(store::hoursText(hours.total()), Qt::AlignRight);
+        if (hours.overLimit()) {
+            QFont bold = total->font();
+            bold.setBold(true);
+            total->setFont(bold);
+            total->setForeground(kOverLimitColour);
+            total->setToolTip(QStringLiteral("More than 40 hours this week"));
+        }
+        m_table->setItem(row, totalColumn, total);
+    }
+    m_table->resizeColumnsToContents();
+
+    auto *note = new QLabel(QStringLiteral("Hours per day and week; a shift that ends before it starts runs past "
+                                           "midnight. Totals over 40 h are in bold red."),
+                            this);
+    note->setWordWrap(true);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_table);
+    layout->addWidget(note);
+    layout->addWidget(buttons);
+    resize(760, 420);
+}
+
+} // namespace app
