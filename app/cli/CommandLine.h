@@ -1,6 +1,7 @@
 #pragma once
-// The command line: "init", "employee", "shift" and "sheet" run headless and
-// share their statements and rules with the windows. Options may stand anywhere
+// The command line: "init", "employee", "shift", "sheet", "hours", "export",
+// "import" and "ical" run headless and share their statements and rules with
+// the windows. Options may stand anywhere
 // ("shiftsched --folder X employee list"); "--help" lists every command,
 // "--version" prints the version. With no argument, or with the toolkit's own
 // window options only ("-platform offscreen"), the desktop program starts.

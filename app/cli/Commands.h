@@ -10,8 +10,9 @@
 // A new command or option is one more row or one more entry in a row.
 //
 // The application object exists before a command runs, so a command never makes
-// one of its own: a QCoreApplication for init, employee and shift; a
-// QGuiApplication for sheet, which draws pictures (offscreen without a display).
+// one of its own: a QCoreApplication for init, employee, shift, hours, export,
+// import and ical; a QGuiApplication for sheet, which draws pictures (offscreen
+// without a display).
 //
 // Shared by every command:
 // - CommandArguments holds --folder DIR (or --folder=DIR), --help (-h) and the

@@ -1,5 +1,6 @@
-// The command line, run as the built program: init, employee and shift with
-// their outputs and exit codes.
+// The command line, run as the built program: init, employee, shift and the
+// week tools (copy, clear, hours, CSV export and import, calendars) with their
+// outputs and exit codes.
 #include "platform/TimeText.h"
 #include "store/ShiftDatabase.h"
 #include "tests/support/ProgramRun.h"
@@ -107,6 +108,14 @@ private slots:
         QTest::newRow("unknown option") << QStringList{"shift", "list", "monday", "--fast"};
         QTest::newRow("empty folder") << QStringList{"employee", "list", "--folder", ""};
         QTest::newRow("unknown command") << QStringList{"employe", "list"};
+        QTest::newRow("copy onto itself") << QStringList{"shift", "copy", "monday", "MONDAY"};
+        QTest::newRow("clear without day") << QStringList{"shift", "clear"};
+        QTest::newRow("hours with a word") << QStringList{"hours", "week"};
+        QTest::newRow("export without folder") << QStringList{"export"};
+        QTest::newRow("import with empty folder") << QStringList{"import", "--csv", ""};
+        QTest::newRow("calendar week not a Monday") << QStringList{"ical", "--week-of", "2026-12-08", "--out", "x"};
+        QTest::newRow("calendar week no date") << QStringList{"ical", "--week-of", "2026-02-30", "--out", "x"};
+        QTest::newRow("calendar without folder") << QStringList{"ical", "--week-of", "2026-12-07"};
     }
 
     void badArguments()
@@ -140,7 +149,7 @@ private slots:
         // The overview names every command with its actions, arguments, options and exit codes.
         const Run overview = run({"--help"}, false);
         QCOMPARE(overview.code, 0);
-        QVERIFY2(overview.out.startsWith(QStringLiteral("Usage: shiftsched [init|employee|shift|sheet]")),
+        QVERIFY2(overview.out.startsWith(QStringLiteral("Usage: shiftsched [init|employee|shift|sheet|hours|export|import|ical]")),
                  qPrintable(overview.out));
         for (const char *part :
              {"init [FOLDER] [--demo]", "--demo", "employee add NAME POSITION", "employee list", "employee delete ID",
@@ -344,6 +353,106 @@ private slots:
         QVERIFY(shifts("monday").isEmpty());
         QCOMPARE(shifts("friday"),
                  QStringList({shiftLine(friday.out.trimmed().toLongLong(), QTime(7, 0), QTime(15, 0), "Ann")}));
+    }
+
+    void copyingAndClearingDays()
+    {
+        const QString ann = QString::number(addEmployee(QStringLiteral("Ann"))), bob = QString::number(addEmployee("Bob"));
+        for (const QStringList &shift : {QStringList{"monday", ann, "09:00", "17:00"}, {"monday", bob, "09:00", "17:00"},
+                                         {"tuesday", ann, "17:00", "20:00"}})
+            QCOMPARE(run(QStringList{"shift", "add"} + shift).code, 0);
+        const Run copied = run({"shift", "copy", "Monday", "tuesday"});
+        QCOMPARE(copied.code, 0);
+        QCOMPARE(copied.out, QStringLiteral("1 shift copied from Monday to Tuesday, 1 skipped as overlapping.\n"));
+        QCOMPARE(shifts("tuesday").size(), 2);
+        const Run cleared = run({"shift", "clear", "tuesday"});
+        QCOMPARE(cleared.out, QStringLiteral("2 shifts of Tuesday deleted.\n"));
+        QVERIFY(shifts("tuesday").isEmpty());
+        QCOMPARE(shifts("monday").size(), 2);
+    }
+
+    void weeklyHours()
+    {
+        const qint64 ann = addEmployee(QStringLiteral("Ann")), bob = addEmployee(QStringLiteral("Bob\tB"));
+        QCOMPARE(run({"shift", "add", "monday", QString::number(ann), "22:00", "06:00"}).code, 0);
+        for (const char *day : {"tuesday", "wednesday", "thursday", "friday"})
+            QCOMPARE(run({"shift", "add", day, QString::number(ann), "08:00", "17:15"}).code, 0);
+        QCOMPARE(run({"shift", "add", "sunday", QString::number(bob), "09:00", "09:00"}).code, 0);
+
+        QCOMPARE(run({"hours"}).lines(),
+                 QStringList({"Employee  Monday  Tuesday  Wednesday  Thursday  Friday  Saturday  Sunday  Total",
+                              "Ann         8.00     9.25       9.25      9.25    9.25      0.00    0.00  45.00  over 40 h",
+                              "Bob\\tB      0.00     0.00       0.00      0.00    0.00      0.00    0.00   0.00"}));
+        const Run csv = run({"hours", "--csv"});
+        QCOMPARE(csv.code, 0);
+        QCOMPARE(csv.out, QStringLiteral("id,name,monday,tuesday,wednesday,thursday,friday,saturday,sunday,total\r\n"
+                                         "%1,Ann,8.00,9.25,9.25,9.25,9.25,0.00,0.00,45.00\r\n"
+                                         "%2,Bob\tB,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00\r\n")
+                              .arg(ann)
+                              .arg(bob));
+    }
+
+    void csvExportAndImport()
+    {
+        const QString zoe = QString::number(addEmployee(QStringLiteral("Zoë \"Z\", the\nsecond"), QStringLiteral("=Host")));
+        const QString ann = QString::number(addEmployee(QStringLiteral("Ann")));
+        QCOMPARE(run({"shift", "add", "sunday", zoe, "22:00", "06:00"}).code, 0);
+        QCOMPARE(run({"shift", "add", "monday", ann, "09:15", "10:45"}).code, 0);
+        const QString csv = m_dir->filePath(QStringLiteral("csv"));
+        const Run exported = run({"export", "--csv", csv});
+        QCOMPARE(exported.code, 0);
+        QCOMPARE(exported.out, QStringLiteral("2 employees written to %1/employees.csv, 2 shifts to %1/shifts.csv.\n").arg(csv));
+
+        const QString other = m_dir->filePath(QStringLiteral("other"));
+        QCOMPARE(run({"init", other}, false).code, 0);
+        const Run imported = run({"import", "--csv", csv, "--folder", other}, false);
+        QCOMPARE(imported.code, 0);
+        QCOMPARE(imported.out, QStringLiteral("2 employees and 2 shifts imported.\n"));
+        const auto withoutIds = [&](QStringList args) {
+            QStringList rows = run(args << "--folder" << other, false).lines();
+            for (QString &row : rows)
+                row = row.section(QLatin1Char('\t'), 1);
+            return rows;
+        };
+        QCOMPARE(withoutIds({"employee", "list"}), QStringList({"Ann\tCook", "Zoë \"Z\", the\\nsecond\t=Host"}));
+        for (const char *day : {"monday", "sunday"}) {
+            QStringList expected = shifts(day);
+            for (QString &row : expected)
+                row = row.section(QLatin1Char('\t'), 1);
+            QCOMPARE(withoutIds({"shift", "list", day}), expected);
+        }
+
+        QFile shiftsFile(csv + QStringLiteral("/shifts.csv"));
+        QVERIFY(shiftsFile.open(QIODevice::Append));
+        shiftsFile.write("Monday,1,,09:00,noon\r\n");
+        shiftsFile.close();
+        const Run refused = run({"import", "--csv", csv});
+        QCOMPARE(refused.code, 1);
+        QCOMPARE(refused.err, QStringLiteral("%1/shifts.csv, line 5: bad time \"noon\" (write HH:MM)\nNothing was imported.\n").arg(csv));
+        QCOMPARE(run({"employee", "list"}).lines().size(), 2);
+        const Run missing = run({"import", "--csv", m_dir->filePath("nowhere")});
+        QCOMPARE(missing.code, 1);
+        QVERIFY(missing.err.startsWith(QStringLiteral("Cannot read %1/employees.csv").arg(m_dir->filePath("nowhere"))));
+    }
+
+    void weekCalendars()
+    {
+        const qint64 ann = addEmployee(QStringLiteral("Ann"));
+        addEmployee(QStringLiteral("Bob"));
+        QCOMPARE(run({"shift", "add", "saturday", QString::number(ann), "20:00", "02:00"}).code, 0);
+        const QString folder = m_dir->filePath(QStringLiteral("ics"));
+        const Run written = run({"ical", "--week-of", "2026-12-07", "--out", folder});
+        QCOMPARE(written.code, 0);
+        QCOMPARE(written.out, QStringLiteral("1 shift of Ann written to %1/%2-Ann.ics\n").arg(folder).arg(ann));
+        QFile file(QStringLiteral("%1/%2-Ann.ics").arg(folder).arg(ann));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QVERIFY(text.startsWith("BEGIN:VCALENDAR\r\n"));
+        QVERIFY(text.contains("DTSTART:20261212T200000\r\nDTEND:20261213T020000\r\n"));
+
+        const Run tuesday = run({"ical", "--week-of", "2026-12-08", "--out", folder});
+        QCOMPARE(tuesday.err.section(QLatin1Char('\n'), 0, 0),
+                 QStringLiteral("shiftsched: 2026-12-08 is a Tuesday: give the Monday that starts the week (2026-12-07)."));
     }
 };
 
