@@ -154,8 +154,11 @@ private slots:
         for (const char *part :
              {"init [FOLDER] [--demo]", "--demo", "employee add NAME POSITION", "employee list", "employee delete ID",
               "shift add DAY EMPLOYEE-ID TIME-IN TIME-OUT", "shift list DAY", "shift delete DAY SHIFT-ID",
-              "sheet --out FILE.xls", "--picture FILE", "--interval STEP", "--folder DIR", "--version",
-              "Exit codes: 0 done, 1 refused by a rule, 2 bad arguments, 3 database error, 4 the sheet job"})
+              "shift copy FROM-DAY TO-DAY", "shift clear DAY", "hours [--csv]", "export --csv DIR", "import --csv DIR",
+              "ical --week-of YYYY-MM-DD --out DIR", "--week-of YYYY-MM-DD", "sheet --out FILE.xls", "--picture FILE",
+              "--interval STEP", "--folder DIR", "--version",
+              "Exit codes: 0 done, 1 refused by a rule or a file that cannot be read or written, 2 bad arguments, "
+              "3 database error, 4 the sheet job"})
             QVERIFY2(overview.out.contains(QLatin1String(part)), part);
     }
 
