@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QRegularExpression>
 
 #include <optional>
 
@@ -37,14 +36,6 @@ QByteArray readFile(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         throw platform::Error(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
     return file.readAll();
-}
-
-std::optional<qint64> parseId(const QString &text)
-{
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}$"));
-    if (!digits.match(text).hasMatch())
-        return std::nullopt;
-    return text.toLongLong();
 }
 
 // The rows of a file after its header, each with exactly the columns given.

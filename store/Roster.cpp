@@ -4,6 +4,7 @@
 #include "platform/xls/Biff.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 namespace store {
 
@@ -102,5 +103,13 @@ std::vector<ShiftRow> listDay(Connection &db, int day)
 }
 
 void deleteSchedule(Connection &db, int day, qint64 shiftId) { db.Execute(sql::S8(day, shiftId)); }
+
+std::optional<qint64> parseId(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}$"));
+    if (!digits.match(text).hasMatch())
+        return std::nullopt;
+    return text.toLongLong();
+}
 
 } // namespace store

@@ -6,6 +6,8 @@
 #include "store/ShiftDatabase.h"
 
 #include <QString>
+
+#include <optional>
 #include <vector>
 
 namespace store {
@@ -51,5 +53,8 @@ void addSchedule(platform::db::Connection &db, int day, qint64 employeeId, const
 std::vector<ShiftRow> listDay(platform::db::Connection &db, int day);
 // S8
 void deleteSchedule(platform::db::Connection &db, int day, qint64 shiftId);
+
+// A row id as typed: decimal digits, nothing else; nullopt otherwise.
+std::optional<qint64> parseId(const QString &text);
 
 } // namespace store

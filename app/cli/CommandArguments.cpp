@@ -1,11 +1,11 @@
 #include "app/cli/Commands.h"
 
 #include "platform/Services.h"
+#include "store/Roster.h"
 #include "store/ShiftDatabase.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <cstdio>
 
@@ -184,12 +184,6 @@ QString tabField(const QString &text)
     return field;
 }
 
-std::optional<qint64> parseId(const QString &text)
-{
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}$"));
-    if (!digits.match(text).hasMatch())
-        return std::nullopt;
-    return text.toLongLong();
-}
+std::optional<qint64> parseId(const QString &text) { return store::parseId(text); }
 
 } // namespace app::cli
