@@ -115,6 +115,8 @@ ExchangeCounts importCsv(Connection &db, const QString &folder)
             throw CsvError(employeesPath, row.line, QStringLiteral("the id %1 is already on line %2").arg(*id).arg(first));
         if (row.fields[1].isEmpty() || row.fields[2].isEmpty())
             throw CsvError(employeesPath, row.line, QStringLiteral("the name and the position must not be empty"));
+        if (const QString refused = employeeTooLong(row.fields[1], row.fields[2]); !refused.isEmpty())
+            throw CsvError(employeesPath, row.line, refused);
         lineOfEmployee.insert(*id, row.line);
     }
 
