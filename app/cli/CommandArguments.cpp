@@ -28,8 +28,8 @@ const QString kFolderOption = QStringLiteral("folder");
 
 QString exitCodesText()
 {
-    return QStringLiteral("Exit codes: %1 done, %2 refused by a rule or a file that cannot be read or written, %3 bad arguments, %4 database error, "
-                          "%5 the sheet job reported errors.")
+    return QStringLiteral("Exit codes: %1 done, %2 refused by a rule or a file that cannot be read or written, "
+                          "%3 bad arguments, %4 database error, %5 the sheet job reported errors.")
         .arg(Done)
         .arg(Refused)
         .arg(BadArguments)

@@ -25,19 +25,19 @@ constexpr OptionEntry kSheetOptions[] = {
     {"interval", "STEP", "The time axis step: hourly, half-hour or 15-minutes.", "hourly"},
 };
 
-constexpr OptionSpec kHoursOptions[] = {
+constexpr OptionEntry kHoursOptions[] = {
     {"csv", nullptr, "Comma-separated values (RFC 4180) instead of a table."},
 };
 
-constexpr OptionSpec kExportOptions[] = {
+constexpr OptionEntry kExportOptions[] = {
     {"csv", "DIR", "The folder to write employees.csv and shifts.csv into."},
 };
 
-constexpr OptionSpec kImportOptions[] = {
+constexpr OptionEntry kImportOptions[] = {
     {"csv", "DIR", "The folder of employees.csv and shifts.csv."},
 };
 
-constexpr OptionSpec kIcalOptions[] = {
+constexpr OptionEntry kIcalOptions[] = {
     {"week-of", "YYYY-MM-DD", "The Monday that starts the week."},
     {"out", "DIR", "The folder of the calendar files, one per employee."},
 };
