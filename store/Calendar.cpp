@@ -1,8 +1,8 @@
 #include "store/Calendar.h"
 
+#include "platform/db/Transaction.h"
 #include "store/ExportFile.h"
 #include "store/Roster.h"
-#include "store/Transaction.h"
 
 #include <QDir>
 #include <QLocale>
@@ -116,7 +116,7 @@ std::vector<CalendarFile> writeWeekCalendars(Connection &db, QDate monday, const
     std::vector<Employee> roster;
     QMap<qint64, std::vector<std::pair<int, DayShift>>> shiftsOf;
     {
-        Transaction snapshot(db, Transaction::Kind::Read);
+        platform::db::Transaction snapshot(db, platform::db::Transaction::Kind::Read);
         roster = loadRoster(db);
         for (int day = 0; day < kDays; ++day) {
             for (DayShift &shift : dayShifts(db, day))

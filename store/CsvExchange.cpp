@@ -1,9 +1,9 @@
 #include "store/CsvExchange.h"
 
 #include "platform/TimeText.h"
+#include "platform/db/Transaction.h"
 #include "store/ExportFile.h"
 #include "store/Roster.h"
-#include "store/Transaction.h"
 #include "store/WeekTools.h"
 
 #include <QDir>
@@ -80,7 +80,7 @@ ExchangeCounts exportCsv(Connection &db, const QString &folder)
     ExchangeCounts counts;
     QByteArray employees = csvRecord(kEmployeeColumns), shifts = csvRecord(kShiftColumns);
     {
-        Transaction snapshot(db, Transaction::Kind::Read);
+        platform::db::Transaction snapshot(db, platform::db::Transaction::Kind::Read);
         for (const Employee &employee : loadRoster(db)) {
             employees += csvRecord({QString::number(employee.id), employee.name, employee.position});
             ++counts.employees;
@@ -136,7 +136,7 @@ ExchangeCounts importCsv(Connection &db, const QString &folder)
         shifts.push_back({row.line, day, *employee, *timeIn, *timeOut});
     }
 
-    Transaction transaction(db);
+    platform::db::Transaction transaction(db);
     QHash<qint64, qint64> newId;
     for (const CsvRecord &row : employees) {
         addEmployee(db, row.fields[1], row.fields[2]);

@@ -1,9 +1,8 @@
 #include "store/ExportFile.h"
 
-#include "platform/ErrorTrap.h"
+#include "platform/TargetFile.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 namespace store {
 
@@ -15,9 +14,9 @@ void makeExportFolder(const QString &folder)
 
 void writeExportFile(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw platform::Error(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    platform::TargetFile target(path, platform::TargetFile::Replace);
+    target.device().write(bytes);
+    target.commit(); // a short write shows here, and leaves the old file as it was
 }
 
 } // namespace store

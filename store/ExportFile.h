@@ -9,7 +9,8 @@ namespace store {
 
 // Makes the folder with its parents; raises platform::Error when it cannot.
 void makeExportFolder(const QString &folder);
-// Writes bytes to path through a temporary file renamed over it; raises platform::Error.
+// Replaces path with bytes, whole or not at all (a device or a write-protected
+// file is refused); raises platform::Error.
 void writeExportFile(const QString &path, const QByteArray &bytes);
 
 } // namespace store

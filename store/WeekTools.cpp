@@ -1,8 +1,8 @@
 #include "store/WeekTools.h"
 
 #include "platform/TimeText.h"
+#include "platform/db/Transaction.h"
 #include "store/Roster.h"
-#include "store/Transaction.h"
 
 #include <QHash>
 
@@ -46,7 +46,7 @@ CopyResult copyDay(Connection &db, int fromDay, int toDay)
         throw platform::Error(QStringLiteral("%1 cannot be copied onto itself.").arg(dayName(fromDay)));
     dayName(toDay); // an unknown day is refused before anything is read
     CopyResult result;
-    Transaction transaction(db);
+    platform::db::Transaction transaction(db);
     for (const DayShift &shift : dayShifts(db, fromDay)) {
         if (addScheduleUnlessOverlapping(db, toDay, shift.employeeId, shift.timeIn, shift.timeOut))
             ++result.copied;
@@ -95,7 +95,7 @@ int WeekHours::total() const
 
 std::vector<WeekHours> weeklyHours(Connection &db)
 {
-    Transaction snapshot(db, Transaction::Kind::Read);
+    platform::db::Transaction snapshot(db, platform::db::Transaction::Kind::Read);
     std::vector<WeekHours> rows;
     QHash<qint64, std::size_t> rowOf;
     for (const Employee &employee : loadRoster(db)) {

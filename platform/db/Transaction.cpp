@@ -2,9 +2,9 @@
 
 namespace platform::db {
 
-Transaction::Transaction(Connection &connection) : m_connection(connection)
+Transaction::Transaction(Connection &connection, Kind kind) : m_connection(connection)
 {
-    m_connection.Execute({QStringLiteral("BEGIN IMMEDIATE"), {}});
+    m_connection.Execute({kind == Kind::Write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"), {}});
 }
 
 Transaction::~Transaction()

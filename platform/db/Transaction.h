@@ -2,7 +2,8 @@
 // One unit of work on a connection: its statements take effect together or not
 // at all. It starts as a writer (BEGIN IMMEDIATE), so a test and the change that
 // depends on it see no other writer in between: a second writer waits at the
-// start (the connection's busy timeout) rather than failing half way.
+// start (the connection's busy timeout) rather than failing half way. A reader
+// (BEGIN) only gives several reads one consistent view, also of a read-only file.
 
 #include "platform/db/Database.h"
 
@@ -12,7 +13,8 @@ namespace platform::db {
 
 class Transaction {
 public:
-    explicit Transaction(Connection &connection);
+    enum class Kind { Write, Read };
+    explicit Transaction(Connection &connection, Kind kind = Kind::Write);
     // Rolls back unless committed.
     ~Transaction();
     Transaction(const Transaction &) = delete;
