@@ -52,6 +52,7 @@ WeeklyHoursDialog::WeeklyHoursDialog(const std::vector<store::WeekHours> &rows, 
         m_table->setItem(row, totalColumn, total);
     }
     m_table->resizeColumnsToContents();
+    m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch); // names take the spare width
 
     auto *note = new QLabel(QStringLiteral("Hours per day and week; a shift that ends before it starts runs past "
                                            "midnight. Totals over 40 h are in bold red."),
