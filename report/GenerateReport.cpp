@@ -145,6 +145,8 @@ int EmployeeShiftSchedule::intervalSeconds() const
 void EmployeeShiftSchedule::GenerateReport(int /*unused*/)
 {
     platform::ErrorTrap trap(m_messages, QStringLiteral("EmployeeShiftSchedule.GenerateReport"));
+    // The run opens the same few statements for every day and employee.
+    const platform::db::KeptStatements keptStatements(m_db);
     Recordset employeeList;
     Recordset dayRecordset;
     const auto letter = [this](int column) { return ColumnNumberToLetter(m_messages, column); };

@@ -61,7 +61,7 @@ constexpr CommandEntry kCommands[] = {
     {"sheet",
      "shiftsched sheet --out FILE.xls [--picture FILE.png|FILE.bmp] [--week TEXT] [--department TEXT] "
      "[--interval hourly|half-hour|15-minutes]",
-     kSheetOptions, sheetCommand, Application::Gui, ReportFailure},
+     kSheetOptions, sheetCommand, Application::GuiForPicture, ReportFailure},
     {"hours", "shiftsched hours [--csv]", kHoursOptions, hoursCommand, Application::Core, DatabaseFailure},
     {"export", "shiftsched export --csv DIR", kExportOptions, exportCommand, Application::Core, DatabaseFailure},
     {"import", "shiftsched import --csv DIR", kImportOptions, importCommand, Application::Core, DatabaseFailure},
@@ -193,9 +193,20 @@ QString overview()
 
 QString versionText() { return QStringLiteral("shiftsched " SHIFTSCHED_VERSION); }
 
-std::unique_ptr<QCoreApplication> makeApplication(Application kind, int &argc, char **argv)
+bool asksForPicture(const QStringList &args)
 {
-    if (kind == Application::Core)
+    for (const QString &argument : args) {
+        if (argument == QLatin1String("--"))
+            break;
+        if (optionName(argument) == QLatin1String("picture"))
+            return true;
+    }
+    return false;
+}
+
+std::unique_ptr<QCoreApplication> makeApplication(Application kind, const QStringList &args, int &argc, char **argv)
+{
+    if (kind == Application::Core || !asksForPicture(args))
         return std::make_unique<QCoreApplication>(argc, argv);
     // Pictures are drawn without a window: a terminal or a script may have no display.
     platform::useOffscreenWithoutDisplay();
@@ -258,7 +269,7 @@ std::optional<int> runCommandLine(int argc, char **argv)
     if (!command || found.version)
         return runCommand(args);
     // The application may take its own options (-platform) out of the arguments.
-    const auto application = makeApplication(command->application, argc, argv);
+    const auto application = makeApplication(command->application, args, argc, argv);
     return runCommand(QCoreApplication::arguments().mid(1));
 }
 

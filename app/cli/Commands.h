@@ -11,8 +11,8 @@
 //
 // The application object exists before a command runs, so a command never makes
 // one of its own: a QCoreApplication for init, employee, shift, hours, export,
-// import and ical; a QGuiApplication for sheet, which draws pictures (offscreen
-// without a display).
+// import, ical and a sheet without picture; a QGuiApplication for sheet
+// --picture, which draws (offscreen without a display).
 //
 // Shared by every command:
 // - CommandArguments holds --folder DIR (or --folder=DIR), --help (-h) and the
@@ -50,7 +50,9 @@ struct OptionEntry {
     const char *defaultValue = nullptr;
 };
 
-enum class Application { Core, Gui };
+// Only a picture needs the GUI application: it loads the font database, which
+// costs a sheet job without picture more than the job itself.
+enum class Application { Core, GuiForPicture };
 
 struct CommandEntry {
     const char *word;

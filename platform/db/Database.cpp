@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -102,6 +103,14 @@ public:
     }
 
     sqlite3_stmt *get() const { return m_stmt.get(); }
+
+    // Ready to run again from its first row with new values.
+    void rebind(const QVariantList &params)
+    {
+        sqlite3_reset(m_stmt.get());
+        sqlite3_clear_bindings(m_stmt.get());
+        bind(params);
+    }
 
     // SQLITE_ROW or SQLITE_DONE; an error raises.
     int step()
@@ -267,7 +276,40 @@ bool isConnectionKey(const QString &key)
     return key.startsWith(QLatin1String("Jet OLEDB:"), Qt::CaseInsensitive) || keys.contains(key, Qt::CaseInsensitive);
 }
 
+// A statement that a recordset ran, with what its preparation found out.
+struct ReadStatement {
+    Prepared prepared;
+    std::vector<QString> columns;
+    std::vector<bool> timeColumns;
+};
+
+ReadStatement prepareRead(sqlite3 *db, const Statement &statement)
+{
+    ReadColumns reads(db);
+    ReadStatement read{Prepared(db, statement), {}, {}};
+    sqlite3_stmt *stmt = read.prepared.get();
+    if (!sqlite3_stmt_readonly(stmt))
+        throw DatabaseError(QStringLiteral("A read-only recordset cannot run a statement that changes data."));
+    const int count = sqlite3_column_count(stmt);
+    for (int column = 0; column < count; ++column) {
+        read.columns.push_back(QString::fromUtf8(sqlite3_column_name(stmt, column)));
+        read.timeColumns.push_back(isTimeColumn(stmt, column, reads));
+    }
+    return read;
+}
+
 } // namespace
+
+struct Connection::StatementCache {
+    std::map<QString, ReadStatement> statements; // by their text
+};
+
+KeptStatements::KeptStatements(Connection &connection) : m_connection(connection)
+{
+    m_connection.m_kept = std::make_unique<Connection::StatementCache>();
+}
+
+KeptStatements::~KeptStatements() { m_connection.m_kept.reset(); }
 
 // Value ---------------------------------------------------------------------
 
@@ -325,6 +367,7 @@ Connection::Connection() = default;
 
 Connection::~Connection()
 {
+    m_kept.reset();
     if (m_db)
         sqlite3_close_v2(m_db);
 }
@@ -431,6 +474,8 @@ int Connection::state() const { return m_db ? adStateOpen : adStateClosed; }
 void Connection::Close()
 {
     requireOpen();
+    if (m_kept)
+        m_kept->statements.clear(); // finalized before the file is let go
     sqlite3_close_v2(m_db);
     m_db = nullptr;
 }
@@ -467,29 +512,39 @@ void Recordset::Open(const Statement &statement, Connection &connection, int cur
     if (!db)
         throw DatabaseError(kObjectClosed);
 
-    std::vector<bool> timeColumns;
-    std::vector<QString> columns;
+    Connection::StatementCache *cache = connection.m_kept.get();
+    ReadStatement *kept = nullptr;
+    if (cache) {
+        if (const auto found = cache->statements.find(statement.sql); found != cache->statements.end())
+            kept = &found->second;
+    }
+    std::optional<ReadStatement> fresh;
+    if (kept)
+        kept->prepared.rebind(statement.params);
+    else
+        fresh.emplace(prepareRead(db, statement));
+    ReadStatement &read = kept ? *kept : *fresh;
+
     std::vector<std::vector<Value>> rows;
     {
-        ReadColumns reads(db);
-        Prepared prepared(db, statement);
-        sqlite3_stmt *stmt = prepared.get();
-        if (!sqlite3_stmt_readonly(stmt))
-            throw DatabaseError(QStringLiteral("A read-only recordset cannot run a statement that changes data."));
-        const int count = sqlite3_column_count(stmt);
-        for (int column = 0; column < count; ++column) {
-            columns.push_back(QString::fromUtf8(sqlite3_column_name(stmt, column)));
-            timeColumns.push_back(isTimeColumn(stmt, column, reads));
-        }
-        while (prepared.step() == SQLITE_ROW) {
+        // A kept statement is reset however its walk ends, so it holds no read open.
+        struct Reset {
+            sqlite3_stmt *stmt;
+            ~Reset() { sqlite3_reset(stmt); }
+        } reset{read.prepared.get()};
+        sqlite3_stmt *stmt = read.prepared.get();
+        const int count = int(read.columns.size());
+        while (read.prepared.step() == SQLITE_ROW) {
             std::vector<Value> row;
             row.reserve(std::size_t(count));
             for (int column = 0; column < count; ++column)
-                row.push_back(readValue(stmt, column, timeColumns[std::size_t(column)]));
+                row.push_back(readValue(stmt, column, read.timeColumns[std::size_t(column)]));
             rows.push_back(std::move(row));
         }
     }
-    m_columns = std::move(columns);
+    m_columns = read.columns;
+    if (cache && fresh)
+        cache->statements.emplace(statement.sql, std::move(*fresh));
     m_rows = std::move(rows);
     m_position = 0;
     m_open = true;

@@ -58,6 +58,8 @@ enum CursorType { adOpenForwardOnly = 0, adOpenStatic = 3 };
 enum LockType { adLockReadOnly = 1 };
 enum CursorLocation { adUseServer = 2, adUseClient = 3 };
 
+class KeptStatements;
+
 class Connection {
 public:
     Connection();
@@ -90,9 +92,30 @@ public:
 
 private:
     void openFile(const QString &path, int flags);
+    friend class KeptStatements;
+    friend class Recordset;
+    struct StatementCache;
     void requireOpen() const;
     sqlite3 *m_db = nullptr;
     qint64 m_rowsAffected = 0;
+    std::unique_ptr<StatementCache> m_kept; // while a KeptStatements scope lives
+};
+
+// While it lives, recordsets opened on the connection keep each statement they
+// prepare and run it again with new values instead of preparing it anew (a sheet
+// run opens the same few statements for every employee and day). Every kept
+// statement is reset after each walk, so between operations the connection holds
+// no read and no lock, as without the scope; the scope's end, or Close, releases
+// them. Scopes do not nest.
+class KeptStatements {
+public:
+    explicit KeptStatements(Connection &connection);
+    ~KeptStatements();
+    KeptStatements(const KeptStatements &) = delete;
+    KeptStatements &operator=(const KeptStatements &) = delete;
+
+private:
+    Connection &m_connection;
 };
 
 class Recordset {

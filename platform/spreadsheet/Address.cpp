@@ -1,9 +1,7 @@
 #include "platform/spreadsheet/Address.h"
 
-#include <QRegularExpression>
-#include <QStringList>
-
 #include <algorithm>
+#include <array>
 
 namespace excel {
 
@@ -14,33 +12,46 @@ struct Part {
     int row = -1, column = -1;
 };
 
-std::optional<Part> parsePart(const QString &text, QString *why)
+// Scanned by hand rather than matched with a regular expression: the sheet
+// builder hands over several addresses for every cell it writes.
+std::optional<Part> parsePart(QStringView text, QString *why)
 {
     // "$" may stand before the letters and before the digits; one of them may be absent.
-    static const QRegularExpression pattern(QStringLiteral("^\\$?([A-Za-z]*)(\\$?)([0-9]*)$"));
-    const QRegularExpressionMatch match = pattern.match(text);
-    const QString letters = match.captured(1).toUpper();
-    const QString digits = match.captured(3);
-    if (!match.hasMatch() || (letters.isEmpty() && digits.isEmpty())
-        || (!match.captured(2).isEmpty() && (letters.isEmpty() || digits.isEmpty()))) {
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    if (i < n && text[i] == QLatin1Char('$'))
+        ++i;
+    const qsizetype lettersBegin = i;
+    int column = 0;
+    for (; i < n && ((text[i] >= QLatin1Char('A') && text[i] <= QLatin1Char('Z'))
+                     || (text[i] >= QLatin1Char('a') && text[i] <= QLatin1Char('z')));
+         ++i)
+        column = std::min(column * 26 + (text[i].toUpper().unicode() - 'A' + 1), xls::kMaxColumns + 1);
+    const QStringView letters = text.mid(lettersBegin, i - lettersBegin);
+    const bool rowDollar = i < n && text[i] == QLatin1Char('$');
+    if (rowDollar)
+        ++i;
+    const qsizetype digitsBegin = i;
+    while (i < n && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'))
+        ++i;
+    const QStringView digits = text.mid(digitsBegin, i - digitsBegin);
+    if (i != n || (letters.isEmpty() && digits.isEmpty()) || (rowDollar && (letters.isEmpty() || digits.isEmpty()))) {
         *why = QStringLiteral("'%1' is not a cell, row or column").arg(text);
         return std::nullopt;
     }
     Part part;
     if (!letters.isEmpty()) {
-        int column = 0;
-        for (QChar c : letters)
-            column = std::min(column * 26 + (c.unicode() - 'A' + 1), xls::kMaxColumns + 1);
         if (column > xls::kMaxColumns) {
-            *why = QStringLiteral("column %1 lies beyond the last column IV").arg(letters);
+            *why = QStringLiteral("column %1 lies beyond the last column IV").arg(letters.toString().toUpper());
             return std::nullopt;
         }
         part.column = column - 1;
     }
     if (!digits.isEmpty()) {
-        bool ok = false;
-        const qlonglong row = digits.size() <= 9 ? digits.toLongLong(&ok) : 0;
-        if (!ok || row < 1 || row > xls::kMaxRows) {
+        qlonglong row = 0;
+        for (QChar digit : digits)
+            row = std::min<qlonglong>(row * 10 + (digit.unicode() - '0'), xls::kMaxRows + 1);
+        if (row < 1 || row > xls::kMaxRows) {
             *why = QStringLiteral("row %1 lies outside rows 1 to 65536").arg(digits);
             return std::nullopt;
         }
@@ -69,12 +80,16 @@ std::optional<xls::CellRange> parseAddress(const QString &address, AddressUse us
         *why = QStringLiteral("the address is empty");
         return std::nullopt;
     }
-    const QStringList sides = address.split(QLatin1Char(':'));
-    if (sides.size() > 2) {
+    const qsizetype colon = address.indexOf(QLatin1Char(':'));
+    const QStringView whole(address);
+    const std::array<QStringView, 2> sides{whole.left(colon < 0 ? whole.size() : colon),
+                                           colon < 0 ? QStringView() : whole.mid(colon + 1)};
+    const bool single = colon < 0;
+    if (!single && sides[1].contains(QLatin1Char(':'))) {
         *why = QStringLiteral("'%1' has more than one ':'").arg(address);
         return std::nullopt;
     }
-    if (sides.size() == 2 && (sides[0].isEmpty() || sides[1].isEmpty())) {
+    if (!single && (sides[0].isEmpty() || sides[1].isEmpty())) {
         *why = QStringLiteral("'%1' lacks one side of its ':'").arg(address);
         return std::nullopt;
     }
@@ -82,14 +97,13 @@ std::optional<xls::CellRange> parseAddress(const QString &address, AddressUse us
     if (!first)
         return std::nullopt;
     std::optional<Part> second = first;
-    if (sides.size() == 2 && !(second = parsePart(sides[1], why)))
+    if (!single && !(second = parsePart(sides[1], why)))
         return std::nullopt;
     const Shape shape = shapeOf(*first);
     if (shapeOf(*second) != shape) {
         *why = QStringLiteral("'%1' mixes cells, rows and columns").arg(address);
         return std::nullopt;
     }
-    const bool single = sides.size() == 1;
     switch (use) {
     case AddressUse::Range:
         if (shape != Shape::Cell && single) {

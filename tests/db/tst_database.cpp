@@ -269,6 +269,67 @@ private slots:
         QVERIFY(!sqlite3_next_stmt(m_db.handle(), nullptr));
     }
 
+    void keptStatementsRunAgainAndHoldNothingBetweenOperations()
+    {
+        // A file of its own: SQLite keeps a closed connection's file open while
+        // another connection of the process holds the same file.
+        const QString path = m_dir.filePath(QStringLiteral("kept.mdb"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        Connection db;
+        db.Create(path);
+        db.Execute({QStringLiteral("create table people (id integer primary key, name text, starts time)"), {}});
+        for (const QString &name : {QStringLiteral("Ann"), QStringLiteral("12:00:00"), QStringLiteral("Cy")})
+            db.Execute({QStringLiteral("insert into people (name, starts) values (?, '07:00:00')"), {name}});
+        const auto prepared = [&] {
+            QList<sqlite3_stmt *> statements;
+            for (sqlite3_stmt *stmt = sqlite3_next_stmt(db.handle(), nullptr); stmt;
+                 stmt = sqlite3_next_stmt(db.handle(), stmt))
+                statements << stmt;
+            return statements;
+        };
+        const QString byId = QStringLiteral("select name, starts from people where id = ?");
+        {
+            const KeptStatements kept(db);
+            const std::pair<qint64, QString> runs[] = {{1, QStringLiteral("Ann")}, {3, QStringLiteral("Cy")},
+                                                       {2, QStringLiteral("12:00:00")}, {99, QString()}};
+            for (const auto &[id, name] : runs) {
+                Recordset rs;
+                rs.Open({byId, {id}}, db);
+                QCOMPARE(rs.EOF_(), name.isNull());
+                if (!name.isNull()) {
+                    QCOMPARE(rs.Fields(QStringLiteral("name")).toString(), name);
+                    QVERIFY(rs.Fields(1).isTime());
+                }
+                // One statement, prepared once, and no read left open between operations.
+                QCOMPARE(prepared().size(), 1);
+                QVERIFY(!sqlite3_stmt_busy(prepared().first()));
+            }
+            Recordset rs;
+            QVERIFY(failureOf([&] { rs.Open({byId, {}}, db); }).contains(QStringLiteral("takes 1 values but 0")));
+            rs.Open({byId, {3}}, db);
+            QCOMPARE(rs.Fields(0).toString(), QStringLiteral("Cy"));
+        }
+        QVERIFY(prepared().isEmpty());
+
+        // Closing within the scope lets the file go at once.
+        const auto openFiles = [&] {
+            int count = 0;
+            const QDir fds(QStringLiteral("/proc/self/fd"));
+            for (const QFileInfo &fd : fds.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+                count += fd.symLinkTarget() == path;
+            return count;
+        };
+        const int before = openFiles();
+        const KeptStatements kept(db);
+        Recordset rs;
+        rs.Open({byId, {1}}, db);
+        rs.Close();
+        db.Close();
+        QVERIFY(openFiles() < before);
+    }
+
     void valueConversions()
     {
         QCOMPARE(Value(Value::Data(QStringLiteral(" 42 "))).toInt(), qint64(42));

@@ -32,15 +32,13 @@ struct Run {
     QString out, err;
 };
 
-Run runSheet(const QStringList &arguments, const QString &lang = QString())
+Run runSheet(const QStringList &arguments, const QList<std::pair<QString, QString>> &variables = {})
 {
     QProcess process;
-    if (!lang.isEmpty()) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("LANG"), lang);
-        environment.insert(QStringLiteral("LC_ALL"), lang);
-        process.setProcessEnvironment(environment);
-    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const auto &[name, value] : variables)
+        environment.insert(name, value);
+    process.setProcessEnvironment(environment);
     process.start(qEnvironmentVariable("SHIFTSCHED_EXE"), QStringList{QStringLiteral("sheet")} + arguments);
     if (!process.waitForFinished(120000))
         process.kill();
@@ -231,7 +229,9 @@ void tst_SheetCommand::defaultsAndInterval()
     QTemporaryDir dir;
     createWorkedExample(dir.path());
     const QString xlsPath = dir.filePath(QStringLiteral("half.xls"));
-    const Run run = runSheet(folderAndOut(dir.path(), xlsPath) + QStringList{"--interval", "half-hour"});
+    // Without a picture the job needs no display platform and no fonts.
+    const Run run = runSheet(folderAndOut(dir.path(), xlsPath) + QStringList{"--interval", "half-hour"},
+                             {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-such-platform")}});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("half.png"))));
 
@@ -258,7 +258,8 @@ void tst_SheetCommand::marksInEveryLocale()
     QTemporaryDir dir;
     createWorkedExample(dir.path());
     const QString xlsPath = dir.filePath(QStringLiteral("week.xls"));
-    const Run run = runSheet(folderAndOut(dir.path(), xlsPath), lang);
+    const Run run =
+        runSheet(folderAndOut(dir.path(), xlsPath), {{QStringLiteral("LANG"), lang}, {QStringLiteral("LC_ALL"), lang}});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
 
     const auto app = openInEngine(xlsPath);
