@@ -1,6 +1,7 @@
 #include "preview/Excel1.h"
 
-#include "platform/PictureFile.h"
+#include "platform/TargetFile.h"
+#include "platform/picture/BmpWriter.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -72,7 +73,10 @@ void SavePictureFile(const QImage &picture, const QString &path)
     // The picture goes to a shared folder: a name someone else holds (a file, a
     // link to their file) is never written through, and a failed write leaves no
     // broken file under the name.
-    platform::savePicture(picture, path, "BMP", -1, platform::TargetFile::Exclusive);
+    platform::TargetFile target(path, platform::TargetFile::Exclusive);
+    picture::BmpWriter writer(target.device(), picture.size(), picture.dotsPerMeterX());
+    picture::writeImage(writer, picture);
+    target.commit();
 }
 
 QImage LoadPictureFile(const QString &path)

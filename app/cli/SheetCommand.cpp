@@ -5,7 +5,7 @@
 #include "app/cli/Commands.h"
 
 #include "platform/ErrorTrap.h"
-#include "platform/PictureFile.h"
+#include "platform/TargetFile.h"
 #include "platform/spreadsheet/Excel.h"
 #include "preview/Excel1.h"
 #include "report/EmployeeShiftSchedule.h"
@@ -13,7 +13,6 @@
 #include "report/ReportInputs.h"
 
 #include <QFileInfo>
-#include <QImage>
 #include <QLocale>
 
 #include <memory>
@@ -125,14 +124,11 @@ void savePicture(platform::MessageBoxes &messages, const QString &workbookPath, 
         trap(101, [&] {
             const xls::Workbook &model = book->model();
             const excel::Range used = book->ActiveSheet().UsedRange();
-            const QImage image = excel::renderRange(model, model.sheets.at(model.activeSheet), used.address());
-            if (image.isNull())
-                throw platform::Error(QStringLiteral("The sheet is too large to draw as a picture."));
             const bool bmp = QFileInfo(picturePath).suffix().toLower() == QLatin1String("bmp");
-            // A sheet picture is large and flat: zlib's fastest level compresses
-            // it nearly as well as the default, in a fraction of the time.
-            const int pngQuality = 80;
-            platform::savePicture(image, picturePath, bmp ? "BMP" : "PNG", bmp ? -1 : pngQuality);
+            platform::TargetFile target(picturePath, platform::TargetFile::Replace);
+            excel::writeRangePicture(model, model.sheets.at(model.activeSheet), used.address(), target.device(),
+                                     bmp ? excel::PictureFormat::Bmp : excel::PictureFormat::Png);
+            target.commit();
         });
         trap(102, [&] { book->Close(); });
     }

@@ -21,6 +21,7 @@
 #include <memory>
 
 class QImage;
+class QIODevice;
 
 namespace excel {
 
@@ -256,5 +257,12 @@ void registerEngine();
 // Renders a sheet range as it looks on screen (used by CopyPicture and by the
 // command line); see SheetRenderer.h for the drawing itself.
 QImage renderRange(const xls::Workbook &workbook, const xls::Sheet &sheet, const xls::CellRange &range);
+
+enum class PictureFormat { Bmp, Png };
+// Writes the picture of a range to the device as a BMP or PNG file, drawn and
+// written band by band so that the whole picture is never held. Needs the GUI
+// application (fonts); raises platform::Error on failure.
+void writeRangePicture(const xls::Workbook &workbook, const xls::Sheet &sheet, const xls::CellRange &range,
+                       QIODevice &device, PictureFormat format);
 
 } // namespace excel

@@ -1,5 +1,7 @@
 #include "platform/spreadsheet/SheetRenderer.h"
 
+#include "platform/ErrorTrap.h"
+#include "platform/picture/PictureWriter.h"
 #include "platform/xls/Display.h"
 
 #include <QPaintEngine>
@@ -106,9 +108,20 @@ xls::CellRange clamped(const xls::CellRange &range)
 
 bool isEmptyRange(const xls::CellRange &r) { return r.firstRow > r.lastRow || r.firstColumn > r.lastColumn; }
 
-// Groups border segments by pen, so each colour and style is one drawLines call.
+bool isSolid(const xls::BorderLine &line) { return borderPen(line).style() == Qt::SolidLine; }
+
+// Border segments grouped by pen, so each colour and style is one drawLines
+// call. The groups keep the order in which a walk over the whole range meets
+// their pens, whichever rows a band holds, so lines of different pens cross
+// alike in every band. Touching segments of a solid pen are joined into one
+// line; dashed pens keep their segments, whose patterns start at each cell.
 class BorderBatch {
 public:
+    explicit BorderBatch(const std::vector<xls::BorderLine> &pens)
+    {
+        for (const auto &pen : pens)
+            m_groups.push_back({pen, {}});
+    }
     void add(const xls::BorderLine &line, const QLine &segment)
     {
         for (auto &group : m_groups) {
@@ -117,17 +130,50 @@ public:
                 return;
             }
         }
-        m_groups.push_back({line, {segment}});
     }
-    void draw(QPainter &painter) const
+    void draw(QPainter &painter)
     {
-        for (const auto &group : m_groups) {
+        for (auto &group : m_groups) {
+            if (group.segments.isEmpty())
+                continue;
+            if (isSolid(group.line))
+                joinTouching(group.segments);
             painter.setPen(borderPen(group.line));
             painter.drawLines(group.segments);
         }
     }
 
 private:
+    // Horizontal runs along each row of pixels and vertical ones along each column.
+    static void joinTouching(QVector<QLine> &segments)
+    {
+        QVector<QLine> horizontal, vertical;
+        for (const QLine &s : segments) {
+            if (s.y1() == s.y2())
+                horizontal.append(QLine(std::min(s.x1(), s.x2()), s.y1(), std::max(s.x1(), s.x2()), s.y1()));
+            else
+                vertical.append(QLine(s.x1(), std::min(s.y1(), s.y2()), s.x1(), std::max(s.y1(), s.y2())));
+        }
+        const auto byRow = [](const QLine &a, const QLine &b) { return std::pair(a.y1(), a.x1()) < std::pair(b.y1(), b.x1()); };
+        const auto byColumn = [](const QLine &a, const QLine &b) { return std::pair(a.x1(), a.y1()) < std::pair(b.x1(), b.y1()); };
+        std::sort(horizontal.begin(), horizontal.end(), byRow);
+        std::sort(vertical.begin(), vertical.end(), byColumn);
+        segments.clear();
+        for (const QLine &s : horizontal) {
+            if (!segments.isEmpty() && segments.last().y1() == s.y1() && segments.last().x2() >= s.x1())
+                segments.last().setP2(QPoint(std::max(segments.last().x2(), s.x2()), s.y1()));
+            else
+                segments.append(s);
+        }
+        const qsizetype horizontals = segments.size();
+        for (const QLine &s : vertical) {
+            if (segments.size() > horizontals && segments.last().x1() == s.x1() && segments.last().y2() >= s.y1())
+                segments.last().setP2(QPoint(s.x1(), std::max(segments.last().y2(), s.y2())));
+            else
+                segments.append(s);
+        }
+    }
+
     struct Group {
         xls::BorderLine line;
         QVector<QLine> segments;
@@ -227,6 +273,98 @@ const SheetRenderer::FontEntry &SheetRenderer::fontFor(const xls::Font &font) co
     return *it->second;
 }
 
+// What painting a range needs beyond the sheet itself, worked out once for the
+// whole picture and shared by its bands.
+struct SheetRenderer::Layout {
+    xls::CellRange range{};
+    std::vector<int> rowTop; // top edge of every row of the range, and the bottom of the last
+    int width = 0, height = 0;
+    std::vector<xls::CellRange> merges; // merged areas that meet the range
+    std::vector<int> mergeAt;           // which of them covers each cell, -1 for none
+    std::vector<xls::BorderLine> pens;  // border pens in the order a walk over the range meets them
+    bool empty() const { return width <= 0 || height <= 0; }
+    // A dashed line's pattern starts where its clipped piece starts, so a band
+    // edge would shift it: such pictures are drawn whole.
+    bool drawsInBands() const { return std::all_of(pens.begin(), pens.end(), isSolid); }
+};
+
+// Laid-out texts and their stamps, kept from band to band.
+struct SheetRenderer::TextCache {
+    std::unordered_map<const FontEntry *, QHash<QString, LaidOutText>> laidOut;
+};
+
+SheetRenderer::Layout SheetRenderer::layOut(const xls::CellRange &requested) const
+{
+    Layout layout;
+    const xls::CellRange range = clamped(requested);
+    layout.range = range;
+    if (isEmptyRange(range))
+        return layout;
+    const int rows = range.lastRow - range.firstRow + 1;
+    const int columns = range.lastColumn - range.firstColumn + 1;
+
+    layout.rowTop.assign(static_cast<std::size_t>(rows) + 1, 0);
+    auto heights = m_sheet.rowHeights.lower_bound(range.firstRow);
+    const int defaultPixels = rowHeightToPixels(xls::kDefaultRowHeight);
+    for (int i = 0; i < rows; ++i) {
+        int pixels = defaultPixels;
+        if (heights != m_sheet.rowHeights.end() && heights->first == range.firstRow + i)
+            pixels = rowHeightToPixels((heights++)->second);
+        layout.rowTop[i + 1] = layout.rowTop[i] + pixels;
+    }
+    layout.width = m_columnLeft[range.lastColumn + 1] - m_columnLeft[range.firstColumn];
+    layout.height = layout.rowTop[rows];
+    if (layout.empty())
+        return layout;
+
+    for (const auto &merge : m_sheet.merges) {
+        if (merge.firstRow > merge.lastRow || merge.firstColumn > merge.lastColumn)
+            continue;
+        if (merge.lastRow < range.firstRow || merge.firstRow > range.lastRow
+            || merge.lastColumn < range.firstColumn || merge.firstColumn > range.lastColumn)
+            continue;
+        layout.merges.push_back(clamped(merge));
+    }
+    if (!layout.merges.empty()) {
+        layout.mergeAt.assign(static_cast<std::size_t>(rows) * columns, -1);
+        for (int m = 0; m < static_cast<int>(layout.merges.size()); ++m) {
+            const auto &merge = layout.merges[m];
+            for (int r = std::max(merge.firstRow, range.firstRow); r <= std::min(merge.lastRow, range.lastRow); ++r)
+                for (int c = std::max(merge.firstColumn, range.firstColumn);
+                     c <= std::min(merge.lastColumn, range.lastColumn); ++c)
+                    layout.mergeAt[static_cast<std::size_t>(r - range.firstRow) * columns + (c - range.firstColumn)] = m;
+        }
+    }
+
+    // Pens by first use in the walk of paintBand: by row, then by column, then left, right, top, bottom.
+    auto note = [&](const xls::BorderLine &line) {
+        if (line.style && std::find(layout.pens.begin(), layout.pens.end(), line) == layout.pens.end())
+            layout.pens.push_back(line);
+    };
+    for (int r = range.firstRow; r <= range.lastRow; ++r) {
+        if (layout.rowTop[r - range.firstRow + 1] == layout.rowTop[r - range.firstRow])
+            continue;
+        auto it = m_sheet.cells.lower_bound(xls::cellKey(r, range.firstColumn));
+        for (int c = range.firstColumn; c <= range.lastColumn; ++c) {
+            const xls::Cell *cell = nullptr;
+            if (it != m_sheet.cells.end() && it->first == xls::cellKey(r, c))
+                cell = &(it++)->second;
+            if (columnPixels(c) == 0)
+                continue;
+            const xls::CellFormat &format = formatOf(cell);
+            for (const xls::BorderLine *line : {&format.left, &format.right, &format.top, &format.bottom})
+                note(*line);
+        }
+    }
+    return layout;
+}
+
+const xls::CellFormat &SheetRenderer::formatOf(const xls::Cell *cell) const
+{
+    const std::uint32_t index = cell ? cell->format : m_sheet.defaultFormat;
+    return m_workbook.formats.at(index < m_workbook.formats.size() ? index : 0);
+}
+
 QImage SheetRenderer::render(const xls::CellRange &range) const
 {
     const QSize pictureSize = size(range);
@@ -240,29 +378,67 @@ QImage SheetRenderer::render(const xls::CellRange &range) const
     return image;
 }
 
-void SheetRenderer::paint(QPainter &painter, const xls::CellRange &requested) const
+bool SheetRenderer::drawsInBands(const xls::CellRange &range) const
 {
-    const xls::CellRange range = clamped(requested);
-    if (isEmptyRange(range))
-        return;
-    const int rows = range.lastRow - range.firstRow + 1;
-    const int columns = range.lastColumn - range.firstColumn + 1;
+    return layOut(range).drawsInBands();
+}
 
-    std::vector<int> rowTop(static_cast<std::size_t>(rows) + 1, 0);
-    {
-        auto heights = m_sheet.rowHeights.lower_bound(range.firstRow);
-        const int defaultPixels = rowHeightToPixels(xls::kDefaultRowHeight);
-        for (int i = 0; i < rows; ++i) {
-            int pixels = defaultPixels;
-            if (heights != m_sheet.rowHeights.end() && heights->first == range.firstRow + i)
-                pixels = rowHeightToPixels((heights++)->second);
-            rowTop[i + 1] = rowTop[i] + pixels;
-        }
-    }
-    const int width = m_columnLeft[range.lastColumn + 1] - m_columnLeft[range.firstColumn];
-    const int height = rowTop[rows];
-    if (width <= 0 || height <= 0)
+void SheetRenderer::render(const xls::CellRange &range, picture::PictureWriter &writer, int bandHeight) const
+{
+    const Layout layout = layOut(range);
+    if (layout.empty())
+        throw platform::Error(QStringLiteral("The range holds nothing to picture."));
+    if (!layout.drawsInBands()) {
+        const QImage whole = render(range);
+        if (whole.isNull())
+            throw platform::Error(QStringLiteral("The sheet is too large to draw as a picture."));
+        picture::writeImage(writer, whole);
         return;
+    }
+    // Bands of about a megabyte: small enough to stay in the processor's
+    // caches, large enough that each costs little beyond its pixels.
+    constexpr int kBandBytes = 1 << 20;
+    if (bandHeight <= 0)
+        bandHeight = std::max(kBandBytes / (layout.width * 4), 16);
+    bandHeight = std::min(bandHeight, layout.height);
+    QImage band(layout.width, bandHeight, QImage::Format_RGB32);
+    if (band.isNull())
+        throw platform::Error(QStringLiteral("The sheet is too large to draw as a picture."));
+    TextCache texts;
+    const bool bottomUp = writer.order() == picture::RowOrder::BottomUp;
+    const int bands = (layout.height + bandHeight - 1) / bandHeight;
+    for (int i = 0; i < bands; ++i) {
+        const int top = (bottomUp ? bands - 1 - i : i) * bandHeight;
+        const int lines = std::min(bandHeight, layout.height - top);
+        {
+            QPainter painter(&band);
+            painter.setClipRect(QRect(0, 0, layout.width, lines));
+            painter.translate(0, -top);
+            paintBand(painter, layout, texts, top, top + lines);
+        }
+        writer.write(band, lines);
+    }
+    writer.finish();
+}
+
+void SheetRenderer::paint(QPainter &painter, const xls::CellRange &range) const
+{
+    const Layout layout = layOut(range);
+    if (layout.empty())
+        return;
+    TextCache texts;
+    paintBand(painter, layout, texts, 0, layout.height);
+}
+
+void SheetRenderer::paintBand(QPainter &painter, const Layout &layout, TextCache &texts, int bandTop,
+                              int bandBottom) const
+{
+    const xls::CellRange &range = layout.range;
+    const std::vector<int> &rowTop = layout.rowTop;
+    const std::vector<xls::CellRange> &merges = layout.merges;
+    const int columns = range.lastColumn - range.firstColumn + 1;
+    const int width = layout.width;
+    const int height = layout.height;
 
     // Pixel edges of any column or row, also outside the range (merged areas reach out).
     auto left = [&](int column) { return m_columnLeft[column] - m_columnLeft[range.firstColumn]; };
@@ -280,36 +456,26 @@ void SheetRenderer::paint(QPainter &painter, const xls::CellRange &requested) co
         }
         return y;
     };
-    auto formatOf = [&](const xls::Cell *cell) -> const xls::CellFormat & {
-        const std::uint32_t index = cell ? cell->format : m_sheet.defaultFormat;
-        return m_workbook.formats.at(index < m_workbook.formats.size() ? index : 0);
-    };
-
-    // Merged areas that meet the range, and which of them covers each cell.
-    std::vector<xls::CellRange> merges;
-    for (const auto &merge : m_sheet.merges) {
-        if (merge.firstRow > merge.lastRow || merge.firstColumn > merge.lastColumn)
-            continue;
-        if (merge.lastRow < range.firstRow || merge.firstRow > range.lastRow
-            || merge.lastColumn < range.firstColumn || merge.firstColumn > range.lastColumn)
-            continue;
-        merges.push_back(clamped(merge));
-    }
-    std::vector<int> mergeAt;
-    if (!merges.empty()) {
-        mergeAt.assign(static_cast<std::size_t>(rows) * columns, -1);
-        for (int m = 0; m < static_cast<int>(merges.size()); ++m) {
-            const auto &merge = merges[m];
-            for (int r = std::max(merge.firstRow, range.firstRow); r <= std::min(merge.lastRow, range.lastRow); ++r)
-                for (int c = std::max(merge.firstColumn, range.firstColumn); c <= std::min(merge.lastColumn, range.lastColumn); ++c)
-                    mergeAt[static_cast<std::size_t>(r - range.firstRow) * columns + (c - range.firstColumn)] = m;
-        }
-    }
     auto mergeIndex = [&](int row, int column) {
-        if (mergeAt.empty())
+        if (layout.mergeAt.empty())
             return -1;
-        return mergeAt[static_cast<std::size_t>(row - range.firstRow) * columns + (column - range.firstColumn)];
+        return layout.mergeAt[static_cast<std::size_t>(row - range.firstRow) * columns + (column - range.firstColumn)];
     };
+    // What a row or merged area draws stays within its own pixels, but for the
+    // fills and borders that cover the gridline above it and the stamps' margins.
+    constexpr int kReach = kStampMargin + 1;
+    auto reaches = [&](int y0, int y1) { return y1 + kReach > bandTop && y0 - kReach < bandBottom; };
+    int firstRow = range.firstRow;
+    while (firstRow < range.lastRow && !reaches(rowTop[firstRow - range.firstRow], rowTop[firstRow - range.firstRow + 1]))
+        ++firstRow;
+    int lastRow = firstRow;
+    while (lastRow < range.lastRow && reaches(rowTop[lastRow + 1 - range.firstRow], rowTop[lastRow + 2 - range.firstRow]))
+        ++lastRow;
+    std::vector<const xls::CellRange *> bandMerges;
+    for (const auto &merge : merges) {
+        if (reaches(top(merge.firstRow), top(merge.lastRow + 1)))
+            bandMerges.push_back(&merge);
+    }
 
     painter.save();
     const QRect picture(0, 0, width, height);
@@ -322,12 +488,12 @@ void SheetRenderer::paint(QPainter &painter, const xls::CellRange &requested) co
     // borders are painted over them.
     {
         QVector<QLine> grid;
-        grid.reserve(rows + columns);
+        grid.reserve(lastRow - firstRow + 1 + columns);
         for (int c = range.firstColumn; c <= range.lastColumn; ++c) {
             if (columnPixels(c) > 0)
                 grid.append(QLine(left(c + 1) - 1, 0, left(c + 1) - 1, height - 1));
         }
-        for (int i = 0; i < rows; ++i) {
+        for (int i = firstRow - range.firstRow; i <= lastRow - range.firstRow; ++i) {
             if (rowTop[i + 1] > rowTop[i])
                 grid.append(QLine(0, rowTop[i + 1] - 1, width - 1, rowTop[i + 1] - 1));
         }
@@ -337,9 +503,9 @@ void SheetRenderer::paint(QPainter &painter, const xls::CellRange &requested) co
         painter.drawLines(grid);
     }
 
-    // One walk over every cell of the range: fills now, borders collected for later.
-    BorderBatch borders;
-    for (int r = range.firstRow; r <= range.lastRow; ++r) {
+    // One walk over every cell of the band's rows: fills now, borders collected for later.
+    BorderBatch borders(layout.pens);
+    for (int r = firstRow; r <= lastRow; ++r) {
         const int y0 = rowTop[r - range.firstRow];
         const int y1 = rowTop[r - range.firstRow + 1];
         if (y1 == y0)
@@ -374,12 +540,12 @@ void SheetRenderer::paint(QPainter &painter, const xls::CellRange &requested) co
 
     // A merged area shows as one cell: the top-left cell's fill over all of it,
     // and no gridlines inside.
-    for (const auto &merge : merges) {
-        const QRect area(QPoint(left(merge.firstColumn), top(merge.firstRow)),
-                         QPoint(left(merge.lastColumn + 1) - 1, top(merge.lastRow + 1) - 1));
+    for (const xls::CellRange *merge : bandMerges) {
+        const QRect area(QPoint(left(merge->firstColumn), top(merge->firstRow)),
+                         QPoint(left(merge->lastColumn + 1) - 1, top(merge->lastRow + 1) - 1));
         if (area.isEmpty())
             continue;
-        const xls::CellFormat &format = formatOf(m_sheet.find(merge.firstRow, merge.firstColumn));
+        const xls::CellFormat &format = formatOf(m_sheet.find(merge->firstRow, merge->firstColumn));
         if (hasFill(format))
             painter.fillRect(area.adjusted(-1, -1, 0, 0), paletteColor(format.fillColorIndex));
         else if (area.width() > 1 && area.height() > 1)
@@ -401,15 +567,14 @@ void SheetRenderer::paint(QPainter &painter, const xls::CellRange &requested) co
     // then only blended in place.
     const bool useStamps = painter.deviceTransform().type() <= QTransform::TxTranslate && painter.paintEngine()
                            && painter.paintEngine()->type() == QPaintEngine::Raster;
-    std::unordered_map<const FontEntry *, QHash<QString, LaidOutText>> laidOut;
     auto layoutOf = [&](const FontEntry &font, const QString &text) -> LaidOutText & {
-        auto &texts = laidOut[&font];
-        auto it = texts.find(text);
-        if (it == texts.end()) {
+        auto &known = texts.laidOut[&font];
+        auto it = known.find(text);
+        if (it == known.end()) {
             QStaticText staticText(text);
             staticText.setTextFormat(Qt::PlainText);
             staticText.prepare(QTransform(), font.font);
-            it = texts.insert(text, {staticText, static_cast<int>(std::ceil(staticText.size().width())), {}});
+            it = known.insert(text, {staticText, static_cast<int>(std::ceil(staticText.size().width())), {}});
         }
         return *it;
     };
@@ -513,8 +678,8 @@ void SheetRenderer::paint(QPainter &painter, const xls::CellRange &requested) co
         painter.restore();
     };
 
-    for (auto it = m_sheet.cells.lower_bound(xls::cellKey(range.firstRow, 0));
-         it != m_sheet.cells.end() && (it->first >> 8) <= static_cast<std::uint32_t>(range.lastRow); ++it) {
+    for (auto it = m_sheet.cells.lower_bound(xls::cellKey(firstRow, 0));
+         it != m_sheet.cells.end() && (it->first >> 8) <= static_cast<std::uint32_t>(lastRow); ++it) {
         const int r = static_cast<int>(it->first >> 8);
         const int c = static_cast<int>(it->first & 0xFF);
         if (c < range.firstColumn || c > range.lastColumn || isEmptyValue(it->second.value) || mergeIndex(r, c) >= 0)
@@ -523,13 +688,13 @@ void SheetRenderer::paint(QPainter &painter, const xls::CellRange &requested) co
                          QPoint(left(c + 1) - 1, rowTop[r - range.firstRow + 1] - 1));
         drawText(it->second, r, c, area, true);
     }
-    for (const auto &merge : merges) {
-        const xls::Cell *anchor = m_sheet.find(merge.firstRow, merge.firstColumn);
+    for (const xls::CellRange *merge : bandMerges) {
+        const xls::Cell *anchor = m_sheet.find(merge->firstRow, merge->firstColumn);
         if (!anchor || isEmptyValue(anchor->value))
             continue;
-        const QRect area(QPoint(left(merge.firstColumn), top(merge.firstRow)),
-                         QPoint(left(merge.lastColumn + 1) - 1, top(merge.lastRow + 1) - 1));
-        drawText(*anchor, merge.firstRow, merge.firstColumn, area, false);
+        const QRect area(QPoint(left(merge->firstColumn), top(merge->firstRow)),
+                         QPoint(left(merge->lastColumn + 1) - 1, top(merge->lastRow + 1) - 1));
+        drawText(*anchor, merge->firstRow, merge->firstColumn, area, false);
     }
 
     borders.draw(painter);

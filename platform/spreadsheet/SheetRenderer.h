@@ -20,6 +20,10 @@
 
 class QPainter;
 
+namespace picture {
+class PictureWriter;
+}
+
 namespace excel {
 
 class SheetRenderer {
@@ -35,6 +39,14 @@ public:
     void paint(QPainter &painter, const xls::CellRange &range) const;
     // A null image when the range is empty or too large to hold in memory.
     QImage render(const xls::CellRange &range) const;
+    // The same pixels, drawn band by band into one reused image, each band
+    // handed to the writer as soon as it is done; a picture of any size then
+    // needs only a band's memory. A range with a dashed border line is drawn
+    // whole (see drawsInBands). Raises platform::Error on failure.
+    // bandHeight 0 takes bands of about a megabyte.
+    void render(const xls::CellRange &range, picture::PictureWriter &writer, int bandHeight = 0) const;
+    // False when a band edge would shift the pattern of a dashed border line.
+    bool drawsInBands(const xls::CellRange &range) const;
 
     // The installed font that stands in for a workbook font name
     // ("Century Gothic" -> "URW Gothic", "Arial" -> a metric-compatible sans).
@@ -55,6 +67,13 @@ private:
         QColor color;
     };
     const FontEntry &fontFor(const xls::Font &font) const;
+    struct Layout;
+    struct TextCache;
+    Layout layOut(const xls::CellRange &range) const;
+    const xls::CellFormat &formatOf(const xls::Cell *cell) const;
+    // Paints what reaches picture rows [bandTop, bandBottom), in the painter's
+    // picture coordinates; the painter's clip keeps the rest out.
+    void paintBand(QPainter &painter, const Layout &layout, TextCache &texts, int bandTop, int bandBottom) const;
 
     const xls::Workbook &m_workbook;
     const xls::Sheet &m_sheet;

@@ -1,3 +1,4 @@
+#include "platform/picture/PictureWriter.h"
 #include "platform/spreadsheet/Excel.h"
 #include "platform/spreadsheet/SheetRenderer.h"
 #include "platform/xls/Model.h"
@@ -55,6 +56,72 @@ int textLines(const QImage &image, const QRect &area)
     return lines;
 }
 
+// Puts the bands a renderer hands over back together, in the writer's order.
+class AssemblingWriter final : public picture::PictureWriter {
+public:
+    AssemblingWriter(QSize size, picture::RowOrder order) : m_image(size, QImage::Format_RGB32), m_order(order)
+    {
+        m_image.fill(Qt::magenta);
+    }
+    picture::RowOrder order() const override { return m_order; }
+    void write(const QImage &band, int lines) override
+    {
+        m_next = m_order == picture::RowOrder::TopDown ? m_next : m_next - lines;
+        QPainter(&m_image).drawImage(QPoint(0, m_next), band.copy(0, 0, band.width(), lines));
+        m_next = m_order == picture::RowOrder::TopDown ? m_next + lines : m_next;
+        ++m_bands;
+    }
+    void finish() override { m_finished = m_order == picture::RowOrder::TopDown ? m_next == m_image.height() : m_next == 0; }
+    void startAtBottom() { m_next = m_image.height(); }
+    const QImage &image() const { return m_image; }
+    int bands() const { return m_bands; }
+    bool finished() const { return m_finished; }
+
+private:
+    QImage m_image;
+    picture::RowOrder m_order;
+    int m_next = 0, m_bands = 0;
+    bool m_finished = false;
+};
+
+// A schedule-like sheet: a merged title, wrapped and merged texts, times, a
+// bordered grid with fills, an overflowing text, rows of several heights, and
+// the given border style on its grid.
+Book scheduleLike(int gridStyle)
+{
+    Book book;
+    xls::Sheet &sheet = book.sheet();
+    sheet.rowHeights = {{0, 29.25}, {1, 13.5}, {3, 5.0}, {30, 40.0}};
+    sheet.columnWidths = {{0, 1.0}, {1, 14.0}, {14, 0.75}};
+    const xls::BorderLine grid{static_cast<std::uint8_t>(gridStyle), 48};
+    const xls::CellFormat title{.font = {.name = "Century Gothic", .size = 24, .bold = true},
+                                .horizontal = xls::HAlign::Center};
+    book.set(0, 1, std::string("Shift Schedule"), title);
+    sheet.merges.push_back({0, 1, 1, 5});
+    const xls::CellFormat week{.horizontal = xls::HAlign::Center, .vertical = xls::VAlign::Center, .wrap = true,
+                               .bottom = grid};
+    book.set(0, 11, std::string("Week of the seventh of December, two thousand and twenty-six"), week);
+    sheet.merges.push_back({0, 0, 11, 12});
+    for (int block = 0; block < 3; ++block) {
+        const int axis = 4 + block * 10;
+        book.set(axis - 1, 1, std::string("Monday"), {.font = {.size = 12, .bold = true, .colorIndex = 16}});
+        sheet.merges.push_back({axis - 1, axis, 1, 1});
+        for (int c = 2; c <= 13; ++c) {
+            const xls::CellFormat cell{.numberFormat = 19, .left = grid, .right = grid, .bottom = grid};
+            book.set(axis, c, (6 + c) / 24.0, cell);
+            for (int r = axis + 1; r <= axis + 6; ++r) {
+                const bool shift = (r + c) % 5 < 3;
+                book.set(r, c, shift ? xls::CellValue(std::string("Crew lead")) : xls::CellValue(),
+                         {.left = grid, .right = grid, .bottom = grid, .fillColorIndex = shift ? 34 + r % 20 : -1});
+            }
+        }
+        book.set(axis + 1, 1, std::string("An employee with a long name"), {.right = grid, .bottom = grid});
+        book.set(axis + 2, 1, std::string("Short"), {.wrap = true, .right = grid, .bottom = grid});
+    }
+    book.set(30, 2, std::string("one two three four five six seven eight"), {.wrap = true, .top = grid});
+    return book;
+}
+
 } // namespace
 
 class tst_SheetRenderer : public QObject {
@@ -75,6 +142,8 @@ private slots:
     void paintsOnAnyPainter();
     void paintsThroughAScaledPainter();
     void substitutesInstalledFonts();
+    void bandsGiveTheWholePicture_data();
+    void bandsGiveTheWholePicture();
 };
 
 void tst_SheetRenderer::pixelSizes_data()
@@ -455,6 +524,44 @@ void tst_SheetRenderer::substitutesInstalledFonts()
     xls::Font other;
     other.name = "DejaVu Sans";
     QCOMPARE(SheetRenderer::screenFont(other).families().first(), QStringLiteral("DejaVu Sans"));
+}
+
+void tst_SheetRenderer::bandsGiveTheWholePicture_data()
+{
+    QTest::addColumn<int>("gridStyle");
+    QTest::addColumn<int>("bandHeight");
+    QTest::addColumn<bool>("inBands");
+    // Band edges through texts, merged areas, fills and lines, down to single rows.
+    for (const int height : {1, 7, 16, 33, 0}) {
+        QTest::addRow("thin, bands of %d", height) << 1 << height << true;
+        QTest::addRow("medium, bands of %d", height) << 2 << height << true;
+    }
+    QTest::newRow("thick") << 5 << 9 << true;
+    QTest::newRow("double") << 6 << 9 << true;
+    // A dashed line's pattern would shift at a band edge: drawn whole.
+    QTest::newRow("dashed") << 3 << 9 << false;
+    QTest::newRow("dotted") << 4 << 9 << false;
+}
+
+void tst_SheetRenderer::bandsGiveTheWholePicture()
+{
+    QFETCH(int, gridStyle);
+    QFETCH(int, bandHeight);
+    QFETCH(bool, inBands);
+    const Book book = scheduleLike(gridStyle);
+    const SheetRenderer renderer(book.workbook, book.workbook.sheets.front());
+    const xls::CellRange range{0, 31, 0, 14};
+    QCOMPARE(renderer.drawsInBands(range), inBands);
+    const QImage whole = renderer.render(range);
+    for (const auto order : {picture::RowOrder::TopDown, picture::RowOrder::BottomUp}) {
+        AssemblingWriter writer(whole.size(), order);
+        if (order == picture::RowOrder::BottomUp)
+            writer.startAtBottom();
+        renderer.render(range, writer, bandHeight);
+        QVERIFY(writer.finished());
+        QCOMPARE(writer.bands() > 1, inBands);
+        QVERIFY(writer.image() == whole);
+    }
 }
 
 QTEST_MAIN(tst_SheetRenderer)
