@@ -1,13 +1,12 @@
 // The template run from the click to the preview window, and the preview's zoom
-// steps on the picture it produced: a roster of N employees with a shift on
-// every weekday, on the hourly and the 15-minute axis.
+// steps on the picture it produced: the week of bench::createWeek with N
+// employees, on the hourly and the 15-minute axis.
 
 #include "bench/BenchSupport.h"
 #include "platform/automation/Runtime.h"
 #include "platform/spreadsheet/Excel.h"
 #include "preview/Form3.h"
 #include "preview/TemplateRun.h"
-#include "store/Roster.h"
 #include "store/ShiftDatabase.h"
 #include "tests/support/FakeServices.h"
 
@@ -43,18 +42,8 @@ private:
 struct Fixture {
     Fixture(int employees, bool quarterHour) : host(quarterHour)
     {
-        store::createDatabase(store::databasePath(environment.programFolder()), false);
+        bench::createWeek(environment.programFolder(), employees);
         db.Open(store::connectionString(environment.programFolder()));
-        for (int i = 0; i < employees; ++i)
-            store::addEmployee(db, QStringLiteral("Employee %1").arg(i, 3, 10, QLatin1Char('0')),
-                               QStringLiteral("Position %1").arg(i % 7));
-        int i = 0;
-        for (const store::Employee &employee : store::loadRoster(db)) {
-            const int start = 6 + i++ % 8;
-            for (int day = 0; day < 5; ++day)
-                store::addSchedule(db, day, employee.id, QStringLiteral("%1:00:00").arg(start, 2, 10, QLatin1Char('0')),
-                                   QStringLiteral("%1:00:00").arg(start + 8, 2, 10, QLatin1Char('0')));
-        }
     }
 
     testsupport::TestServices test; // boxes are recorded, never waited for

@@ -4,15 +4,11 @@
 
 #include "bench/BenchSupport.h"
 #include "app/cli/Commands.h"
-#include "platform/db/Database.h"
-#include "store/Roster.h"
-#include "store/ShiftDatabase.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
-#include <QTime>
 
 #include <cstdio>
 #include <fcntl.h>
@@ -20,27 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A roster of n employees, each working eight hours a day from a start between
-// 6 AM and 1 PM, so the axis spans 6 AM to 9 PM.
-void fillRoster(const QString &folder, int employees)
-{
-    store::createDatabase(store::databasePath(folder), false);
-    platform::db::Connection db;
-    db.Open(store::connectionString(folder));
-    for (int i = 0; i < employees; ++i)
-        store::addEmployee(db, QStringLiteral("Employee %1").arg(i, 3, 10, QLatin1Char('0')),
-                           QStringLiteral("Crew"));
-    const auto roster = store::loadRoster(db);
-    for (int day = 0; day < store::kDays; ++day) {
-        for (std::size_t i = 0; i < roster.size(); ++i) {
-            const QTime start(6 + static_cast<int>((i + day) % 8), 0);
-            store::addSchedule(db, day, roster[i].id, start.toString(QStringLiteral("HH:mm:ss")),
-                               start.addSecs(8 * 3600).toString(QStringLiteral("HH:mm:ss")));
-        }
-    }
-    db.Close();
-}
 
 // The job prints the paths it wrote; keep that out of the report.
 class QuietStdout {
@@ -68,10 +43,7 @@ private:
 void sheetJob(benchmark::State &state, int employees, const char *interval, const char *picture)
 {
     QTemporaryDir dir;
-    if (employees < 0)
-        store::createDatabase(store::databasePath(dir.path()), true);
-    else
-        fillRoster(dir.path(), employees);
+    bench::createWeek(dir.path(), employees);
     QStringList args{QStringLiteral("sheet"), QStringLiteral("--folder"), dir.path(),
                      QStringLiteral("--out"), dir.filePath(QStringLiteral("week.xls")),
                      QStringLiteral("--week"), QStringLiteral("12/7/2026"),

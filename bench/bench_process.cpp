@@ -1,0 +1,100 @@
+// The program as a user or a script runs it: whole shiftsched processes, timed
+// from start to exit, with each one's peak resident memory. The week of R20 (20
+// employees, every day from 6 AM to 10 PM) and of 200 employees, on the
+// 15-minute axis; the sheet job without picture, with a BMP and with a PNG; a
+// data command. Run one case at a time (--benchmark_filter) on a quiet machine.
+
+#include "bench/BenchSupport.h"
+#include "store/ShiftDatabase.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+// Runs the program to its end with stdout and stderr on /dev/null; false when it failed.
+bool runProgram(const QStringList &arguments, double &seconds, double &peakMiB)
+{
+    QList<QByteArray> bytes{QByteArrayLiteral(SHIFTSCHED_EXE)};
+    for (const QString &argument : arguments)
+        bytes << argument.toLocal8Bit();
+    std::vector<char *> argv;
+    for (QByteArray &argument : bytes)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return false;
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    peakMiB = double(usage.ru_maxrss) / 1024.0;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void process(benchmark::State &state, int employees, QStringList arguments)
+{
+    QTemporaryDir dir;
+    bench::createWeek(dir.path(), employees);
+    arguments.replaceInStrings(QStringLiteral("{dir}"), dir.path());
+    double peak = 0;
+    for (auto _ : state) {
+        double seconds = 0, peakMiB = 0;
+        if (!runProgram(arguments, seconds, peakMiB)) {
+            state.SkipWithError("the program failed");
+            break;
+        }
+        state.SetIterationTime(seconds);
+        peak = std::max(peak, peakMiB);
+    }
+    state.counters["peak_rss_MiB"] = peak;
+}
+
+void registerAll()
+{
+    const QStringList sheet{QStringLiteral("sheet"), QStringLiteral("--folder"), QStringLiteral("{dir}"),
+                            QStringLiteral("--out"), QStringLiteral("{dir}/week.xls"), QStringLiteral("--week"),
+                            QStringLiteral("12/7/2026"), QStringLiteral("--interval"), QStringLiteral("15-minutes")};
+    const QStringList bmp{QStringLiteral("--picture"), QStringLiteral("{dir}/week.bmp")};
+    const QStringList png{QStringLiteral("--picture"), QStringLiteral("{dir}/week.png")};
+    const std::pair<const char *, std::pair<int, QStringList>> cases[] = {
+        {"process/R20/sheet", {20, sheet}},
+        {"process/R20/sheet+bmp", {20, sheet + bmp}},
+        {"process/R20/sheet+png", {20, sheet + png}},
+        {"process/R200/sheet+bmp", {200, sheet + bmp}},
+        {"process/R20/employee-list",
+         {20, {QStringLiteral("employee"), QStringLiteral("list"), QStringLiteral("--folder"), QStringLiteral("{dir}")}}},
+    };
+    for (const auto &[name, job] : cases)
+        benchmark::RegisterBenchmark(name, process, job.first, job.second)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(7)
+            ->ReportAggregatesOnly(true);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return bench::run<QCoreApplication>(argc, argv, registerAll);
+}
