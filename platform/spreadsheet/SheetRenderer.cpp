@@ -181,6 +181,23 @@ private:
     std::vector<Group> m_groups;
 };
 
+// The border lines a cell draws, as segments on the gridlines around it: its
+// own edges, but none inside a merged area.
+template <class Add>
+void cellBorders(const xls::CellFormat &format, const xls::CellRange *merge, int row, int column, QRect cell, Add add)
+{
+    const int x0 = cell.left(), x1 = cell.right() + 1, y0 = cell.top(), y1 = cell.bottom() + 1;
+    const int xl = std::max(x0 - 1, 0), yt = std::max(y0 - 1, 0);
+    if (format.left.style && (!merge || column == merge->firstColumn))
+        add(format.left, QLine(xl, y0 - 1, xl, y1 - 1));
+    if (format.right.style && (!merge || column == merge->lastColumn))
+        add(format.right, QLine(x1 - 1, y0 - 1, x1 - 1, y1 - 1));
+    if (format.top.style && (!merge || row == merge->firstRow))
+        add(format.top, QLine(x0 - 1, yt, x1 - 1, yt));
+    if (format.bottom.style && (!merge || row == merge->lastRow))
+        add(format.bottom, QLine(x0 - 1, y1 - 1, x1 - 1, y1 - 1));
+}
+
 } // namespace
 
 SheetRenderer::SheetRenderer(const xls::Workbook &workbook, const xls::Sheet &sheet)
@@ -293,6 +310,34 @@ struct SheetRenderer::TextCache {
     std::unordered_map<const FontEntry *, QHash<QString, LaidOutText>> laidOut;
 };
 
+template <class Visit>
+void SheetRenderer::forEachCell(const Layout &layout, int firstRow, int lastRow, Visit visit) const
+{
+    const xls::CellRange &range = layout.range;
+    const int columns = range.lastColumn - range.firstColumn + 1;
+    for (int r = firstRow; r <= lastRow; ++r) {
+        const int y0 = layout.rowTop[r - range.firstRow];
+        const int y1 = layout.rowTop[r - range.firstRow + 1];
+        if (y1 == y0)
+            continue;
+        auto it = m_sheet.cells.lower_bound(xls::cellKey(r, range.firstColumn));
+        for (int c = range.firstColumn; c <= range.lastColumn; ++c) {
+            const xls::Cell *cell = nullptr;
+            if (it != m_sheet.cells.end() && it->first == xls::cellKey(r, c))
+                cell = &(it++)->second;
+            const int x0 = m_columnLeft[c] - m_columnLeft[range.firstColumn];
+            const int x1 = m_columnLeft[c + 1] - m_columnLeft[range.firstColumn];
+            if (x1 == x0)
+                continue;
+            const int m = layout.mergeAt.empty()
+                              ? -1
+                              : layout.mergeAt[static_cast<std::size_t>(r - range.firstRow) * columns
+                                               + (c - range.firstColumn)];
+            visit(r, c, QRect(x0, y0, x1 - x0, y1 - y0), formatOf(cell), m < 0 ? nullptr : &layout.merges[m]);
+        }
+    }
+}
+
 SheetRenderer::Layout SheetRenderer::layOut(const xls::CellRange &requested) const
 {
     Layout layout;
@@ -336,26 +381,14 @@ SheetRenderer::Layout SheetRenderer::layOut(const xls::CellRange &requested) con
         }
     }
 
-    // Pens by first use in the walk of paintBand: by row, then by column, then left, right, top, bottom.
-    auto note = [&](const xls::BorderLine &line) {
-        if (line.style && std::find(layout.pens.begin(), layout.pens.end(), line) == layout.pens.end())
-            layout.pens.push_back(line);
-    };
-    for (int r = range.firstRow; r <= range.lastRow; ++r) {
-        if (layout.rowTop[r - range.firstRow + 1] == layout.rowTop[r - range.firstRow])
-            continue;
-        auto it = m_sheet.cells.lower_bound(xls::cellKey(r, range.firstColumn));
-        for (int c = range.firstColumn; c <= range.lastColumn; ++c) {
-            const xls::Cell *cell = nullptr;
-            if (it != m_sheet.cells.end() && it->first == xls::cellKey(r, c))
-                cell = &(it++)->second;
-            if (columnPixels(c) == 0)
-                continue;
-            const xls::CellFormat &format = formatOf(cell);
-            for (const xls::BorderLine *line : {&format.left, &format.right, &format.top, &format.bottom})
-                note(*line);
-        }
-    }
+    // Pens by first use in the walk of paintBand, so every band groups its lines alike.
+    forEachCell(layout, range.firstRow, range.lastRow,
+                [&](int r, int c, QRect cell, const xls::CellFormat &format, const xls::CellRange *merge) {
+                    cellBorders(format, merge, r, c, cell, [&](const xls::BorderLine &line, const QLine &) {
+                        if (std::find(layout.pens.begin(), layout.pens.end(), line) == layout.pens.end())
+                            layout.pens.push_back(line);
+                    });
+                });
     return layout;
 }
 
@@ -505,38 +538,14 @@ void SheetRenderer::paintBand(QPainter &painter, const Layout &layout, TextCache
 
     // One walk over every cell of the band's rows: fills now, borders collected for later.
     BorderBatch borders(layout.pens);
-    for (int r = firstRow; r <= lastRow; ++r) {
-        const int y0 = rowTop[r - range.firstRow];
-        const int y1 = rowTop[r - range.firstRow + 1];
-        if (y1 == y0)
-            continue;
-        auto it = m_sheet.cells.lower_bound(xls::cellKey(r, range.firstColumn));
-        for (int c = range.firstColumn; c <= range.lastColumn; ++c) {
-            const xls::Cell *cell = nullptr;
-            if (it != m_sheet.cells.end() && it->first == xls::cellKey(r, c))
-                cell = &(it++)->second;
-            const int x0 = left(c);
-            const int x1 = left(c + 1);
-            if (x1 == x0)
-                continue;
-            const xls::CellFormat &format = formatOf(cell);
-            const int m = mergeIndex(r, c);
-            // A fill covers the gridlines on all four sides of its cell.
-            if (m < 0 && hasFill(format))
-                painter.fillRect(QRect(x0 - 1, y0 - 1, x1 - x0 + 1, y1 - y0 + 1), paletteColor(format.fillColorIndex));
-            // Edges inside a merged area are not drawn; the outer ones are the cells' own.
-            const xls::CellRange *merge = m < 0 ? nullptr : &merges[m];
-            const int xl = std::max(x0 - 1, 0), yt = std::max(y0 - 1, 0);
-            if (format.left.style && (!merge || c == merge->firstColumn))
-                borders.add(format.left, QLine(xl, y0 - 1, xl, y1 - 1));
-            if (format.right.style && (!merge || c == merge->lastColumn))
-                borders.add(format.right, QLine(x1 - 1, y0 - 1, x1 - 1, y1 - 1));
-            if (format.top.style && (!merge || r == merge->firstRow))
-                borders.add(format.top, QLine(x0 - 1, yt, x1 - 1, yt));
-            if (format.bottom.style && (!merge || r == merge->lastRow))
-                borders.add(format.bottom, QLine(x0 - 1, y1 - 1, x1 - 1, y1 - 1));
-        }
-    }
+    forEachCell(layout, firstRow, lastRow,
+                [&](int r, int c, QRect cell, const xls::CellFormat &format, const xls::CellRange *merge) {
+                    // A fill covers the gridlines on all four sides of its cell.
+                    if (!merge && hasFill(format))
+                        painter.fillRect(cell.adjusted(-1, -1, 0, 0), paletteColor(format.fillColorIndex));
+                    cellBorders(format, merge, r, c, cell,
+                                [&](const xls::BorderLine &line, const QLine &segment) { borders.add(line, segment); });
+                });
 
     // A merged area shows as one cell: the top-left cell's fill over all of it,
     // and no gridlines inside.

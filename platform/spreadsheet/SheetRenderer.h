@@ -71,6 +71,11 @@ private:
     struct TextCache;
     Layout layOut(const xls::CellRange &range) const;
     const xls::CellFormat &formatOf(const xls::Cell *cell) const;
+    // Visits every cell of rows [firstRow, lastRow] of the layout's range that has
+    // a width and a height, by row and then by column: (row, column, its pixels,
+    // its format, the merged area that covers it or nullptr).
+    template <class Visit>
+    void forEachCell(const Layout &layout, int firstRow, int lastRow, Visit visit) const;
     // Paints what reaches picture rows [bandTop, bandBottom), in the painter's
     // picture coordinates; the painter's clip keeps the rest out.
     void paintBand(QPainter &painter, const Layout &layout, TextCache &texts, int bandTop, int bandBottom) const;
