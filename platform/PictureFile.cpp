@@ -14,9 +14,14 @@ void encodePicture(const QImage &image, QIODevice &device, const char *format, i
 
 void savePicture(const QImage &image, const QString &path, const char *format, int quality, TargetFile::Mode mode)
 {
+    saveThrough(path, mode, [&](QIODevice &device) { encodePicture(image, device, format, quality); });
+}
+
+void saveThrough(const QString &path, TargetFile::Mode mode, const std::function<void(QIODevice &)> &write)
+{
     TargetFile target(path, mode);
     try {
-        encodePicture(image, target.device(), format, quality);
+        write(target.device());
     } catch (const Error &) {
         // An encoder that failed because the file did (a full disk) is told as
         // the file's failure, with its path, by the commit below.

@@ -6,6 +6,8 @@
 
 #include <QImage>
 
+#include <functional>
+
 class QIODevice;
 
 namespace platform {
@@ -18,5 +20,9 @@ void encodePicture(const QImage &image, QIODevice &device, const char *format, i
 // what was at the path before untouched and raises TargetError or Error.
 void savePicture(const QImage &image, const QString &path, const char *format, int quality = -1,
                  TargetFile::Mode mode = TargetFile::Replace);
+
+// The same for any writer that fills the device (a picture drawn and encoded
+// band by band).
+void saveThrough(const QString &path, TargetFile::Mode mode, const std::function<void(QIODevice &)> &write);
 
 } // namespace platform

@@ -1,6 +1,6 @@
 #include "preview/Excel1.h"
 
-#include "platform/TargetFile.h"
+#include "platform/PictureFile.h"
 #include "platform/picture/BmpWriter.h"
 
 #include <QClipboard>
@@ -73,10 +73,10 @@ void SavePictureFile(const QImage &picture, const QString &path)
     // The picture goes to a shared folder: a name someone else holds (a file, a
     // link to their file) is never written through, and a failed write leaves no
     // broken file under the name.
-    platform::TargetFile target(path, platform::TargetFile::Exclusive);
-    picture::BmpWriter writer(target.device(), picture.size(), picture.dotsPerMeterX());
-    picture::writeImage(writer, picture);
-    target.commit();
+    platform::saveThrough(path, platform::TargetFile::Exclusive, [&](QIODevice &device) {
+        picture::BmpWriter writer(device, picture.size(), picture.dotsPerMeterX());
+        picture::writeImage(writer, picture);
+    });
 }
 
 QImage LoadPictureFile(const QString &path)

@@ -5,7 +5,7 @@
 #include "app/cli/Commands.h"
 
 #include "platform/ErrorTrap.h"
-#include "platform/TargetFile.h"
+#include "platform/PictureFile.h"
 #include "platform/spreadsheet/Excel.h"
 #include "preview/Excel1.h"
 #include "report/EmployeeShiftSchedule.h"
@@ -125,10 +125,10 @@ void savePicture(platform::MessageBoxes &messages, const QString &workbookPath, 
             const xls::Workbook &model = book->model();
             const excel::Range used = book->ActiveSheet().UsedRange();
             const bool bmp = QFileInfo(picturePath).suffix().toLower() == QLatin1String("bmp");
-            platform::TargetFile target(picturePath, platform::TargetFile::Replace);
-            excel::writeRangePicture(model, model.sheets.at(model.activeSheet), used.address(), target.device(),
-                                     bmp ? excel::PictureFormat::Bmp : excel::PictureFormat::Png);
-            target.commit();
+            platform::saveThrough(picturePath, platform::TargetFile::Replace, [&](QIODevice &device) {
+                excel::writeRangePicture(model, model.sheets.at(model.activeSheet), used.address(), device,
+                                         bmp ? excel::PictureFormat::Bmp : excel::PictureFormat::Png);
+            });
         });
         trap(102, [&] { book->Close(); });
     }
