@@ -23,8 +23,10 @@ extern char **environ;
 
 namespace {
 
-// Runs the program to its end with stdout and stderr on /dev/null; false when it failed.
-bool runProgram(const QStringList &arguments, double &seconds, double &peakMiB)
+// Runs the program to its end with stdout and stderr on /dev/null; false when it
+// failed. The processor time (user and system) says more than the wall time on a
+// machine that others share.
+bool runProgram(const QStringList &arguments, double &seconds, double &cpuSeconds, double &peakMiB)
 {
     QList<QByteArray> bytes{QByteArrayLiteral(SHIFTSCHED_EXE)};
     for (const QString &argument : arguments)
@@ -48,6 +50,8 @@ bool runProgram(const QStringList &arguments, double &seconds, double &peakMiB)
     wait4(pid, &status, 0, &usage);
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     peakMiB = double(usage.ru_maxrss) / 1024.0;
+    cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+                 + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -56,17 +60,19 @@ void process(benchmark::State &state, int employees, QStringList arguments)
     QTemporaryDir dir;
     bench::createWeek(dir.path(), employees);
     arguments.replaceInStrings(QStringLiteral("{dir}"), dir.path());
-    double peak = 0;
+    double peak = 0, cpu = 0;
     for (auto _ : state) {
-        double seconds = 0, peakMiB = 0;
-        if (!runProgram(arguments, seconds, peakMiB)) {
+        double seconds = 0, cpuSeconds = 0, peakMiB = 0;
+        if (!runProgram(arguments, seconds, cpuSeconds, peakMiB)) {
             state.SkipWithError("the program failed");
             break;
         }
         state.SetIterationTime(seconds);
         peak = std::max(peak, peakMiB);
+        cpu += cpuSeconds;
     }
     state.counters["peak_rss_MiB"] = peak;
+    state.counters["cpu_ms"] = benchmark::Counter(cpu * 1000, benchmark::Counter::kAvgIterations);
 }
 
 void registerAll()
