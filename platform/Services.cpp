@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QStyle>
 #include <QRandomGenerator>
 #include <QSettings>
@@ -98,6 +99,12 @@ QString QtFileDialogs::saveFileName(QWidget *parent, const QString &title, const
                                         QFileDialog::DontConfirmOverwrite);
 }
 
+bool QtPrintDialogs::choosePrinter(QWidget *parent, QPrinter &printer)
+{
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
 SystemClock::SystemClock() { monotonic(); }
 
 QDate SystemClock::today() const { return QDate::currentDate(); }
@@ -158,7 +165,7 @@ QString resolveTempFolder()
 }
 
 SystemServices::SystemServices()
-    : m_services{m_messages, m_fileDialogs, m_clock, m_random, m_settings, m_environment}
+    : m_services{m_messages, m_fileDialogs, m_clock, m_random, m_settings, m_environment, m_printDialogs}
 {
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 
 class QMessageBox;
+class QPrinter;
 class QWidget;
 
 namespace platform {
@@ -47,6 +48,14 @@ public:
     // The save dialog: returns the chosen path, or the empty text on Cancel.
     // Nothing is added to the name and no overwrite question is asked here.
     virtual QString saveFileName(QWidget *parent, const QString &title, const QString &filter) = 0;
+};
+
+class PrintDialogs {
+public:
+    virtual ~PrintDialogs() = default;
+    // The system's print dialog for printer, which holds the page to offer: true
+    // when the user chose to print (the printer then holds the choices), false on Cancel.
+    virtual bool choosePrinter(QWidget *parent, QPrinter &printer) = 0;
 };
 
 class Clock {
@@ -92,6 +101,7 @@ struct Services {
     RandomSource &random;
     SettingsStore &settings;
     Environment &environment;
+    PrintDialogs &printDialogs;
 };
 
 // The real implementations, for the program itself.
@@ -105,6 +115,11 @@ public:
 class QtFileDialogs final : public FileDialogs {
 public:
     QString saveFileName(QWidget *parent, const QString &title, const QString &filter) override;
+};
+
+class QtPrintDialogs final : public PrintDialogs {
+public:
+    bool choosePrinter(QWidget *parent, QPrinter &printer) override;
 };
 
 class SystemClock final : public Clock {
@@ -145,6 +160,7 @@ private:
     SystemRandom m_random;
     QtSettingsStore m_settings;
     SystemEnvironment m_environment;
+    QtPrintDialogs m_printDialogs;
     Services m_services;
 };
 

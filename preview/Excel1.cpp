@@ -2,6 +2,8 @@
 
 #include "platform/PictureFile.h"
 #include "platform/picture/BmpWriter.h"
+#include "platform/TargetFile.h"
+#include "platform/spreadsheet/SheetPrinter.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -51,6 +53,48 @@ std::shared_ptr<excel::Application> OpenWorkbookInNewExcel(const QString &path)
     // leaves the running table, instead of lingering unseen.
     application->Workbooks().Open(path);
     return application;
+}
+
+void WithWorkbookInNewExcel(const QString &path, const std::function<void(excel::Workbook &)> &job)
+{
+    const std::shared_ptr<excel::Application> application = OpenWorkbookInNewExcel(path);
+    excel::Workbook workbook = application->Workbooks().Item(application->Workbooks().count());
+    try {
+        job(workbook);
+    } catch (...) {
+        application->Quit(); // closes the workbook with it
+        throw;
+    }
+    workbook.Close();
+    application->Quit();
+}
+
+namespace {
+
+const xls::Sheet &activeSheetOf(const xls::Workbook &model) { return model.sheets.at(model.activeSheet); }
+
+} // namespace
+
+xls::PageSetup ActiveSheetPageSetup(excel::Workbook &workbook)
+{
+    return activeSheetOf(workbook.model()).pageSetup;
+}
+
+void PrintActiveSheet(excel::Workbook &workbook, QPagedPaintDevice &device)
+{
+    const xls::Workbook &model = workbook.model();
+    const xls::Sheet &sheet = activeSheetOf(model);
+    excel::printRange(device, model, sheet, excel::printedRange(sheet, workbook.ActiveSheet().UsedRange().address()));
+}
+
+void SaveActiveSheetPdf(excel::Workbook &workbook, const QString &path)
+{
+    platform::TargetFile target(path, platform::TargetFile::Replace);
+    const xls::Workbook &model = workbook.model();
+    const xls::Sheet &sheet = activeSheetOf(model);
+    excel::writePdf(target.device(), model, sheet,
+                    excel::printedRange(sheet, workbook.ActiveSheet().UsedRange().address()));
+    target.commit();
 }
 
 bool SaveUsedRangePicture(excel::Workbook &workbook, const QString &path)

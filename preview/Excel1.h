@@ -1,14 +1,18 @@
 #pragma once
 // The spreadsheet session procedures of a template run: the running-instance
-// check and its warning, the second instance that opens a saved workbook, and the
-// capture of a sheet's used range as a picture file.
+// check and its warning, the second instance that opens a saved workbook, the
+// capture of a sheet's used range as a picture file, and its printed page.
 
 #include "platform/Services.h"
 #include "platform/spreadsheet/Excel.h"
 
 #include <QImage>
 #include <QString>
+
+#include <functional>
 #include <memory>
+
+class QPagedPaintDevice;
 
 namespace preview {
 
@@ -21,6 +25,21 @@ bool WarnIfExcelRunning(platform::MessageBoxes &messages);
 
 // A new, separate, invisible instance with the file open. Failures travel to the caller.
 std::shared_ptr<excel::Application> OpenWorkbookInNewExcel(const QString &path);
+
+// Opens path in a new instance, runs job on the workbook, then closes the workbook
+// and quits the instance whatever the job did. Failures travel to the caller.
+void WithWorkbookInNewExcel(const QString &path, const std::function<void(excel::Workbook &)> &job);
+
+// The page setup of the workbook's active sheet.
+xls::PageSetup ActiveSheetPageSetup(excel::Workbook &workbook);
+
+// Prints the workbook's active sheet (its print area, else its used range) on
+// one page of device, in the device's page layout. Failures travel to the caller.
+void PrintActiveSheet(excel::Workbook &workbook, QPagedPaintDevice &device);
+
+// Writes the PDF of the workbook's active sheet, laid out by its page setup, to
+// path; the file appears complete or not at all. Failures travel to the caller.
+void SaveActiveSheetPdf(excel::Workbook &workbook, const QString &path);
 
 // Copies the workbook's active sheet's used range as a picture to the clipboard
 // and writes the clipboard's image as BMP to path (SavePictureFile); nothing when

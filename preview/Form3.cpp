@@ -3,13 +3,21 @@
 #include "platform/ErrorTrap.h"
 #include "platform/TargetFile.h"
 #include "platform/WindowUtilities.h"
+#include "platform/spreadsheet/SheetPrinter.h"
+#include "preview/Excel1.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -38,6 +46,8 @@ constexpr int kCoarseStep = 10;
 
 const QString kSaveTitle = QStringLiteral("Save File");
 const QString kSaveFilter = QStringLiteral("Excel Files (*.xls)");
+const QString kExportTitle = QStringLiteral("Export PDF");
+const QString kExportFilter = QStringLiteral("PDF Files (*.pdf)");
 
 // Rounds to the nearest integer, halves to the even neighbour.
 int roundHalfEven(double value)
@@ -122,6 +132,15 @@ Form3::Form3(platform::Services &services, std::function<void()> showMainWindow,
     connect(PushButton2, &QPushButton::clicked, this, &Form3::PushButton2_Click);
     connect(PushButton6, &QPushButton::clicked, this, &Form3::PushButton6_Click);
     connect(PushButton8, &QPushButton::clicked, this, &Form3::PushButton8_Click);
+
+    PictureMenu = new QMenu(this);
+    PictureMenu->setObjectName(QStringLiteral("PictureMenu"));
+    mnuPrint = PictureMenu->addAction(QStringLiteral("Print..."), this, &Form3::mnuPrint_Click);
+    mnuPrint->setShortcut(QKeySequence::Print);
+    addAction(mnuPrint); // the shortcut works while the menu is closed
+    mnuExportPdf = PictureMenu->addAction(QStringLiteral("Export PDF..."), this, &Form3::mnuExportPdf_Click);
+    mnuCopyPicture = PictureMenu->addAction(QStringLiteral("Copy Picture"), this, &Form3::mnuCopyPicture_Click);
+    Picture2->installEventFilter(this);
 
     Zoom_Ori = new PictureBox(this);
     Zoom_Ori->setObjectName(QStringLiteral("Zoom_Ori"));
@@ -302,29 +321,75 @@ void Form3::PushButton6_Click()
 {
     platform::ErrorTrap trap(m_services.messages, QStringLiteral("Form3.PushButton6_Click"));
     QString path;
-    bool replace = true;
+    bool replace = false;
     trap(100, [&] { path = m_services.fileDialogs.saveFileName(this, kSaveTitle, kSaveFilter); });
     if (!path.isEmpty()) {
-        trap(101, [&] {
-            // A target that cannot be replaced (a device, a pipe, a write-protected
-            // file) is refused before the question.
-            replace = false;
-            platform::checkReplaceable(path);
-            replace = true;
-            if (platform::FileExists(path)) {
-                platform::MessageRequest question{QStringLiteral("Are you sure you wish to overwrite ") + path
-                                                  + QStringLiteral(" ?")};
-                question.buttons = platform::MessageButtons::YesNo;
-                question.defaultAnswer = platform::MessageAnswer::Yes;
-                replace = m_services.messages.show(question) == platform::MessageAnswer::Yes;
-            }
-        });
+        trap(101, [&] { replace = mayOverwrite(path); });
         trap(102, [&] {
             if (replace)
                 copyWorkbookTo(path);
         });
     }
     trap(103, [&] { m_services.messages.inform(QStringLiteral("Done.")); });
+}
+
+bool Form3::mayOverwrite(const QString &path)
+{
+    // A target that cannot be replaced (a device, a pipe, a write-protected
+    // file) is refused before the question.
+    platform::checkReplaceable(path);
+    if (!platform::FileExists(path))
+        return true;
+    platform::MessageRequest question{QStringLiteral("Are you sure you wish to overwrite ") + path + QStringLiteral(" ?")};
+    question.buttons = platform::MessageButtons::YesNo;
+    question.defaultAnswer = platform::MessageAnswer::Yes;
+    return m_services.messages.show(question) == platform::MessageAnswer::Yes;
+}
+
+// The printer starts on the page the sheet's own page setup describes; the
+// dialog may change it, and the sheet is then fitted to the page chosen.
+void Form3::mnuPrint_Click()
+{
+    platform::ErrorTrap trap(m_services.messages, QStringLiteral("Form3.mnuPrint_Click"));
+    trap(100, [&] {
+        WithWorkbookInNewExcel(mExcelFile, [&](excel::Workbook &workbook) {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setDocName(QFileInfo(mExcelFile).completeBaseName());
+            printer.setPageLayout(excel::pageLayout(ActiveSheetPageSetup(workbook)));
+            if (m_services.printDialogs.choosePrinter(this, printer))
+                PrintActiveSheet(workbook, printer);
+        });
+    });
+}
+
+void Form3::mnuExportPdf_Click()
+{
+    platform::ErrorTrap trap(m_services.messages, QStringLiteral("Form3.mnuExportPdf_Click"));
+    QString path;
+    bool replace = false;
+    trap(100, [&] { path = m_services.fileDialogs.saveFileName(this, kExportTitle, kExportFilter); });
+    if (path.isEmpty())
+        return; // cancelled
+    trap(101, [&] { replace = mayOverwrite(path); });
+    if (!replace)
+        return;
+    const bool written = trap(102, [&] {
+        WithWorkbookInNewExcel(mExcelFile, [&](excel::Workbook &workbook) { SaveActiveSheetPdf(workbook, path); });
+    });
+    if (written)
+        trap(103, [&] { m_services.messages.inform(QStringLiteral("Done.")); });
+}
+
+void Form3::mnuCopyPicture_Click()
+{
+    platform::ErrorTrap trap(m_services.messages, QStringLiteral("Form3.mnuCopyPicture_Click"));
+    trap(100, [&] {
+        // Zoom_Ori holds the picture unzoomed once the window is set up; before that, Picture1 does.
+        const QPixmap &picture = m_setupPending ? Picture1->picture() : Zoom_Ori->picture();
+        if (picture.isNull())
+            throw platform::Error(QStringLiteral("There is no picture of the sheet to copy."));
+        QGuiApplication::clipboard()->setPixmap(picture);
+    });
 }
 
 // Copies the workbook byte for byte into a temporary file beside the target and
@@ -369,6 +434,10 @@ bool Form3::event(QEvent *event)
 
 bool Form3::eventFilter(QObject *watched, QEvent *event)
 {
+    if ((watched == Picture1 || watched == Picture2) && event->type() == QEvent::ContextMenu) {
+        PictureMenu->popup(static_cast<QContextMenuEvent *>(event)->globalPos());
+        return true;
+    }
     if (watched == Picture1) {
         switch (event->type()) {
         case QEvent::MouseButtonPress: {

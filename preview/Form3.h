@@ -1,7 +1,9 @@
 #pragma once
 // The preview window: shows the picture of the run's schedule sheet, zooms and
 // scrolls it, saves the run's temporary workbook where the user chooses, and
-// goes back to the main window or ends the program.
+// goes back to the main window or ends the program. A context menu on the
+// picture prints the run's workbook (also Ctrl+P), exports it as a PDF and
+// copies the picture to the clipboard.
 
 #include "platform/MousePointer.h"
 #include "platform/Services.h"
@@ -13,7 +15,9 @@
 
 #include <functional>
 
+class QAction;
 class QGroupBox;
+class QMenu;
 class QPushButton;
 class QScrollBar;
 
@@ -61,6 +65,12 @@ public:
     void PushButton6_Click();
     void PushButton8_Click();
 
+    // The picture's context menu: print through the print dialog, export the
+    // PDF, copy the unzoomed picture. Each under its own error report.
+    void mnuPrint_Click();
+    void mnuExportPdf_Click();
+    void mnuCopyPicture_Click();
+
     // Dragging the picture; positions are within Picture1.
     void Picture1_MouseDown(double x, double y);
     void Picture1_MouseMove(Qt::MouseButtons buttons, double x, double y);
@@ -88,6 +98,10 @@ public:
     QPushButton *PushButton2 = nullptr;
     QPushButton *PushButton8 = nullptr;
     QPushButton *PushButton6 = nullptr;
+    QMenu *PictureMenu = nullptr;
+    QAction *mnuPrint = nullptr; // also Ctrl+P anywhere in the window
+    QAction *mnuExportPdf = nullptr;
+    QAction *mnuCopyPicture = nullptr;
 
 signals:
     // The close box was used: the program is to end now.
@@ -110,6 +124,9 @@ private:
     void takeSourceSize();
     void deleteWorkbook();
     void copyWorkbookTo(const QString &path) const;
+    // True when path is new or the user agreed to overwrite it; a target that
+    // cannot be replaced raises platform::TargetError.
+    bool mayOverwrite(const QString &path);
 
     platform::Services &m_services;
     std::function<void()> m_showMainWindow;

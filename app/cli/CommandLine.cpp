@@ -19,6 +19,7 @@ constexpr OptionEntry kInitOptions[] = {
 
 constexpr OptionEntry kSheetOptions[] = {
     {"out", "FILE", "The workbook to write (.xls)."},
+    {"pdf", "FILE", "Also (or only) write the printed page of the sheet (.pdf)."},
     {"picture", "FILE", "Also write the picture of the sheet (.png or .bmp)."},
     {"week", "TEXT", "The week text (default: today's date)."},
     {"department", "TEXT", "The department name."},
@@ -59,8 +60,8 @@ constexpr CommandEntry kCommands[] = {
      "shiftsched shift clear DAY",
      {}, shiftCommand, Application::Core, DatabaseFailure},
     {"sheet",
-     "shiftsched sheet --out FILE.xls [--picture FILE.png|FILE.bmp] [--week TEXT] [--department TEXT] "
-     "[--interval hourly|half-hour|15-minutes]",
+     "shiftsched sheet --out FILE.xls|--pdf FILE.pdf [--out FILE.xls] [--pdf FILE.pdf] [--picture FILE.png|FILE.bmp] "
+     "[--week TEXT] [--department TEXT] [--interval hourly|half-hour|15-minutes]",
      kSheetOptions, sheetCommand, Application::GuiForPicture, ReportFailure},
     {"hours", "shiftsched hours [--csv]", kHoursOptions, hoursCommand, Application::Core, DatabaseFailure},
     {"export", "shiftsched export --csv DIR", kExportOptions, exportCommand, Application::Core, DatabaseFailure},
@@ -193,12 +194,14 @@ QString overview()
 
 QString versionText() { return QStringLiteral("shiftsched " SHIFTSCHED_VERSION); }
 
+// A picture or a printed page (PDF) is drawn, with fonts.
 bool asksForPicture(const QStringList &args)
 {
     for (const QString &argument : args) {
         if (argument == QLatin1String("--"))
             break;
-        if (optionName(argument) == QLatin1String("picture"))
+        const QString name = optionName(argument);
+        if (name == QLatin1String("picture") || name == QLatin1String("pdf"))
             return true;
     }
     return false;
@@ -208,7 +211,7 @@ std::unique_ptr<QCoreApplication> makeApplication(Application kind, const QStrin
 {
     if (kind == Application::Core || !asksForPicture(args))
         return std::make_unique<QCoreApplication>(argc, argv);
-    // Pictures are drawn without a window: a terminal or a script may have no display.
+    // Pictures and pages are drawn without a window: a terminal or a script may have no display.
     platform::useOffscreenWithoutDisplay();
     return std::make_unique<QGuiApplication>(argc, argv);
 }

@@ -12,7 +12,7 @@
 // The application object exists before a command runs, so a command never makes
 // one of its own: a QCoreApplication for init, employee, shift, hours, export,
 // import, ical and a sheet without picture; a QGuiApplication for sheet
-// --picture, which draws (offscreen without a display).
+// --picture or --pdf, which draw (offscreen without a display).
 //
 // Shared by every command:
 // - CommandArguments holds --folder DIR (or --folder=DIR), --help (-h) and the
@@ -50,8 +50,8 @@ struct OptionEntry {
     const char *defaultValue = nullptr;
 };
 
-// Only a picture needs the GUI application: it loads the font database, which
-// costs a sheet job without picture more than the job itself.
+// Only a picture or a PDF needs the GUI application: it loads the font database,
+// which costs a sheet job without either more than the job itself.
 enum class Application { Core, GuiForPicture };
 
 struct CommandEntry {

@@ -14,6 +14,7 @@
 
 #include <QFileInfo>
 #include <QLocale>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <optional>
@@ -136,6 +137,16 @@ void savePicture(platform::MessageBoxes &messages, const QString &workbookPath, 
         trap(103, [&] { snapshot->Quit(); });
 }
 
+// The page of the saved workbook's sheet as a PDF, from a second instance as the picture is.
+void savePdf(platform::MessageBoxes &messages, const QString &workbookPath, const QString &pdfPath)
+{
+    platform::ErrorTrap trap(messages, QStringLiteral("SheetCommand.savePdf"));
+    trap(100, [&] {
+        preview::WithWorkbookInNewExcel(
+            workbookPath, [&](excel::Workbook &workbook) { preview::SaveActiveSheetPdf(workbook, pdfPath); });
+    });
+}
+
 } // namespace
 
 int sheetCommand(const CommandArguments &arguments)
@@ -145,8 +156,11 @@ int sheetCommand(const CommandArguments &arguments)
     if (!arguments.positional().isEmpty())
         return arguments.badArguments(QStringLiteral("Unexpected argument: ") + arguments.positional().first());
     const QString outPath = arguments.value(QStringLiteral("out"));
-    if (outPath.isEmpty())
-        return arguments.badArguments(QStringLiteral("--out FILE.xls is required."));
+    const QString pdfPath = arguments.value(QStringLiteral("pdf"));
+    if (outPath.isEmpty() && pdfPath.isEmpty())
+        return arguments.badArguments(QStringLiteral("--out FILE.xls or --pdf FILE.pdf is required."));
+    if (arguments.isSet(QStringLiteral("pdf")) && QFileInfo(pdfPath).suffix().toLower() != QLatin1String("pdf"))
+        return arguments.badArguments(QStringLiteral("--pdf must name a .pdf file."));
     const QString picturePath = arguments.value(QStringLiteral("picture"));
     if (arguments.isSet(QStringLiteral("picture"))) {
         const QString suffix = QFileInfo(picturePath).suffix().toLower();
@@ -180,18 +194,32 @@ int sheetCommand(const CommandArguments &arguments)
     PrintingMessageBoxes messages;
     report::Globals globals;
     report::EmployeeShiftSchedule builder(globals, connection, inputs, messages);
-    const QString workbookPath = QFileInfo(outPath).absoluteFilePath();
+    const QTemporaryDir scratch;
+    if (outPath.isEmpty() && !scratch.isValid()) {
+        printError(QStringLiteral("Cannot create a temporary folder for the workbook: ") + scratch.errorString());
+        return ReportFailure;
+    }
+    const QString workbookPath = outPath.isEmpty() ? scratch.filePath(QStringLiteral("Shift Schedule.xls"))
+                                                   : QFileInfo(outPath).absoluteFilePath();
     const bool saved = saveSchedule(builder, globals, messages, workbookPath);
-    // A picture is only ever drawn from the workbook this run wrote.
-    if (saved && arguments.isSet(QStringLiteral("picture")))
-        savePicture(messages, workbookPath, QFileInfo(picturePath).absoluteFilePath());
     connection.Close();
+    // Pictures and pages are only ever drawn from the workbook this run wrote.
+    QStringList written;
+    if (saved && !outPath.isEmpty())
+        written << workbookPath;
+    if (saved && arguments.isSet(QStringLiteral("picture"))) {
+        written << QFileInfo(picturePath).absoluteFilePath();
+        savePicture(messages, workbookPath, written.last());
+    }
+    if (saved && arguments.isSet(QStringLiteral("pdf"))) {
+        written << QFileInfo(pdfPath).absoluteFilePath();
+        savePdf(messages, workbookPath, written.last());
+    }
 
     if (messages.shown() > 0)
         return ReportFailure;
-    printLine(workbookPath);
-    if (arguments.isSet(QStringLiteral("picture")))
-        printLine(QFileInfo(picturePath).absoluteFilePath());
+    for (const QString &path : written)
+        printLine(path);
     return Done;
 }
 

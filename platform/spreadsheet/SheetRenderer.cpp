@@ -276,6 +276,9 @@ QFont SheetRenderer::screenFont(const xls::Font &font)
     result.setBold(font.bold);
     result.setItalic(font.italic);
     result.setKerning(false);
+    // Cells show text glyph by glyph, without ligatures: "fi" stays two letters,
+    // also as the text of a printed page.
+    result.setStyleStrategy(QFont::PreferNoShaping);
     return result;
 }
 

@@ -1,5 +1,6 @@
 #include "tests/support/FakeServices.h"
 
+#include <QPrinter>
 #include <QTest>
 
 namespace testsupport {
@@ -39,6 +40,16 @@ QString ScriptedFileDialogs::saveFileName(QWidget *, const QString &title, const
     titles << title;
     filters << filter;
     return m_answers.isEmpty() ? QString() : m_answers.dequeue();
+}
+
+bool ScriptedPrintDialogs::choosePrinter(QWidget *, QPrinter &printer)
+{
+    offered << printer.pageLayout();
+    if (m_answers.isEmpty())
+        return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(m_answers.dequeue());
+    return true;
 }
 
 qint64 FixedClock::elapsedMs() const

@@ -1,11 +1,13 @@
 #pragma once
 // Test doubles for the platform services: message boxes answered from a queue
-// and recorded, a save dialog with queued answers, a fixed clock, scripted
-// random draws, an in-memory settings store and a private program folder.
+// and recorded, a save dialog with queued answers, a print dialog that prints
+// to PDF files, a fixed clock, scripted random draws, an in-memory settings
+// store and a private program folder.
 
 #include "platform/Services.h"
 
 #include <QMap>
+#include <QPageLayout>
 #include <QQueue>
 #include <QTemporaryDir>
 #include <QVector>
@@ -34,6 +36,19 @@ public:
     QString saveFileName(QWidget *parent, const QString &title, const QString &filter) override;
 
     QStringList titles, filters;
+
+private:
+    QQueue<QString> m_answers;
+};
+
+// The print dialog answered from a queue: each queued answer prints to that PDF
+// file; with none queued the dialog is cancelled.
+class ScriptedPrintDialogs final : public platform::PrintDialogs {
+public:
+    void setNextOutputFile(const QString &path) { m_answers.enqueue(path); }
+    bool choosePrinter(QWidget *parent, QPrinter &printer) override;
+
+    QVector<QPageLayout> offered; // the page each dialog was opened with
 
 private:
     QQueue<QString> m_answers;
@@ -88,7 +103,8 @@ struct TestServices {
     ScriptedRandom random;
     MemorySettings settings;
     TempEnvironment environment;
-    platform::Services services{messages, fileDialogs, clock, random, settings, environment};
+    ScriptedPrintDialogs printDialogs;
+    platform::Services services{messages, fileDialogs, clock, random, settings, environment, printDialogs};
 };
 
 } // namespace testsupport
