@@ -1,12 +1,20 @@
 // The preview window on its own: setup, zoom levels, scroll bars, dragging,
-// saving the workbook, going back and closing.
+// saving the workbook, going back and closing; the picture's menu that prints,
+// exports and copies.
 
 #include "preview/Form3.h"
 
+#include "tests/report/ReportFixture.h"
 #include "tests/support/FakeServices.h"
+#include "tests/support/PdfFile.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -90,7 +98,22 @@ private:
         return path;
     }
 
+    // The run's workbook: a schedule of two employees, built and saved as a run does.
+    void scheduleWorkbook()
+    {
+        reporttest::ScheduleFixture schedule;
+        schedule.addEmployeeWithShift(QStringLiteral("Alice"), QStringLiteral("Cook"), reporttest::Monday,
+                                      QStringLiteral("07:00:00 AM"), QStringLiteral("11:00:00 AM"));
+        schedule.addEmployeeWithShift(QStringLiteral("Bob"), QStringLiteral("Waiter"), reporttest::Tuesday,
+                                      QStringLiteral("11:00:00 AM"), QStringLiteral("03:00:00 PM"));
+        schedule.build();
+        form->mExcelFile = t->environment.tempFolder() + QStringLiteral("/Velmar12345678.xls");
+        schedule.globals.reportBook->SaveAs(form->mExcelFile);
+    }
+
 private slots:
+    void initTestCase() { testsupport::useOwnSpreadsheetEngine(); }
+
     void init()
     {
         t = std::make_unique<testsupport::TestServices>();
@@ -507,6 +530,134 @@ private slots:
         QCOMPARE(ended.count(), 1);
         QVERIFY(!QFile::exists(path));
         QCOMPARE(mainWindowShown, 0);
+    }
+
+    void pictureMenuAndCtrlP()
+    {
+        QStringList captions;
+        for (const QAction *action : form->PictureMenu->actions())
+            captions << action->text();
+        QCOMPARE(captions, (QStringList{"Print...", "Export PDF...", "Copy Picture"}));
+        for (QWidget *picture : {static_cast<QWidget *>(form->Picture1), static_cast<QWidget *>(form->Picture2)}) {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), picture->mapToGlobal(QPoint(5, 5)));
+            QCoreApplication::sendEvent(picture, &event);
+            QVERIFY(form->PictureMenu->isVisible());
+            form->PictureMenu->hide();
+        }
+
+        // Ctrl+P opens the print dialog; cancelled, it prints nothing and says nothing.
+        scheduleWorkbook();
+        present(100, 100);
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QTest::keyClick(form.get(), Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(t->printDialogs.offered.size(), 1);
+        QVERIFY(t->messages.shown.isEmpty());
+    }
+
+    void printAndExportTheRunsWorkbook_data()
+    {
+        QTest::addColumn<bool>("print");
+        QTest::addColumn<bool>("chosen");
+        QTest::newRow("print") << true << true;
+        QTest::newRow("print cancelled") << true << false;
+        QTest::newRow("export") << false << true;
+        QTest::newRow("export cancelled") << false << false;
+    }
+
+    // The run's workbook on one A4 landscape page as text, whatever the zoom: the
+    // printer is offered the sheet's own page and prints to a PDF file here.
+    void printAndExportTheRunsWorkbook()
+    {
+        QFETCH(bool, print);
+        QFETCH(bool, chosen);
+        scheduleWorkbook();
+        present(100, 100);
+        form->PushButton1_Click();
+        const QString target = t->environment.tempFolder() + QStringLiteral("/week.pdf");
+        if (chosen && print)
+            t->printDialogs.setNextOutputFile(target);
+        if (chosen && !print)
+            t->fileDialogs.setNextFileName(target);
+        (print ? form->mnuPrint : form->mnuExportPdf)->trigger();
+
+        QCOMPARE(QFile::exists(target), chosen);
+        QCOMPARE(t->messages.texts(), chosen && !print ? QStringList{"Done."} : QStringList{});
+        QVERIFY(QFile::exists(form->mExcelFile));
+        if (print) {
+            QCOMPARE(t->printDialogs.offered.size(), 1);
+            const QPageLayout offered = t->printDialogs.offered.first();
+            QCOMPARE(offered.pageSize().id(), QPageSize::A4);
+            QCOMPARE(offered.orientation(), QPageLayout::Landscape);
+            QCOMPARE(offered.margins(QPageLayout::Point), QMarginsF(50.4, 36, 50.4, 36));
+        } else {
+            QCOMPARE(t->fileDialogs.titles, QStringList{"Export PDF"});
+            QCOMPARE(t->fileDialogs.filters, QStringList{"PDF Files (*.pdf)"});
+        }
+        if (!chosen)
+            return;
+        const testsupport::PdfFile pdf = testsupport::readPdf(target);
+        QCOMPARE(pdf.pages, 1);
+        QCOMPARE(pdf.pageSize, QSizeF(842, 595));
+        QVERIFY(pdf.allWordsOnPage());
+        for (const char *text : {"Shift Schedule", "Kitchen", "Alice", "Bob", "Cook", "Waiter", "Monday", "Sunday"})
+            QVERIFY2(pdf.text.contains(QLatin1String(text)), text);
+    }
+
+    void printAndExportFailuresAreReported()
+    {
+        // No workbook: a clear report, and no dialog for a page that cannot print.
+        form->mExcelFile = t->environment.tempFolder() + QStringLiteral("/Velmar99999999.xls");
+        const QString target = t->environment.tempFolder() + QStringLiteral("/week.pdf");
+        t->printDialogs.setNextOutputFile(target);
+        form->mnuPrint_Click();
+        t->fileDialogs.setNextFileName(target);
+        form->mnuExportPdf_Click();
+        QVERIFY(t->printDialogs.offered.isEmpty());
+        QVERIFY(!QFile::exists(target));
+        auto reports = t->messages.errorReports();
+        QCOMPARE(reports.size(), 2);
+        QVERIFY(reports[0].text.contains(QStringLiteral("Velmar99999999.xls")));
+        QVERIFY(reports[0].text.contains(QStringLiteral("Form3.mnuPrint_Click at line 100")));
+        QVERIFY(reports[1].text.contains(QStringLiteral("Form3.mnuExportPdf_Click at line 102")));
+        QCOMPARE(t->messages.shown.size(), 2);
+
+        // An existing file is asked about and kept on No; a folder that does not
+        // exist is reported with the file's name.
+        t->messages.clear();
+        scheduleWorkbook();
+        writeFile(target, "the user's old page");
+        t->fileDialogs.setNextFileName(target);
+        t->messages.setNextAnswer(MessageAnswer::No);
+        form->mnuExportPdf_Click();
+        QCOMPARE(readFile(target), QByteArray("the user's old page"));
+        QCOMPARE(t->messages.texts(),
+                 QStringList{QStringLiteral("Are you sure you wish to overwrite ") + target + QStringLiteral(" ?")});
+        const QString nowhere = t->environment.tempFolder() + QStringLiteral("/no/week.pdf");
+        t->fileDialogs.setNextFileName(nowhere);
+        form->mnuExportPdf_Click();
+        reports = t->messages.errorReports();
+        QCOMPARE(reports.size(), 1);
+        QVERIFY(reports[0].text.startsWith(QStringLiteral("\"%1\" cannot be written").arg(nowhere)));
+    }
+
+    void copyPictureCopiesTheUnzoomedPicture()
+    {
+        const QImage picture = pictureOfSource(300, 200);
+        form->setPicture(picture);
+        form->mnuCopyPicture->trigger(); // before the setup too
+        QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), picture);
+        QGuiApplication::clipboard()->clear();
+        present(300, 200);
+        form->PushButton1_Click();
+        form->mnuCopyPicture->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), picture);
+        QVERIFY(t->messages.shown.isEmpty());
+
+        form->setPicture(QImage());
+        form->mnuCopyPicture_Click();
+        QCOMPARE(t->messages.errorReports().size(), 1);
+        QVERIFY(t->messages.texts().first().startsWith(QStringLiteral("There is no picture of the sheet to copy.")));
     }
 
     void pointerFeedbackOverButtonsAndBackground()

@@ -1,10 +1,11 @@
 // "shiftsched sheet" end to end, and the saved workbook as an independent reader
-// (python3-xlrd) sees it.
+// (python3-xlrd) sees it; its printed page as poppler's tools see the PDF.
 
 #include "platform/db/Database.h"
 #include "platform/spreadsheet/Excel.h"
 #include "store/Roster.h"
 #include "store/ShiftDatabase.h"
+#include "tests/support/PdfFile.h"
 
 #include <QDate>
 #include <QFile>
@@ -14,8 +15,10 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QProcess>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTime>
 
 #include <tuple>
 #include <utility>
@@ -97,6 +100,39 @@ QJsonObject dumpWithXlrd(const QString &path)
     return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
 }
 
+// Sixty employees, each on eight-hour shifts starting at a quarter past the hour
+// between 6 and 1, every day: a week of 15-minute axes far wider and taller than a page.
+void createSixtyEmployees(const QString &folder)
+{
+    store::createDatabase(store::databasePath(folder), false);
+    platform::db::Connection db;
+    db.Open(store::connectionString(folder));
+    for (int i = 0; i < 60; ++i)
+        store::addEmployee(db, QStringLiteral("Employee %1").arg(i, 2, 10, QLatin1Char('0')),
+                           QStringLiteral("Crew %1").arg(QChar('A' + i % 5)));
+    const auto roster = store::loadRoster(db);
+    for (int day = 0; day < store::kDays; ++day) {
+        for (std::size_t i = 0; i < roster.size(); ++i) {
+            const QTime start(6 + static_cast<int>((i + day) % 8), 15);
+            store::addSchedule(db, day, roster[i].id, start.toString(QStringLiteral("HH:mm:ss")),
+                               start.addSecs(8 * 3600).toString(QStringLiteral("HH:mm:ss")));
+        }
+    }
+    db.Close();
+}
+
+// Every employee's name and position.
+QStringList rosterTexts(const QString &folder)
+{
+    platform::db::Connection db;
+    db.Open(store::connectionString(folder));
+    QStringList texts;
+    for (const store::Employee &employee : store::loadRoster(db))
+        texts << employee.name << employee.position;
+    db.Close();
+    return texts;
+}
+
 // The saved workbook as the program's own engine reads it back.
 std::shared_ptr<excel::Application> openInEngine(const QString &path)
 {
@@ -126,6 +162,8 @@ private slots:
     void defaultsAndInterval();
     void marksInEveryLocale_data();
     void marksInEveryLocale();
+    void pdfOfTheWeek_data();
+    void pdfOfTheWeek();
     void badArguments_data();
     void badArguments();
     void missingDatabase();
@@ -272,10 +310,64 @@ void tst_SheetCommand::marksInEveryLocale()
     app->Quit();
 }
 
+void tst_SheetCommand::pdfOfTheWeek_data()
+{
+    QTest::addColumn<bool>("sixty");
+    QTest::addColumn<QString>("interval");
+    QTest::addColumn<bool>("withWorkbook");
+    QTest::newRow("demo week, PDF only") << false << "hourly" << false;
+    QTest::newRow("demo week, PDF beside the workbook") << false << "half-hour" << true;
+    QTest::newRow("60 employees, 15 minutes") << true << "15-minutes" << false;
+}
+
+// One A4 landscape page, whatever the sheet's size, with every name, position
+// and day as text on the page; the workbook only where --out asks for it. (The
+// sixty-employee page holds more characters under 3 points than pdftotext keeps,
+// 50,000, so its texts are not all checked.)
+void tst_SheetCommand::pdfOfTheWeek()
+{
+    QFETCH(bool, sixty);
+    QFETCH(QString, interval);
+    QFETCH(bool, withWorkbook);
+    QTemporaryDir dir;
+    if (sixty)
+        createSixtyEmployees(dir.path());
+    else
+        store::createDatabase(store::databasePath(dir.path()), true);
+    const QString pdfPath = dir.filePath(QStringLiteral("week.pdf"));
+    const QString xlsPath = dir.filePath(QStringLiteral("week.xls"));
+    QStringList arguments{"--folder", dir.path(), "--pdf", pdfPath, "--interval", interval,
+                          "--week", "Week 50", "--department", "Front & Back"};
+    if (withWorkbook)
+        arguments << "--out" << xlsPath;
+    const Run run = runSheet(arguments);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, (withWorkbook ? xlsPath + QLatin1Char('\n') : QString()) + pdfPath + QLatin1Char('\n'));
+    QCOMPARE(QFile::exists(xlsPath), withWorkbook);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), withWorkbook ? 3 : 2); // and the database
+
+    const testsupport::PdfFile pdf = testsupport::readPdf(pdfPath);
+    QCOMPARE(pdf.pages, 1);
+    QCOMPARE(pdf.pageSize, QSizeF(842, 595));
+    QVERIFY(pdf.words.size() > 100);
+    QVERIFY(pdf.allWordsOnPage());
+    QStringList expected{"Sick?", "TOTAL"};
+    if (sixty) {
+        expected << "Employee 00" << "Crew A";
+    } else {
+        expected << rosterTexts(dir.path()) << "Shift Schedule" << "Week 50" << "Front & Back";
+        for (const char *day : {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"})
+            expected << QLatin1String(day);
+    }
+    for (const QString &text : expected)
+        QVERIFY2(pdf.text.contains(text), qPrintable(text));
+}
+
 void tst_SheetCommand::badArguments_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("no output") << QStringList{};
+    QTest::newRow("PDF format") << QStringList{"--pdf", "x.ps"};
     QTest::newRow("unknown interval") << QStringList{"--out", "x.xls", "--interval", "weekly"};
     QTest::newRow("picture format") << QStringList{"--out", "x.xls", "--picture", "x.gif"};
     QTest::newRow("unknown option") << QStringList{"--out", "x.xls", "--colour"};
@@ -331,6 +423,13 @@ void tst_SheetCommand::errorReportsFailTheRun()
     QCOMPARE(unsaved.exitCode, 4);
     QVERIFY(unsaved.err.contains(QStringLiteral("SaveAs")));
     QVERIFY(!QFile::exists(otherPng));
+
+    // A PDF that cannot be written fails the run, and nothing is left half-written.
+    const QString pdfPath = dir.filePath(QStringLiteral("missing/week.pdf"));
+    const Run unwritten = runSheet({"--folder", dir.path(), "--pdf", pdfPath});
+    QCOMPARE(unwritten.exitCode, 4);
+    QVERIFY(unwritten.err.contains(QStringLiteral("\"%1\" cannot be written").arg(pdfPath)));
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
 }
 
 QTEST_MAIN(tst_SheetCommand)
