@@ -194,13 +194,13 @@ int sheetCommand(const CommandArguments &arguments)
     PrintingMessageBoxes messages;
     report::Globals globals;
     report::EmployeeShiftSchedule builder(globals, connection, inputs, messages);
-    const QTemporaryDir scratch;
-    if (outPath.isEmpty() && !scratch.isValid()) {
-        printError(QStringLiteral("Cannot create a temporary folder for the workbook: ") + scratch.errorString());
+    std::optional<QTemporaryDir> scratch; // holds the workbook when only the PDF is asked for
+    if (outPath.isEmpty() && !scratch.emplace().isValid()) {
+        printError(QStringLiteral("Cannot create a temporary folder for the workbook: ") + scratch->errorString());
         return ReportFailure;
     }
-    const QString workbookPath = outPath.isEmpty() ? scratch.filePath(QStringLiteral("Shift Schedule.xls"))
-                                                   : QFileInfo(outPath).absoluteFilePath();
+    const QString workbookPath = scratch ? scratch->filePath(QStringLiteral("Shift Schedule.xls"))
+                                         : QFileInfo(outPath).absoluteFilePath();
     const bool saved = saveSchedule(builder, globals, messages, workbookPath);
     connection.Close();
     // Pictures and pages are only ever drawn from the workbook this run wrote.
