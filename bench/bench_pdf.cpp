@@ -4,7 +4,6 @@
 // pdf") in the same run. The LibreOffice case reports how many times slower it
 // is ("x_shiftsched"); it is left out when soffice is not installed.
 
-#include "bench/BenchRoster.h"
 #include "bench/BenchSupport.h"
 
 #include <benchmark/benchmark.h>
@@ -111,7 +110,7 @@ void libreOfficePdf(benchmark::State &state, QString soffice)
 
 void registerAll()
 {
-    bench::fillRoster(week().dir.path(), kEmployees);
+    bench::createWeek(week().dir.path(), kEmployees);
     if (!runProcess(QStringLiteral(SHIFTSCHED_EXE), sheetArguments({QStringLiteral("--out"), week().xls()}))) {
         std::fprintf(stderr, "shiftsched sheet --out failed; nothing to measure\n");
         return;

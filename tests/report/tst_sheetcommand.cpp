@@ -6,6 +6,7 @@
 #include "store/Roster.h"
 #include "store/ShiftDatabase.h"
 #include "tests/support/PdfFile.h"
+#include "tests/support/Rosters.h"
 
 #include <QDate>
 #include <QFile>
@@ -18,7 +19,6 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTime>
 
 #include <tuple>
 #include <utility>
@@ -98,27 +98,6 @@ QJsonObject dumpWithXlrd(const QString &path)
         return {};
     }
     return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
-}
-
-// Sixty employees, each on eight-hour shifts starting at a quarter past the hour
-// between 6 and 1, every day: a week of 15-minute axes far wider and taller than a page.
-void createSixtyEmployees(const QString &folder)
-{
-    store::createDatabase(store::databasePath(folder), false);
-    platform::db::Connection db;
-    db.Open(store::connectionString(folder));
-    for (int i = 0; i < 60; ++i)
-        store::addEmployee(db, QStringLiteral("Employee %1").arg(i, 2, 10, QLatin1Char('0')),
-                           QStringLiteral("Crew %1").arg(QChar('A' + i % 5)));
-    const auto roster = store::loadRoster(db);
-    for (int day = 0; day < store::kDays; ++day) {
-        for (std::size_t i = 0; i < roster.size(); ++i) {
-            const QTime start(6 + static_cast<int>((i + day) % 8), 15);
-            store::addSchedule(db, day, roster[i].id, start.toString(QStringLiteral("HH:mm:ss")),
-                               start.addSecs(8 * 3600).toString(QStringLiteral("HH:mm:ss")));
-        }
-    }
-    db.Close();
 }
 
 // Every employee's name and position.
@@ -330,8 +309,10 @@ void tst_SheetCommand::pdfOfTheWeek()
     QFETCH(QString, interval);
     QFETCH(bool, withWorkbook);
     QTemporaryDir dir;
+    // Sixty employees on shifts starting at a quarter past: a week of 15-minute
+    // axes far wider and taller than a page.
     if (sixty)
-        createSixtyEmployees(dir.path());
+        testsupport::fillRoster(dir.path(), 60, 15);
     else
         store::createDatabase(store::databasePath(dir.path()), true);
     const QString pdfPath = dir.filePath(QStringLiteral("week.pdf"));
@@ -353,7 +334,7 @@ void tst_SheetCommand::pdfOfTheWeek()
     QVERIFY(pdf.allWordsOnPage());
     QStringList expected{"Sick?", "TOTAL"};
     if (sixty) {
-        expected << "Employee 00" << "Crew A";
+        expected << "Employee 000" << "Crew";
     } else {
         expected << rosterTexts(dir.path()) << "Shift Schedule" << "Week 50" << "Front & Back";
         for (const char *day : {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"})

@@ -1,6 +1,9 @@
 #pragma once
-// The benchmark rosters: n employees, each working eight hours a day from a
-// start between 6 AM and 1 PM, so the axis spans 6 AM to 9 PM.
+// Large rosters for tests and benchmarks: a database in folder with n employees
+// ("Employee 000", ..., position "Crew"), each working eight hours every day
+// from a start between 6 and 2 o'clock (at startMinute past the hour), so that
+// (from nine employees on) every day's axis spans 6 AM to 10 PM.
+// Header only: its users link the store.
 
 #include "platform/db/Database.h"
 #include "store/Roster.h"
@@ -9,9 +12,9 @@
 #include <QString>
 #include <QTime>
 
-namespace bench {
+namespace testsupport {
 
-inline void fillRoster(const QString &folder, int employees)
+inline void fillRoster(const QString &folder, int employees, int startMinute = 0)
 {
     store::createDatabase(store::databasePath(folder), false);
     platform::db::Connection db;
@@ -22,7 +25,7 @@ inline void fillRoster(const QString &folder, int employees)
     const auto roster = store::loadRoster(db);
     for (int day = 0; day < store::kDays; ++day) {
         for (std::size_t i = 0; i < roster.size(); ++i) {
-            const QTime start(6 + static_cast<int>((i + day) % 8), 0);
+            const QTime start(6 + static_cast<int>((i + day) % 9), startMinute);
             store::addSchedule(db, day, roster[i].id, start.toString(QStringLiteral("HH:mm:ss")),
                                start.addSecs(8 * 3600).toString(QStringLiteral("HH:mm:ss")));
         }
@@ -30,4 +33,4 @@ inline void fillRoster(const QString &folder, int employees)
     db.Close();
 }
 
-} // namespace bench
+} // namespace testsupport
