@@ -8,7 +8,9 @@
 #include <QPainter>
 #include <QPen>
 #include <QHash>
+#include <QGlyphRun>
 #include <QStaticText>
+#include <QTextLayout>
 #include <QStringList>
 #include <QTextOption>
 #include <QVector>
@@ -31,6 +33,10 @@ struct LaidOutText {
     QStaticText text;
     int width = 0; // advance in pixels
     QImage stamp;  // the text drawn once, blended wherever it recurs
+    // The shaped glyphs, for vector devices (a PDF, a printer), which would lay
+    // a static text out again at every drawing.
+    QList<QGlyphRun> glyphs;
+    bool shaped = false;
 };
 
 // Metric-compatible or look-alike families for fonts that spreadsheets use
@@ -592,8 +598,17 @@ void SheetRenderer::paintBand(QPainter &painter, const Layout &layout, TextCache
     };
     auto drawLaidOut = [&](const FontEntry &font, LaidOutText &laid, QPoint topLeft) {
         if (!useStamps) {
+            if (!laid.shaped) {
+                QTextLayout layout(laid.text.text(), font.font);
+                layout.beginLayout();
+                layout.createLine();
+                layout.endLayout();
+                laid.glyphs = layout.glyphRuns();
+                laid.shaped = true;
+            }
             useFont(font);
-            painter.drawStaticText(topLeft, laid.text);
+            for (const QGlyphRun &run : laid.glyphs)
+                painter.drawGlyphRun(topLeft, run);
             return;
         }
         if (laid.stamp.isNull()) {
