@@ -162,9 +162,9 @@ void Form3::Form_Load()
     trap(104, [&] { m_mousePointer->setMouseIcon(platform::loadHandCursor(m_services.environment.programFolder())); });
 }
 
-void Form3::setPicture(const QImage &picture)
+void Form3::setPicture(QImage picture)
 {
-    Picture1->setPicture(QPixmap::fromImage(picture));
+    Picture1->setPicture(QPixmap::fromImage(std::move(picture)));
     m_setupPending = true;
 }
 

@@ -49,8 +49,9 @@ public:
     QString mExcelFile;
 
     // The picture hand-over: the next activation prepares it. A null image leaves
-    // the viewport empty.
-    void setPicture(const QImage &picture);
+    // the viewport empty. A picture handed over as the only reference to its
+    // pixels becomes the window's own without a copy.
+    void setPicture(QImage picture);
 
     // The activation step; runs the setup once per handed-over picture. Showing the
     // window calls it, so the setup does not depend on the window system's focus.

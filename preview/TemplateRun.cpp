@@ -187,7 +187,7 @@ void TemplateRun::GenerateReport0(int argument)
         if (pictureWritten)
             picture = LoadPictureFile(picturePath);
         const bool loaded = !picture.isNull();
-        d->form3->setPicture(loaded ? picture : QImage());
+        d->form3->setPicture(std::move(picture)); // null when it was not loaded
         if (!loaded)
             throw platform::Error(pictureWritten ? QStringLiteral("Invalid picture") : QStringLiteral("File not found"));
     });
