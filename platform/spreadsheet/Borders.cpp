@@ -28,13 +28,7 @@ const xls::BorderLine &sideOf(const xls::CellFormat &format, Side side)
 
 xls::BorderLine &sideOf(xls::CellFormat &format, Side side)
 {
-    switch (side) {
-    case Side::Left: return format.left;
-    case Side::Right: return format.right;
-    case Side::Top: return format.top;
-    case Side::Bottom: return format.bottom;
-    }
-    return format.left;
+    return const_cast<xls::BorderLine &>(sideOf(std::as_const(format), side));
 }
 
 Side opposite(Side side)

@@ -42,6 +42,7 @@ enum Constants {
     xlInterrupt = 1, xlDisabled = 0,
 };
 
+struct Book;       // one open workbook inside the state
 struct State;      // the application's workbooks, selection and switches
 struct SheetRef;   // which workbook and sheet a handle refers to
 struct Access;     // the engine's own way to build handles
@@ -207,6 +208,7 @@ public:
 
 private:
     friend class Application;
+    Workbook adopt(std::shared_ptr<Book> book) const;
     std::shared_ptr<State> m_state;
 };
 

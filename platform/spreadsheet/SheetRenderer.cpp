@@ -592,7 +592,7 @@ void SheetRenderer::paintBand(QPainter &painter, const Layout &layout, TextCache
             QStaticText staticText(text);
             staticText.setTextFormat(Qt::PlainText);
             staticText.prepare(QTransform(), font.font);
-            it = known.insert(text, {staticText, static_cast<int>(std::ceil(staticText.size().width())), {}});
+            it = known.insert(text, {staticText, static_cast<int>(std::ceil(staticText.size().width())), {}, {}, false});
         }
         return *it;
     };

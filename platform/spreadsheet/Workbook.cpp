@@ -75,6 +75,18 @@ const xls::Workbook &Workbook::model() const
     return bookOf(m_state, m_book)->model;
 }
 
+// A new or opened book becomes the application's active one.
+Workbook Workbooks::adopt(std::shared_ptr<Book> book) const
+{
+    m_state->addSlots(*book);
+    m_state->books.push_back(book);
+    m_state->active = book;
+    Workbook workbook;
+    workbook.m_state = m_state;
+    workbook.m_book = std::move(book);
+    return workbook;
+}
+
 Workbook Workbooks::Add()
 {
     alive(m_state);
@@ -82,13 +94,7 @@ Workbook Workbooks::Add()
     // The classic default: three sheets.
     for (int n = 1; n <= 3; ++n)
         book->model.sheets.emplace_back().name = "Sheet" + std::to_string(n);
-    m_state->addSlots(*book);
-    m_state->books.push_back(book);
-    m_state->active = book;
-    Workbook workbook;
-    workbook.m_state = m_state;
-    workbook.m_book = book;
-    return workbook;
+    return adopt(std::move(book));
 }
 
 Workbook Workbooks::Open(const QString &path)
@@ -103,13 +109,7 @@ Workbook Workbooks::Open(const QString &path)
     if (book->model.sheets.empty())
         fail(QStringLiteral("Method 'Open' of object 'Workbooks' failed: '%1' holds no worksheet").arg(path));
     book->model.activeSheet = std::clamp(book->model.activeSheet, 0, int(book->model.sheets.size()) - 1);
-    m_state->addSlots(*book);
-    m_state->books.push_back(book);
-    m_state->active = book;
-    Workbook workbook;
-    workbook.m_state = m_state;
-    workbook.m_book = book;
-    return workbook;
+    return adopt(std::move(book));
 }
 
 int Workbooks::count() const
