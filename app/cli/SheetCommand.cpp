@@ -6,6 +6,7 @@
 
 #include "platform/ErrorTrap.h"
 #include "platform/PictureFile.h"
+#include "planning/Week.h"
 #include "platform/spreadsheet/Excel.h"
 #include "preview/Excel1.h"
 #include "report/EmployeeShiftSchedule.h"
@@ -23,7 +24,7 @@ namespace app::cli {
 
 namespace {
 
-enum class Interval { Hourly, HalfHour, QuarterHour };
+using planning::Interval;
 
 class CommandInputs final : public report::ReportInputs {
 public:
@@ -59,17 +60,6 @@ public:
 private:
     int m_shown = 0;
 };
-
-std::optional<Interval> parseInterval(const QString &text)
-{
-    if (text == QLatin1String("hourly"))
-        return Interval::Hourly;
-    if (text == QLatin1String("half-hour"))
-        return Interval::HalfHour;
-    if (text == QLatin1String("15-minutes"))
-        return Interval::QuarterHour;
-    return std::nullopt;
-}
 
 // Builds the workbook on a new session and saves it to path; true when it was saved.
 bool saveSchedule(report::EmployeeShiftSchedule &builder, report::Globals &globals,
@@ -167,7 +157,7 @@ int sheetCommand(const CommandArguments &arguments)
         if (suffix != QLatin1String("png") && suffix != QLatin1String("bmp"))
             return arguments.badArguments(QStringLiteral("--picture must name a .png or .bmp file."));
     }
-    const auto step = parseInterval(arguments.value(QStringLiteral("interval")));
+    const auto step = planning::intervalFromWord(arguments.value(QStringLiteral("interval")));
     if (!step)
         return arguments.badArguments(QStringLiteral("Unknown interval: ") + arguments.value(QStringLiteral("interval")));
 
