@@ -3,6 +3,7 @@
 #include "app/DayListMenu.h"
 #include "app/Form2.h"
 #include "app/IsInstalled.h"
+#include "app/UserDatabase.h"
 #include "app/WindowUtilities.h"
 #include "platform/ErrorTrap.h"
 #include "platform/TimeText.h"
@@ -180,17 +181,16 @@ bool Form1::Form_Load()
 {
     ErrorTrap trap(m_services.messages, QStringLiteral("Form1.Form_Load"));
     const QString folder = m_services.environment.programFolder();
-    bool databaseFound = true;
+    const QString dataFolder = store::databaseFolder(m_services.environment);
+    bool databaseFound = false;
     trap(100, [&] {
-        if (!platform::FileExists(store::databasePath(folder))) {
-            platform::MessageRequest notFound{store::notFoundMessage(folder)};
-            m_services.messages.show(notFound);
-            databaseFound = false;
-        }
+        databaseFound = platform::FileExists(store::databasePath(dataFolder)) || OfferDatabase(m_services, dataFolder);
     });
-    if (!databaseFound)
+    if (!databaseFound) {
+        m_services.messages.show(platform::MessageRequest{store::notFoundMessage(dataFolder)});
         return false;
-    trap(101, [&] { m_dbConnection.Open(store::connectionString(folder)); });
+    }
+    trap(101, [&] { m_dbConnection.Open(store::connectionString(dataFolder)); });
     trap(102, [&] { ApplySkin(*this, folder); });
     trap(103, [&] { platform::CenterForm(this); });
     trap(104, [&] {

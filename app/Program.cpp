@@ -12,6 +12,8 @@ int runProgram(platform::Services &services)
 {
     excel::registerEngine();
     QApplication::setWindowIcon(applicationIcon());
+    // The desktop entry the window belongs to, for its icon and name under Wayland.
+    QGuiApplication::setDesktopFileName(QStringLiteral("shiftsched"));
     Form1 form1(services);
     // Queued, so that an end asked for while a handler still runs lands in the loop.
     QObject::connect(&form1, &Form1::programEnded, qApp, &QCoreApplication::quit, Qt::QueuedConnection);

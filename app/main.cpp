@@ -1,11 +1,13 @@
 // shiftsched: the desktop shift planner, and its command line for scripting.
 #include "app/Program.h"
 #include "app/cli/CommandLine.h"
+#include "platform/Services.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
+    platform::nameApplication();
     if (const auto exitCode = app::cli::runCommandLine(argc, argv))
         return *exitCode;
 

@@ -13,10 +13,16 @@
 #include <QStyle>
 #include <QRandomGenerator>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QUrl>
 
+#include <algorithm>
+
 #include <sys/stat.h>
+#include <grp.h>
 #include <unistd.h>
+
+#include <vector>
 
 namespace platform {
 
@@ -128,9 +134,37 @@ QString SystemEnvironment::programFolder() const
     return QCoreApplication::applicationDirPath();
 }
 
+QString SystemEnvironment::userDataFolder() const
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
 QString SystemEnvironment::tempFolder() const { return resolveTempFolder(); }
 
 void SystemEnvironment::openUrl(const QString &url) { QDesktopServices::openUrl(QUrl(url)); }
+
+void nameApplication()
+{
+    // The organisation of the settings store; the program's own name, whatever the file is called.
+    QCoreApplication::setOrganizationName(QStringLiteral("Quillfen"));
+    QCoreApplication::setApplicationName(QStringLiteral("shiftsched"));
+}
+
+bool writableFolder(const QString &folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    struct stat info {};
+    if (::stat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || ::access(path.constData(), W_OK) != 0)
+        return false;
+    if (info.st_uid == ::geteuid())
+        return info.st_mode & S_IWUSR;
+    std::vector<gid_t> groups(std::size_t(std::max(::getgroups(0, nullptr), 0)));
+    groups.resize(std::size_t(std::max(::getgroups(int(groups.size()), groups.data()), 0)));
+    groups.push_back(::getegid());
+    if (std::find(groups.begin(), groups.end(), info.st_gid) != groups.end())
+        return info.st_mode & S_IWGRP;
+    return info.st_mode & S_IWOTH;
+}
 
 bool displayAvailable()
 {

@@ -87,6 +87,9 @@ public:
     virtual ~Environment() = default;
     // The program folder, without a trailing separator.
     virtual QString programFolder() const = 0;
+    // The user's own data folder for the program (it may not exist yet): where an
+    // installed program, whose folder the user cannot write, keeps the database.
+    virtual QString userDataFolder() const = 0;
     // The temporary folder: TEMP (or temp), else a private per-user folder.
     virtual QString tempFolder() const = 0;
     // Opens an address with the desktop's browser, without waiting.
@@ -143,6 +146,7 @@ public:
 class SystemEnvironment final : public Environment {
 public:
     QString programFolder() const override;
+    QString userDataFolder() const override;
     QString tempFolder() const override;
     void openUrl(const QString &url) override;
 };
@@ -163,6 +167,15 @@ private:
     QtPrintDialogs m_printDialogs;
     Services m_services;
 };
+
+// The names the desktop and the user's folders know the program by (the data
+// folder is ~/.local/share/Quillfen/shiftsched); set once, before any folder is asked for.
+void nameApplication();
+
+// True when the user may create files in folder. The owner, group and other
+// write bits decide as well as access(): root may write everywhere, yet a
+// program folder that its mode keeps read-only is an installed one.
+bool writableFolder(const QString &folder);
 
 // True when windows can be shown: a display, or a platform chosen with
 // QT_QPA_PLATFORM (such as offscreen).

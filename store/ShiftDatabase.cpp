@@ -4,6 +4,8 @@
 #include "platform/TimeText.h"
 #include "platform/db/Transaction.h"
 
+#include <QFileInfo>
+
 #include <array>
 
 namespace store {
@@ -117,6 +119,14 @@ void fillDemo(Connection &db)
 }
 
 } // namespace
+
+QString databaseFolder(const platform::Environment &environment)
+{
+    const QString program = environment.programFolder();
+    if (QFileInfo::exists(databasePath(program)) || platform::writableFolder(program))
+        return program;
+    return environment.userDataFolder();
+}
 
 QString databasePath(const QString &programFolder) { return programFolder + QLatin1Char('/') + kDatabaseFileName; }
 

@@ -2,6 +2,7 @@
 // The shift database: where the file lies, its connection string, its schema and
 // the catalogue of every statement the program runs against it.
 
+#include "platform/Services.h"
 #include "platform/db/Database.h"
 
 #include <QString>
@@ -12,6 +13,11 @@ using platform::db::Statement;
 
 inline const QString kDatabaseFileName = QStringLiteral("dbShiftSchedule.mdb");
 
+// The folder of the database when none is named: the program folder while it
+// holds the database or the user may write it (a build or an unpacked folder),
+// else the user's data folder (the program is installed). The window, init and
+// every command without --folder use this one rule.
+QString databaseFolder(const platform::Environment &environment);
 // program folder + "/dbShiftSchedule.mdb"
 QString databasePath(const QString &programFolder);
 // "PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source=" + path + ";JET OLEDB:Database Password="

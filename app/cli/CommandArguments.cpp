@@ -25,16 +25,27 @@ void writeLine(std::FILE *stream, const QString &text)
 } // namespace
 
 const QString kFolderOption = QStringLiteral("folder");
+const QString kDefaultFolderText =
+    QStringLiteral("the program's folder, or the user's data folder when the program is installed");
+
+std::span<const ExitCodeEntry> exitCodes()
+{
+    static constexpr ExitCodeEntry kExitCodes[] = {
+        {Done, "done"},
+        {Refused, "refused by a rule or a file that cannot be read or written"},
+        {BadArguments, "bad arguments"},
+        {DatabaseFailure, "database error"},
+        {ReportFailure, "the sheet job reported errors"},
+    };
+    return kExitCodes;
+}
 
 QString exitCodesText()
 {
-    return QStringLiteral("Exit codes: %1 done, %2 refused by a rule or a file that cannot be read or written, "
-                          "%3 bad arguments, %4 database error, %5 the sheet job reported errors.")
-        .arg(Done)
-        .arg(Refused)
-        .arg(BadArguments)
-        .arg(DatabaseFailure)
-        .arg(ReportFailure);
+    QStringList codes;
+    for (const ExitCodeEntry &entry : exitCodes())
+        codes << QString::number(entry.code) + QLatin1Char(' ') + QLatin1String(entry.meaning);
+    return QStringLiteral("Exit codes: ") + codes.join(QStringLiteral(", ")) + QLatin1Char('.');
 }
 
 CommandArguments::CommandArguments(const CommandEntry &command) : m_usage(QString::fromUtf8(command.usage))
@@ -47,8 +58,8 @@ CommandArguments::CommandArguments(const CommandEntry &command) : m_usage(QStrin
             parsed.setDefaultValue(QString::fromUtf8(option.defaultValue));
         m_parser.addOption(parsed);
     }
-    m_parser.addOption({kFolderOption, QStringLiteral("The folder of %1 (default: the program's folder).")
-                                           .arg(store::kDatabaseFileName),
+    m_parser.addOption({kFolderOption, QStringLiteral("The folder of %1 (default: %2).")
+                                           .arg(store::kDatabaseFileName, kDefaultFolderText),
                         QStringLiteral("DIR")});
     m_parser.addOption({{QStringLiteral("h"), kHelpOption}, QStringLiteral("Show this help.")});
 }
@@ -83,7 +94,7 @@ QString CommandArguments::folder() const
 {
     if (m_parser.isSet(kFolderOption))
         return QDir(m_parser.value(kFolderOption)).absolutePath();
-    return platform::SystemEnvironment().programFolder();
+    return store::databaseFolder(platform::SystemEnvironment());
 }
 
 QString CommandArguments::usageText() const

@@ -185,11 +185,11 @@ QString overview()
     return QStringLiteral("Usage: shiftsched [%1] ... [--folder DIR]\n"
                           "Without a command the desktop program starts.\n\nCommands:\n%2\n\n"
                           "Every command takes:\n"
-                          "  --folder DIR    the folder of %3 (default: the program's folder)\n"
+                          "  --folder DIR    the folder of %3 (default: %5)\n"
                           "  --help, -h      what the command takes\n"
                           "  --version       the program's version\n\n%4")
         .arg(words.join(QLatin1Char('|')), lines.join(QLatin1Char('\n')), store::kDatabaseFileName,
-             exitCodesText());
+             exitCodesText(), kDefaultFolderText);
 }
 
 QString versionText() { return QStringLiteral("shiftsched " SHIFTSCHED_VERSION); }
@@ -217,6 +217,8 @@ std::unique_ptr<QCoreApplication> makeApplication(Application kind, const QStrin
 }
 
 } // namespace
+
+std::span<const CommandEntry> commands() { return kCommands; }
 
 int runCommand(const QStringList &args)
 {

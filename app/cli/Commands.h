@@ -110,7 +110,18 @@ private:
 
 // The options every command takes, and the exit codes, as the help shows them.
 extern const QString kFolderOption;
+// Where the database is when --folder is not given.
+extern const QString kDefaultFolderText;
 QString exitCodesText();
+
+// The command table, in the order the help lists it; the manual page and the
+// shell completion are made from it too.
+std::span<const CommandEntry> commands();
+struct ExitCodeEntry {
+    ExitCode code;
+    const char *meaning;
+};
+std::span<const ExitCodeEntry> exitCodes();
 
 // Opens the shift database in folder on connection. Done, or DatabaseFailure
 // after printing the reason on stderr.

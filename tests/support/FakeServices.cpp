@@ -60,7 +60,7 @@ qint64 FixedClock::elapsedMs() const
 
 TempEnvironment::TempEnvironment()
 {
-    if (!m_program.isValid() || !m_temp.isValid())
+    if (!m_program.isValid() || !m_temp.isValid() || !m_data.isValid())
         qFatal("cannot create temporary folders");
 }
 

@@ -87,12 +87,14 @@ class TempEnvironment final : public platform::Environment {
 public:
     TempEnvironment();
     QString programFolder() const override { return m_program.path(); }
+    // Not made in advance, as the user's folder often is not.
+    QString userDataFolder() const override { return m_data.path() + QStringLiteral("/Quillfen/shiftsched"); }
     QString tempFolder() const override { return m_temp.path(); }
     void openUrl(const QString &url) override { openedUrls << url; }
     QStringList openedUrls;
 
 private:
-    QTemporaryDir m_program, m_temp;
+    QTemporaryDir m_program, m_temp, m_data;
 };
 
 // One of each fake, bundled as the program's Services.

@@ -15,7 +15,8 @@ struct ProgramRun {
 };
 
 inline ProgramRun runProgram(const QString &program, const QStringList &args, const QString &workingFolder = {},
-                             const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+                             const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
+                             int timeoutMs = 30000)
 {
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -23,7 +24,7 @@ inline ProgramRun runProgram(const QString &program, const QStringList &args, co
         process.setWorkingDirectory(workingFolder);
     process.start(program, args);
     ProgramRun result;
-    if (!process.waitForFinished(30000)) {
+    if (!process.waitForFinished(timeoutMs)) {
         process.kill();
         process.waitForFinished();
         return result;

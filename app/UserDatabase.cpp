@@ -1,0 +1,31 @@
+#include "app/UserDatabase.h"
+
+#include "platform/ErrorTrap.h"
+#include "store/ShiftDatabase.h"
+
+#include <QDir>
+
+namespace app {
+
+QString createDatabaseQuestion(const QString &folder)
+{
+    return store::databasePath(folder) + QStringLiteral(" not found.\r\n\r\nCreate an empty shift database there?");
+}
+
+bool OfferDatabase(platform::Services &services, const QString &folder)
+{
+    // Beside the program the file is supplied (or made with "init"), as it always was.
+    if (folder == services.environment.programFolder())
+        return false;
+    const platform::MessageRequest question{createDatabaseQuestion(folder), platform::kAppTitle,
+                                            platform::MessageIcon::Question, platform::MessageButtons::YesNo,
+                                            platform::MessageAnswer::Yes};
+    if (services.messages.show(question) != platform::MessageAnswer::Yes)
+        return false;
+    if (!QDir().mkpath(folder))
+        throw platform::Error(QStringLiteral("Cannot create the folder %1").arg(folder));
+    store::createDatabase(store::databasePath(folder), false);
+    return true;
+}
+
+} // namespace app

@@ -1,0 +1,111 @@
+#include "app/cli/ManualPage.h"
+
+#include "app/cli/Commands.h"
+#include "store/ShiftDatabase.h"
+
+#include <QStringList>
+
+namespace app::cli {
+
+namespace {
+
+// Text for roff: a backslash and a minus sign spelled out, and no line that
+// starts with a control character.
+QString roff(QString text)
+{
+    text.replace(QLatin1Char('\\'), QLatin1String("\\e"));
+    text.replace(QLatin1Char('-'), QLatin1String("\\-"));
+    text.replace(QLatin1String("\n"), QLatin1String("\n\\&"));
+    return text.startsWith(QLatin1Char('.')) || text.startsWith(QLatin1Char('\'')) ? QLatin1String("\\&") + text
+                                                                                    : text;
+}
+
+// ".TP" with "--name VALUE" as its tag and the description under it.
+QString optionItem(const QString &name, const QString &valueName, const QString &description)
+{
+    QString tag = QStringLiteral("\\fB") + roff(name) + QStringLiteral("\\fR");
+    if (!valueName.isEmpty())
+        tag += QStringLiteral(" \\fI") + roff(valueName) + QStringLiteral("\\fR");
+    return QStringLiteral(".TP\n") + tag + QLatin1Char('\n') + roff(description) + QLatin1Char('\n');
+}
+
+QString commandSection(const CommandEntry &command)
+{
+    QString section = QStringLiteral(".SS ") + QLatin1String(command.word) + QStringLiteral("\n.nf\n");
+    for (const QString &form : QString::fromUtf8(command.usage).split(QLatin1Char('\n')))
+        section += roff(form) + QLatin1Char('\n');
+    section += QStringLiteral(".fi\n");
+    for (const OptionEntry &option : command.options) {
+        QString description = QString::fromUtf8(option.description);
+        if (option.defaultValue)
+            description += QStringLiteral(" Default: %1.").arg(QString::fromUtf8(option.defaultValue));
+        section += optionItem(QStringLiteral("--") + QLatin1String(option.name), QString::fromUtf8(option.valueName),
+                              description);
+    }
+    return section;
+}
+
+const char *const kFilesAndEnvironment = R"(.SH FILES
+.TP
+.I %1
+The shift database. It is beside the program while the program's folder holds it or the user may write
+that folder (a build folder or an unpacked one). When the program is installed, it is the user's own:
+.IR $XDG_DATA_HOME/Quillfen/shiftsched/%1 ,
+by default
+.IR ~/.local/share/Quillfen/shiftsched/%1 .
+On the first start the window offers to create it there, empty; \fBshiftsched init\fR creates it too.
+\fB\-\-folder\fR \fIDIR\fR chooses any other folder.
+.TP
+.I ~/.config/Quillfen/Quillfen.conf
+The window's settings between runs (week text, department, employee, interval, splash choice).
+.TP
+.IR HAND\-M.CUR ", " Splash/ ", " x/o.cjs
+Optional files in the program's folder: the hand cursor, the splash pictures and the skin.
+.SH ENVIRONMENT
+.TP
+.BR TEMP ", " temp
+The temporary folder of the template run's workbook and picture; without either, a folder of the
+user's own under /tmp.
+.TP
+.BR XDG_DATA_HOME ", " XDG_CONFIG_HOME
+The user's data and settings folders (see FILES).
+.TP
+.B XDG_RUNTIME_DIR
+Where the running spreadsheet instances are registered.
+.TP
+.BR DISPLAY ", " WAYLAND_DISPLAY ", " QT_QPA_PLATFORM
+The window needs a display (or a platform such as \fBoffscreen\fR); the commands run without one.
+.TP
+.B SHIFTSCHED_RUN_MODE
+\fBdev\fR shortens the splash pause.
+)";
+
+} // namespace
+
+QString manualPage(const QString &version)
+{
+    QString page = QStringLiteral(".TH SHIFTSCHED 1 \"\" \"shiftsched %1\" \"User Commands\"\n").arg(version);
+    page += QStringLiteral(
+        ".SH NAME\nshiftsched \\- plan a small staff's weekly shifts and build the schedule workbook\n"
+        ".SH SYNOPSIS\n.B shiftsched\n.br\n.B shiftsched\n\\fICOMMAND\\fR [\\fIARGUMENTS\\fR] "
+        "[\\fB\\-\\-folder\\fR \\fIDIR\\fR]\n.br\n.B shiftsched \\-\\-help\\fR|\\fB\\-\\-version\n"
+        ".SH DESCRIPTION\nWithout a command, \\fBshiftsched\\fR starts the desktop program: the roster of "
+        "employees, each weekday's shifts, and the weekly schedule workbook (.xls) with a picture that zooms, "
+        "prints and saves. The commands do the same work from a terminal or a script, without a display. "
+        "Options may stand before or after the command word.\n.SH COMMANDS\n");
+    for (const CommandEntry &command : commands())
+        page += commandSection(command);
+    page += QStringLiteral(".SH OPTIONS\nEvery command takes:\n");
+    page += optionItem(QStringLiteral("--folder"), QStringLiteral("DIR"),
+                       QStringLiteral("The folder of %1 (default: %2).").arg(store::kDatabaseFileName,
+                                                                              kDefaultFolderText));
+    page += optionItem(QStringLiteral("-h, --help"), {}, QStringLiteral("What the command takes."));
+    page += optionItem(QStringLiteral("--version"), {}, QStringLiteral("The program's version."));
+    page += QStringLiteral(".SH EXIT STATUS\n");
+    for (const ExitCodeEntry &entry : exitCodes())
+        page += QStringLiteral(".TP\n.B %1\n").arg(entry.code) + roff(QString::fromUtf8(entry.meaning)) + QLatin1Char('\n');
+    page += QString::fromUtf8(kFilesAndEnvironment).arg(store::kDatabaseFileName);
+    return page;
+}
+
+} // namespace app::cli
