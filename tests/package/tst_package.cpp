@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,6 +46,11 @@ private slots:
         QCOMPARE(tool(QStringLiteral("dpkg-deb"), {"-x", m_deb, m_root}).code, 0);
     }
 
+    void cleanupTestCase() // the read-only program folder would keep the temporary folder
+    {
+        QFile::setPermissions(rooted(QStringLiteral("/usr/bin")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
     void controlData()
     {
         const Run fields = tool(QStringLiteral("dpkg-deb"), {"-f", m_deb, "Package", "Version", "Section", "Depends"});
@@ -83,7 +89,7 @@ private slots:
         QTest::newRow("metadata") << QStringList{"appstreamcli", "validate", "--no-net", "--pedantic",
                                                  "/usr/share/metainfo/io.github.brenmoor.shiftsched.metainfo.xml"};
         QTest::newRow("manual page") << QStringList{"man", "--warnings", "-l", "/usr/share/man/man1/shiftsched.1.gz"};
-        QTest::newRow("policy") << QStringList{"lintian", "--fail-on", "error", "--no-tag-display-limit", ""};
+        QTest::newRow("policy") << QStringList{"lintian", "--fail-on", "error", "--tag-display-limit", "0", ""};
     }
 
     void checkers()
@@ -95,14 +101,14 @@ private slots:
         environment.insert(QStringLiteral("MANWIDTH"), QStringLiteral("80"));
         const Run checked = tool(program, command, environment);
         QVERIFY2(checked.code == 0, qPrintable(checked.out + checked.err));
-        for (const QString &line : checked.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-            if (program == QLatin1String("lintian"))
-                qInfo("%s", qPrintable(line)); // the warnings that remain, for the record
-            else if (program == QLatin1String("man"))
-                QVERIFY2(!line.contains(QLatin1String("warning")), qPrintable(line));
+        // Errors, warnings and pedantic notes fail; lintian's warnings are only listed.
+        static const QRegularExpression problem(QStringLiteral("^([EWP]: |.*: (warning|error): )"));
+        for (const QString &line : (checked.out + checked.err).split(QLatin1Char('\n'))) {
+            if (program == QLatin1String("lintian") && line.startsWith(QLatin1String("W: ")))
+                qInfo("%s", qPrintable(line));
+            else
+                QVERIFY2(!problem.match(line).hasMatch(), qPrintable(line));
         }
-        QVERIFY2(program == QLatin1String("lintian") || !checked.err.contains(QLatin1String("warning")),
-                 qPrintable(checked.err));
     }
 
     void completion_data()
@@ -116,7 +122,7 @@ private slots:
         QTest::newRow("no day where an id goes") << "shift delete friday " << QStringList{};
         QTest::newRow("option values") << "sheet --interval h" << QStringList{"half-hour", "hourly"};
         QTest::newRow("options") << "ical --w" << QStringList{"--week-of"};
-        QTest::newRow("commands") << "i" << QStringList{"import", "init"};
+        QTest::newRow("commands") << "sh" << QStringList{"sheet", "shift"};
     }
 
     void completion()
