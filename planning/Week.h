@@ -7,6 +7,7 @@
 #include "store/Roster.h"
 
 #include <QString>
+#include <QTime>
 
 #include <array>
 #include <optional>
@@ -26,6 +27,24 @@ constexpr int stepMinutes(Interval interval)
 // "hourly", "half-hour", "15-minutes"; nullopt for any other word.
 std::optional<Interval> intervalFromWord(const QString &word);
 
+// A time of day as the shift commands and the time lists take it ("07:00:00 AM",
+// "19:15"), in minutes of the day (seconds dropped); nullopt when it is no time.
+std::optional<int> minutesFromText(const QString &text);
+// The time of day a minute of the day stands for; the end of the day is midnight.
+QTime timeOfMinutes(int minutes);
+
+// A number of hours as people write it: "40", "7.5".
+QString hoursNumber(double hours);
+
+// Positions are the same when they match ignoring case and surrounding blanks:
+// the one key that needs, employees and coverage compare positions by.
+QString positionKey(const QString &position);
+inline bool samePosition(const QString &a, const QString &b) { return positionKey(a) == positionKey(b); }
+
+// The end of a time span in minutes from the start of its day: an end that is
+// not after the start lies on the next day.
+constexpr int spanEnd(int from, int to) { return to > from ? to : to + kMinutesPerDay; }
+
 // "Monday, Cook, 11:00 AM to 2:00 PM, 2".
 struct Need {
     qint64 id = 0;
@@ -41,13 +60,16 @@ struct Need {
 struct Window {
     int from = 0;
     int to = kMinutesPerDay;
+    bool operator==(const Window &) const = default;
 };
 
 struct DayAvailability {
     enum class Kind { WholeDay, Off, Windows };
     Kind kind = Kind::WholeDay;
     std::vector<Window> windows; // when kind is Windows, in start order
+    bool operator==(const DayAvailability &) const = default;
 };
+using WeekAvailability = std::array<DayAvailability, store::kDays>; // Monday first
 
 // Per employee; the defaults hold for everyone without stored rules.
 struct Rules {
@@ -58,15 +80,17 @@ struct Rules {
     double minRestHours = 11;
     int maxDays = 6;
     std::optional<double> wage; // per hour
+    bool operator==(const Rules &) const = default;
 };
 
 struct EmployeePlan {
     store::Employee employee;
-    std::array<DayAvailability, store::kDays> availability{};
+    WeekAvailability availability{};
     Rules rules;
 };
 
-// A stored shift in minutes; timeOut not after timeIn runs past midnight.
+// A stored shift in minutes (seconds dropped); timeOut before timeIn runs past
+// midnight. Equal times make a shift of no length, as the weekly hours count it.
 struct WeekShift {
     qint64 id = 0;
     qint64 employeeId = 0;
