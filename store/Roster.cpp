@@ -1,6 +1,7 @@
 #include "store/Roster.h"
 
 #include "platform/db/Transaction.h"
+#include "store/OverlapRule.h"
 #include "platform/xls/Biff.h"
 
 #include <QLocale>
@@ -56,30 +57,61 @@ bool deleteEmployee(Connection &db, qint64 employeeId)
     });
 }
 
-bool scheduleExists(Connection &db, int day, qint64 employeeId, const QString &timeIn, const QString &timeOut)
+bool scheduleExists(Connection &db, int day, qint64 employeeId, const QString &timeIn, const QString &timeOut,
+                    qint64 exceptShiftId)
 {
+    const WeekShift wanted{day, shiftTime(timeIn), shiftTime(timeOut)};
     Recordset rs;
-    rs.Open(sql::S5(day, timeIn, timeOut, employeeId), db, platform::db::adOpenStatic,
-            platform::db::adLockReadOnly);
-    const bool found = !rs.EOF_();
+    rs.Open(sql::S5(day, employeeId), db, platform::db::adOpenStatic, platform::db::adLockReadOnly);
+    bool found = false;
+    for (; !found && !rs.EOF_(); rs.MoveNext()) {
+        const int near = int(rs.Fields(0).toInt());
+        if (near == day && rs.Fields(1).toInt() == exceptShiftId)
+            continue;
+        const platform::db::Value in = rs.Fields(2), out = rs.Fields(3);
+        // A shift without both times (a hand-made row) blocks nothing.
+        found = !in.isNull() && !out.isNull() && shiftsCollide(wanted, {near, in.toTime(), out.toTime()});
+    }
     rs.Close();
     return found;
 }
+
+namespace {
+
+bool employeeExists(Connection &db, qint64 employeeId)
+{
+    Recordset rs;
+    rs.Open(sql::employee(employeeId), db, platform::db::adOpenStatic, platform::db::adLockReadOnly);
+    const bool known = !rs.EOF_();
+    rs.Close();
+    return known;
+}
+
+} // namespace
 
 AddScheduleResult addScheduleIfFree(Connection &db, int day, qint64 employeeId, const QString &timeIn,
                                     const QString &timeOut)
 {
     return platform::db::inTransaction(db, [&] {
-        Recordset rs;
-        rs.Open(sql::employee(employeeId), db, platform::db::adOpenStatic, platform::db::adLockReadOnly);
-        const bool known = !rs.EOF_();
-        rs.Close();
-        if (!known)
+        if (!employeeExists(db, employeeId))
             return AddScheduleResult::NoSuchEmployee;
         if (scheduleExists(db, day, employeeId, timeIn, timeOut))
             return AddScheduleResult::Overlaps;
         addSchedule(db, day, employeeId, timeIn, timeOut);
         return AddScheduleResult::Added;
+    });
+}
+
+EditShiftResult editShift(Connection &db, int day, qint64 shiftId, qint64 employeeId, const QString &timeIn,
+                          const QString &timeOut)
+{
+    return platform::db::inTransaction(db, [&] {
+        if (!employeeExists(db, employeeId))
+            return EditShiftResult::NoSuchEmployee;
+        if (scheduleExists(db, day, employeeId, timeIn, timeOut, shiftId))
+            return EditShiftResult::Overlaps;
+        db.Execute(sql::editShift(day, shiftId, employeeId, timeIn, timeOut));
+        return db.rowsAffected() > 0 ? EditShiftResult::Saved : EditShiftResult::NoSuchShift;
     });
 }
 

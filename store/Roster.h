@@ -37,10 +37,11 @@ void addEmployee(platform::db::Connection &db, const QString &name, const QStrin
 // employee, whatever another writer adds meanwhile. False when there was no
 // such employee.
 bool deleteEmployee(platform::db::Connection &db, qint64 employeeId);
-// S5: true when the employee already has a shift on that day that the new one
-// touches (inclusive bounds).
+// S5 and the overlap rule (store/OverlapRule.h): true when the employee already
+// has a shift that the new one on that day touches. The shift exceptShiftId of
+// that day is not counted (it is the one being edited).
 bool scheduleExists(platform::db::Connection &db, int day, qint64 employeeId, const QString &timeIn,
-                    const QString &timeOut);
+                    const QString &timeOut, qint64 exceptShiftId = 0);
 enum class AddScheduleResult { Added, Overlaps, NoSuchEmployee };
 // Add Schedule: the employee's existence, the overlap test (S5) and the insert
 // (S6) as one transaction, so two writers adding the same shift store it once.
@@ -51,6 +52,11 @@ void addSchedule(platform::db::Connection &db, int day, qint64 employeeId, const
                  const QString &timeOut);
 // S7: the day's shifts in start-time order.
 std::vector<ShiftRow> listDay(platform::db::Connection &db, int day);
+enum class EditShiftResult { Saved, Overlaps, NoSuchEmployee, NoSuchShift };
+// Edit Shift: gives the day's shift shiftId a new employee and times, through the
+// overlap rule with the shift itself not counted, in one transaction.
+EditShiftResult editShift(platform::db::Connection &db, int day, qint64 shiftId, qint64 employeeId,
+                          const QString &timeIn, const QString &timeOut);
 // S8
 void deleteSchedule(platform::db::Connection &db, int day, qint64 shiftId);
 
