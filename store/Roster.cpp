@@ -46,16 +46,32 @@ void addEmployee(Connection &db, const QString &name, const QString &position)
     db.Execute(sql::S2(name, position));
 }
 
+bool removeEmployee(Connection &db, qint64 employeeId)
+{
+    db.Execute(sql::S3(employeeId));
+    const bool found = db.rowsAffected() > 0;
+    for (int day = 0; day < kDays; ++day)
+        db.Execute(sql::S4(day, employeeId));
+    return found;
+}
+
 bool deleteEmployee(Connection &db, qint64 employeeId)
 {
-    return platform::db::inTransaction(db, [&] {
-        db.Execute(sql::S3(employeeId));
-        const bool found = db.rowsAffected() > 0;
-        for (int day = 0; day < kDays; ++day)
-            db.Execute(sql::S4(day, employeeId));
-        return found;
-    });
+    return platform::db::inTransaction(db, [&] { return removeEmployee(db, employeeId); });
 }
+
+std::optional<Employee> employeeRecord(Connection &db, qint64 employeeId)
+{
+    Recordset rs;
+    rs.Open(sql::employee(employeeId), db, platform::db::adOpenStatic, platform::db::adLockReadOnly);
+    std::optional<Employee> found;
+    if (!rs.EOF_())
+        found = Employee{rs.Fields(0).toInt(), rs.Fields(1).toString(), rs.Fields(2).toString()};
+    rs.Close();
+    return found;
+}
+
+bool employeeExists(Connection &db, qint64 employeeId) { return employeeRecord(db, employeeId).has_value(); }
 
 bool scheduleExists(Connection &db, int day, qint64 employeeId, const QString &timeIn, const QString &timeOut,
                     qint64 exceptShiftId)
@@ -76,19 +92,6 @@ bool scheduleExists(Connection &db, int day, qint64 employeeId, const QString &t
     return found;
 }
 
-namespace {
-
-bool employeeExists(Connection &db, qint64 employeeId)
-{
-    Recordset rs;
-    rs.Open(sql::employee(employeeId), db, platform::db::adOpenStatic, platform::db::adLockReadOnly);
-    const bool known = !rs.EOF_();
-    rs.Close();
-    return known;
-}
-
-} // namespace
-
 AddScheduleResult addScheduleIfFree(Connection &db, int day, qint64 employeeId, const QString &timeIn,
                                     const QString &timeOut)
 {
@@ -102,16 +105,35 @@ AddScheduleResult addScheduleIfFree(Connection &db, int day, qint64 employeeId, 
     });
 }
 
-EditShiftResult editShift(Connection &db, int day, qint64 shiftId, qint64 employeeId, const QString &timeIn,
-                          const QString &timeOut)
+std::optional<ShiftRecord> shiftRecord(Connection &db, int day, qint64 shiftId)
+{
+    Recordset rs;
+    rs.Open(sql::shift(day, shiftId), db, platform::db::adOpenStatic, platform::db::adLockReadOnly);
+    std::optional<ShiftRecord> found;
+    if (!rs.EOF_()) {
+        const auto time = [&](int field) { return rs.Fields(field).isNull() ? QTime() : rs.Fields(field).toTime(); };
+        found = ShiftRecord{day, shiftId, rs.Fields(1).toInt(), time(2), time(3)};
+    }
+    rs.Close();
+    return found;
+}
+
+EditShiftResult editShift(Connection &db, int day, qint64 shiftId, std::optional<qint64> employeeId,
+                          const QString &timeIn, const QString &timeOut, ShiftRecord *before)
 {
     return platform::db::inTransaction(db, [&] {
-        if (!employeeExists(db, employeeId))
+        const std::optional<ShiftRecord> current = shiftRecord(db, day, shiftId);
+        if (!current)
+            return EditShiftResult::NoSuchShift;
+        const qint64 employee = employeeId.value_or(current->employeeId);
+        if (!employeeExists(db, employee))
             return EditShiftResult::NoSuchEmployee;
-        if (scheduleExists(db, day, employeeId, timeIn, timeOut, shiftId))
+        if (scheduleExists(db, day, employee, timeIn, timeOut, shiftId))
             return EditShiftResult::Overlaps;
-        db.Execute(sql::editShift(day, shiftId, employeeId, timeIn, timeOut));
-        return db.rowsAffected() > 0 ? EditShiftResult::Saved : EditShiftResult::NoSuchShift;
+        db.Execute(sql::editShift(day, shiftId, employee, timeIn, timeOut));
+        if (before)
+            *before = *current;
+        return EditShiftResult::Saved;
     });
 }
 

@@ -239,7 +239,26 @@ Statement S11()
 
 Statement employee(qint64 employeeId)
 {
-    return {QStringLiteral("select fldid from tblemployee where fldid=?"), {employeeId}};
+    return {QStringLiteral("select fldid,fldname,fldposition from tblemployee where fldid=?"), {employeeId}};
+}
+
+Statement shift(int day, qint64 shiftId)
+{
+    return {QStringLiteral("select fldid,fldempid,fldtimein,fldtimeout from %1 where fldid=?").arg(dayTableName(day)),
+            {shiftId}};
+}
+
+Statement restoreEmployee(qint64 employeeId, const QString &name, const QString &position)
+{
+    return {QStringLiteral("insert into tblemployee (fldid,fldname,fldposition) values (?,?,?)"),
+            {employeeId, name, position}};
+}
+
+Statement restoreShift(int day, qint64 shiftId, qint64 employeeId, const QString &timeIn, const QString &timeOut)
+{
+    return {QStringLiteral("insert into %1 (fldid,fldempid,fldtimein,fldtimeout) values (?,?,?,?)")
+                .arg(dayTableName(day)),
+            {shiftId, employeeId, storedTime(timeIn), storedTime(timeOut)}};
 }
 
 Statement editShift(int day, qint64 shiftId, qint64 employeeId, const QString &timeIn, const QString &timeOut)

@@ -54,7 +54,11 @@ Statement S9(int day);                              // min(fldTimeIn)
 Statement S10(int day);                             // max(fldTimeOut), 1 when a shift runs past midnight
 Statement S11();                                    // fldid, fldName by name
 Statement S12(int day, qint64 employeeId);
-Statement employee(qint64 employeeId);              // fldid of that employee, if any
+Statement employee(qint64 employeeId);              // fldid, fldname, fldposition of that employee, if any
+Statement shift(int day, qint64 shiftId);           // fldid, fldempid, fldtimein, fldtimeout of that shift
+// S2 and S6 under a given id: an undone deletion comes back as it was.
+Statement restoreEmployee(qint64 employeeId, const QString &name, const QString &position);
+Statement restoreShift(int day, qint64 shiftId, qint64 employeeId, const QString &timeIn, const QString &timeOut);
 Statement editShift(int day, qint64 shiftId, qint64 employeeId, const QString &timeIn, const QString &timeOut);
 } // namespace sql
 

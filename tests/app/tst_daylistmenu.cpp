@@ -69,7 +69,7 @@ private slots:
         action(menu.copyMenu(), "Tuesday")->trigger();
         QCOMPARE(data.fakes.messages.shown.size(), 1);
         const platform::MessageRequest told = data.fakes.messages.shown.front();
-        QCOMPARE(told.text, QStringLiteral("1 shift copied from Monday to Tuesday, 1 skipped as overlapping."));
+        QCOMPARE(told.text, QStringLiteral("1 shift copied from Monday to Tuesday, 1 skipped as overlapping. Skipped: Ann 09:00:00 AM to 05:00:00 PM."));
         QCOMPARE(told.icon, platform::MessageIcon::Information);
         QCOMPARE(told.title, platform::kAppTitle);
         QCOMPARE(data.day(Tuesday), QStringList({"Bob 06:00-10:00", "Ann 17:00-20:00"}));
