@@ -1,6 +1,6 @@
 #pragma once
-// The day list's context menu: "Copy Day To" the other six days, "Clear Day..."
-// and "Weekly Hours...". The main window keeps its controls; these actions live
+// The day list's context menu: "Copy Day To" the other six days, "Clear Day...",
+// "Weekly Hours...", "Edit Shift..." and the window's undo and redo. The main window keeps its controls; these actions live
 // only here and on the command line, which shares their store functions.
 
 #include <QObject>
@@ -22,6 +22,9 @@ public:
     QMenu *copyMenu() const { return m_copyMenu; }
     QAction *clearAction() const { return m_clear; }
     QAction *hoursAction() const { return m_hours; }
+    QAction *editAction() const { return m_edit; }
+    QAction *undoAction() const { return m_undo; }
+    QAction *redoAction() const { return m_redo; }
 
     // Offers the days other than the selected tab's; copying and clearing need a
     // day that holds shifts.
@@ -31,6 +34,8 @@ public:
     void mnuCopyDayTo_Click(int toDay);
     void mnuClearDay_Click();
     void mnuWeeklyHours_Click();
+    // "Edit Shift..." and a double-click on a row: the selected shift in its dialog.
+    void mnuEditShift_Click();
 
 private:
     void popup(const QPoint &position);
@@ -40,6 +45,9 @@ private:
     QMenu *m_copyMenu;
     QAction *m_clear;
     QAction *m_hours;
+    QAction *m_edit;
+    QAction *m_undo;
+    QAction *m_redo;
 };
 
 } // namespace app
