@@ -5,7 +5,12 @@
 #include "app/WeeklyHoursDialog.h"
 #include "planning/WeekStore.h"
 #include "platform/ErrorTrap.h"
+#include "platform/TimeText.h"
+#include "app/EditShiftDialog.h"
+#include "store/ShiftSteps.h"
 #include "store/WeekTools.h"
+
+#include <QComboBox>
 
 #include <QMenu>
 #include <QTabBar>
@@ -27,6 +32,12 @@ DayListMenu::DayListMenu(Form1 &form) : QObject(&form), m_form(form)
     m_menu->addSeparator();
     m_hours = m_menu->addAction(QStringLiteral("Weekly Hours..."), this, &DayListMenu::mnuWeeklyHours_Click);
     m_needs = m_menu->addAction(QStringLiteral("Staffing Needs..."), this, &DayListMenu::mnuStaffingNeeds_Click);
+    m_menu->addSeparator();
+    m_edit = m_menu->addAction(QStringLiteral("Edit Shift..."), this, &DayListMenu::mnuEditShift_Click);
+    m_menu->addSeparator();
+    m_undo = m_menu->addAction(QStringLiteral("Undo"), &form, &Form1::mnuUndo_Click);
+    m_redo = m_menu->addAction(QStringLiteral("Redo"), &form, &Form1::mnuRedo_Click);
+    connect(form.listView1(), &QTreeWidget::itemDoubleClicked, this, &DayListMenu::mnuEditShift_Click);
 
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list, &QWidget::customContextMenuRequested, this, &DayListMenu::popup);
@@ -43,6 +54,12 @@ void DayListMenu::prepare()
     const bool hasShifts = m_form.listView1()->topLevelItemCount() > 0;
     m_copyMenu->setEnabled(hasShifts);
     m_clear->setEnabled(hasShifts);
+    m_edit->setEnabled(!m_form.listView1()->selectedItems().isEmpty());
+    const store::UndoHistory &history = m_form.undoHistory();
+    m_undo->setText(QStringLiteral("Undo %1").arg(history.undoAction()).trimmed());
+    m_undo->setEnabled(history.canUndo());
+    m_redo->setText(QStringLiteral("Redo %1").arg(history.redoAction()).trimmed());
+    m_redo->setEnabled(history.canRedo());
 }
 
 void DayListMenu::popup(const QPoint &position)
@@ -56,7 +73,11 @@ void DayListMenu::mnuCopyDayTo_Click(int toDay)
     ErrorTrap trap(m_form.services().messages, QStringLiteral("Form1.mnuCopyDayTo_Click"));
     const int fromDay = m_form.ssTab1()->currentIndex();
     std::optional<store::CopyResult> result;
-    trap(100, [&] { result = store::copyDay(m_form.dbConnection(), fromDay, toDay); });
+    trap(100, [&] {
+        result = store::copyDay(m_form.dbConnection(), fromDay, toDay);
+        if (!result->added.empty())
+            m_form.undoHistory().push(store::shiftsAdded(QStringLiteral("Copy Day To"), result->added));
+    });
     if (result) {
         emit m_form.weekChanged();
         platform::MessageRequest done{store::copySummary(*result, fromDay, toDay)};
@@ -75,7 +96,11 @@ void DayListMenu::mnuClearDay_Click()
     if (m_form.services().messages.show(question) != platform::MessageAnswer::Yes)
         return;
     ErrorTrap trap(m_form.services().messages, QStringLiteral("Form1.mnuClearDay_Click"));
-    trap(100, [&] { store::clearDay(m_form.dbConnection(), day); });
+    trap(100, [&] {
+        std::vector<store::ShiftRecord> cleared = store::takeDay(m_form.dbConnection(), day);
+        if (!cleared.empty())
+            m_form.undoHistory().push(store::shiftsRemoved(QStringLiteral("Clear Day"), std::move(cleared)));
+    });
     trap(101, [&] { m_form.listSchedules(); });
 }
 
@@ -102,6 +127,53 @@ void DayListMenu::mnuStaffingNeeds_Click()
         dialog->raise();
         dialog->activateWindow();
     });
+}
+
+void DayListMenu::mnuEditShift_Click()
+{
+    const QList<QTreeWidgetItem *> selected = m_form.listView1()->selectedItems();
+    if (selected.isEmpty())
+        return;
+    ErrorTrap trap(m_form.services().messages, QStringLiteral("Form1.mnuEditShift_Click"));
+    platform::db::Connection &db = m_form.dbConnection();
+    const int day = m_form.ssTab1()->currentIndex();
+    std::optional<store::ShiftRecord> shift;
+    std::vector<store::Employee> roster;
+    trap(100, [&] {
+        shift = store::shiftRecord(db, day, selected.first()->text(0).toLongLong());
+        roster = store::loadRoster(db);
+    });
+    if (!shift) {
+        trap(101, [&] { m_form.listSchedules(); }); // another window took it meanwhile
+        return;
+    }
+    QStringList times;
+    for (int index = 0; index < m_form.cboTimeIn()->count(); ++index)
+        times << m_form.cboTimeIn()->itemText(index);
+    const auto save = [&](qint64 employeeId, QTime timeIn, QTime timeOut) {
+        std::optional<store::EditShiftResult> result;
+        const store::ShiftRecord after{day, shift->id, employeeId, timeIn, timeOut};
+        trap(102, [&] {
+            store::ShiftRecord before;
+            result = store::editShift(db, day, shift->id, employeeId, platform::storageTimeText(timeIn),
+                                      platform::storageTimeText(timeOut), &before);
+            if (result == store::EditShiftResult::Saved)
+                m_form.undoHistory().push(store::shiftEdited(before, after));
+        });
+        if (result == store::EditShiftResult::Overlaps) {
+            m_form.showOverlapRefusal();
+            return false;
+        }
+        if (result == store::EditShiftResult::NoSuchEmployee || result == store::EditShiftResult::NoSuchShift)
+            m_form.services().messages.show({QStringLiteral("The shift or its employee was deleted meanwhile."),
+                                             platform::kAppTitle, platform::MessageIcon::Warning});
+        return true;
+    };
+    trap(103, [&] {
+        EditShiftDialog dialog(roster, times, *shift, save, &m_form);
+        dialog.exec();
+    });
+    trap(104, [&] { m_form.listSchedules(); });
 }
 
 } // namespace app

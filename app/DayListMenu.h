@@ -1,7 +1,8 @@
 #pragma once
 // The day list's context menu: "Copy Day To" the other six days, "Clear Day...",
-// "Weekly Hours..." and "Staffing Needs...". The main window keeps its controls; these actions live
-// only here and on the command line, which shares their store functions.
+// "Weekly Hours...", "Staffing Needs...", "Edit Shift..." and the window's undo and
+// redo. The main window keeps its controls; these actions live only here and on
+// the command line, which shares their store functions.
 
 #include <QObject>
 
@@ -23,6 +24,9 @@ public:
     QAction *clearAction() const { return m_clear; }
     QAction *hoursAction() const { return m_hours; }
     QAction *needsAction() const { return m_needs; }
+    QAction *editAction() const { return m_edit; }
+    QAction *undoAction() const { return m_undo; }
+    QAction *redoAction() const { return m_redo; }
 
     // Offers the days other than the selected tab's; copying and clearing need a
     // day that holds shifts.
@@ -34,6 +38,8 @@ public:
     void mnuWeeklyHours_Click();
     // Shows the one staffing needs window, beside the main window.
     void mnuStaffingNeeds_Click();
+    // "Edit Shift..." and a double-click on a row: the selected shift in its dialog.
+    void mnuEditShift_Click();
 
 private:
     void popup(const QPoint &position);
@@ -44,6 +50,9 @@ private:
     QAction *m_clear;
     QAction *m_hours;
     QAction *m_needs;
+    QAction *m_edit;
+    QAction *m_undo;
+    QAction *m_redo;
 };
 
 } // namespace app

@@ -10,6 +10,7 @@
 #include "platform/TimeText.h"
 #include "platform/WindowUtilities.h"
 #include "store/Roster.h"
+#include "store/ShiftSteps.h"
 #include "store/ShiftDatabase.h"
 
 #include <QButtonGroup>
@@ -23,6 +24,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTreeWidget>
@@ -87,6 +89,10 @@ Form1::Form1(platform::Services &services, QWidget *parent)
     m_pointer->watchButtons({m_pushButton22, m_pushButton1, m_pushButton2, m_pushButton3, m_pushButton4});
     m_pointer->watchBackground({this, m_frame2, m_frame3, m_frame4, m_picture1, m_listView1, m_listView1->viewport()});
     m_splash = std::make_unique<Splash>(services);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this), &QShortcut::activated, this,
+            &Form1::mnuUndo_Click);
+    for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, &Form1::mnuRedo_Click);
 }
 
 Form1::~Form1() = default;
@@ -377,7 +383,10 @@ void Form1::PushButton2_Click()
     const qint64 id = m_employeeIds.value(position);
     // The employee and their shifts on every day go together: another window or
     // a script adding a shift meanwhile cannot leave one behind.
-    trap(100, [&] { store::deleteEmployee(m_dbConnection, id); });
+    trap(100, [&] {
+        if (auto record = store::takeEmployee(m_dbConnection, id))
+            m_undoHistory.push(store::employeeDeleted(std::move(*record)));
+    });
     trap(101, [&] { loadEmployees(); });
     trap(102, [&] { listSchedules(); });
 }
@@ -402,14 +411,48 @@ void Form1::PushButton3_Click()
         added = store::addScheduleIfFree(m_dbConnection, day, employee, timeIn, timeOut);
         if (added == store::AddScheduleResult::NoSuchEmployee)
             throw platform::Error(QStringLiteral("No employee has the id %1.").arg(employee));
+        if (added == store::AddScheduleResult::Added)
+            m_undoHistory.push(store::shiftsAdded(
+                QStringLiteral("Add Schedule"), {{day, m_dbConnection.lastInsertId(), employee, store::shiftTime(timeIn),
+                                                  store::shiftTime(timeOut)}}));
     });
-    if (added == store::AddScheduleResult::Overlaps) {
-        platform::MessageRequest refused{QStringLiteral("Schedule already exists. ")};
-        refused.title = QStringLiteral("Cannot add anymore");
-        refused.icon = platform::MessageIcon::Warning;
-        m_services.messages.show(refused);
-    }
+    if (added == store::AddScheduleResult::Overlaps)
+        showOverlapRefusal();
     trap(101, [&] { listSchedules(); });
+}
+
+void Form1::showOverlapRefusal()
+{
+    platform::MessageRequest refused{QStringLiteral("Schedule already exists. ")};
+    refused.title = QStringLiteral("Cannot add anymore");
+    refused.icon = platform::MessageIcon::Warning;
+    m_services.messages.show(refused);
+}
+
+void Form1::mnuUndo_Click() { runStep(true); }
+void Form1::mnuRedo_Click() { runStep(false); }
+
+void Form1::runStep(bool undo)
+{
+    const QString action = undo ? m_undoHistory.undoAction() : m_undoHistory.redoAction();
+    if (action.isEmpty())
+        return;
+    ErrorTrap trap(m_services.messages, undo ? QStringLiteral("Form1.mnuUndo_Click") : QStringLiteral("Form1.mnuRedo_Click"));
+    trap(100, [&] {
+        try {
+            undo ? m_undoHistory.undo(m_dbConnection) : m_undoHistory.redo(m_dbConnection);
+        } catch (const store::StepRefused &refused) {
+            platform::MessageRequest told{
+                QStringLiteral("Cannot %1 %2: %3").arg(undo ? "undo" : "redo", action, refused.description())};
+            told.icon = platform::MessageIcon::Warning;
+            m_services.messages.show(told);
+        }
+    });
+    // The roster may have changed: keep the selected employee where they still are.
+    const qint64 selected = m_employeeIds.value(m_cboName->currentIndex(), -1);
+    trap(101, [&] { loadEmployees(); });
+    trap(102, [&] { m_cboName->setCurrentIndex(int(m_employeeIds.indexOf(selected))); });
+    trap(103, [&] { listSchedules(); });
 }
 
 void Form1::PushButton4_Click()
@@ -425,7 +468,8 @@ void Form1::PushButton4_Click()
         const qint64 shiftId = selected.first()->text(0).toLongLong(&isNumber);
         if (!isNumber)
             throw platform::Error(QStringLiteral("Type mismatch"));
-        store::deleteSchedule(m_dbConnection, selectedDay(), shiftId);
+        if (auto shift = store::takeSchedule(m_dbConnection, selectedDay(), shiftId))
+            m_undoHistory.push(store::shiftsRemoved(QStringLiteral("Delete Schedule"), {*shift}));
     });
     trap(101, [&] { listSchedules(); });
 }

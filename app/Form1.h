@@ -9,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "preview/TemplateRun.h"
 #include "report/ReportInputs.h"
+#include "store/UndoHistory.h"
 
 #include <QList>
 #include <QWidget>
@@ -63,6 +64,15 @@ public:
     void SSTab1_Click();
     void cboName_Click();
     void cboTimeIn_Click();
+    // Ctrl+Z, Ctrl+Shift+Z or Ctrl+Y, and the day list's menu: one step back or
+    // forward; a refused step says why and changes nothing.
+    void mnuUndo_Click();
+    void mnuRedo_Click();
+
+    // "Schedule already exists. ", titled "Cannot add anymore".
+    void showOverlapRefusal();
+    // The steps of the window's actions.
+    store::UndoHistory &undoHistory() { return m_undoHistory; }
 
     // Procedures without a trap of their own (failures go to the caller's report),
     // except listSchedules, which reports under "Form1.listSchedules".
@@ -124,6 +134,7 @@ private:
     // The id of the employee selected in cboName; raises when there is none.
     qint64 selectedEmployeeId() const;
     int selectedDay() const;
+    void runStep(bool undo);
 
     platform::Services &m_services;
     platform::db::Connection m_dbConnection;
@@ -144,6 +155,7 @@ private:
     QTreeWidget *m_listView1;
     DayListMenu *m_dayListMenu;
 
+    store::UndoHistory m_undoHistory;
     preview::TemplateRun m_templateRun;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/ErrorTrap.h"
 #include "platform/WindowUtilities.h"
 #include "store/Roster.h"
+#include "store/ShiftSteps.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -81,7 +82,10 @@ void Form2::PushButton4_Click()
         return;
     }
     platform::ErrorTrap trap(m_form1.services().messages, QStringLiteral("Form2.PushButton4_Click"));
-    trap(100, [&] { store::addEmployee(m_form1.dbConnection(), name, position); });
+    trap(100, [&] {
+        store::addEmployee(m_form1.dbConnection(), name, position);
+        m_form1.undoHistory().push(store::employeeAdded({m_form1.dbConnection().lastInsertId(), name, position}));
+    });
     trap(101, [&] { m_form1.loadEmployees(); });
     trap(102, [&] {
         QComboBox *names = m_form1.cboName();

@@ -115,6 +115,12 @@ std::vector<Value> firstRow(platform::ErrorTrap &trap, int line, Recordset &reco
 // sheet of its own day it runs to the end of the day. Equal times are one step.
 int shiftEnd(int timeIn, int timeOut) { return timeOut < timeIn ? kSecondsPerDay : timeOut; }
 
+// The latest time of the axis (earliest plus whole steps) not after timeIn.
+int gridStart(int timeIn, int earliest, int step)
+{
+    return timeIn < earliest ? timeIn : timeIn - (timeIn - earliest) % step;
+}
+
 // Positions on the palette's dark fills are written in white: black text
 // contrasts less than 4.5:1 with them.
 bool isDarkFill(int colorIndex) { return colorIndex == 47 || colorIndex == 49 || (colorIndex >= 51 && colorIndex <= 56); }
@@ -314,9 +320,11 @@ void EmployeeShiftSchedule::GenerateReport(int /*unused*/)
                     timeOut = secondsOf(dayRecordset.Fields(QStringLiteral("fldtimeout")).toTime());
                 });
                 // A shift is drawn on every axis column from its start to its end,
-                // both included; times off the axis grid mark nothing.
+                // both included; a start off the axis grid (9:15 on an hourly axis)
+                // starts at the latest axis time before it, so every shift shows.
                 const int end = timeIn && timeOut ? shiftEnd(*timeIn, *timeOut) : 0;
-                for (int shiftSlot = timeIn.value_or(0); timeIn && timeOut && timeWalkGoesOn(shiftSlot, end);
+                const int first = timeIn ? gridStart(*timeIn, earliest, intervalSeconds()) : 0;
+                for (int shiftSlot = first; timeIn && timeOut && timeWalkGoesOn(shiftSlot, end);
                      shiftSlot += intervalSeconds()) {
                     const int k = axisColumn(shiftSlot);
                     if (k == 0)

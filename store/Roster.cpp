@@ -1,6 +1,7 @@
 #include "store/Roster.h"
 
 #include "platform/db/Transaction.h"
+#include "store/OverlapRule.h"
 #include "platform/xls/Biff.h"
 #include "store/PlanningTables.h"
 
@@ -46,24 +47,49 @@ void addEmployee(Connection &db, const QString &name, const QString &position)
     db.Execute(sql::S2(name, position));
 }
 
-bool deleteEmployee(Connection &db, qint64 employeeId)
+bool removeEmployee(Connection &db, qint64 employeeId)
 {
-    return platform::db::inTransaction(db, [&] {
-        db.Execute(sql::S3(employeeId));
-        const bool found = db.rowsAffected() > 0;
-        for (int day = 0; day < kDays; ++day)
-            db.Execute(sql::S4(day, employeeId));
-        deleteEmployeePlanning(db, employeeId);
-        return found;
-    });
+    db.Execute(sql::S3(employeeId));
+    const bool found = db.rowsAffected() > 0;
+    for (int day = 0; day < kDays; ++day)
+        db.Execute(sql::S4(day, employeeId));
+    deleteEmployeePlanning(db, employeeId);
+    return found;
 }
 
-bool scheduleExists(Connection &db, int day, qint64 employeeId, const QString &timeIn, const QString &timeOut)
+bool deleteEmployee(Connection &db, qint64 employeeId)
+{
+    return platform::db::inTransaction(db, [&] { return removeEmployee(db, employeeId); });
+}
+
+std::optional<Employee> employeeRecord(Connection &db, qint64 employeeId)
 {
     Recordset rs;
-    rs.Open(sql::S5(day, timeIn, timeOut, employeeId), db, platform::db::adOpenStatic,
-            platform::db::adLockReadOnly);
-    const bool found = !rs.EOF_();
+    rs.Open(sql::employee(employeeId), db, platform::db::adOpenStatic, platform::db::adLockReadOnly);
+    std::optional<Employee> found;
+    if (!rs.EOF_())
+        found = Employee{rs.Fields(0).toInt(), rs.Fields(1).toString(), rs.Fields(2).toString()};
+    rs.Close();
+    return found;
+}
+
+bool employeeExists(Connection &db, qint64 employeeId) { return employeeRecord(db, employeeId).has_value(); }
+
+bool scheduleExists(Connection &db, int day, qint64 employeeId, const QString &timeIn, const QString &timeOut,
+                    qint64 exceptShiftId)
+{
+    const WeekShift wanted{day, shiftTime(timeIn), shiftTime(timeOut)};
+    Recordset rs;
+    rs.Open(sql::S5(day, employeeId), db, platform::db::adOpenStatic, platform::db::adLockReadOnly);
+    bool found = false;
+    for (; !found && !rs.EOF_(); rs.MoveNext()) {
+        const int near = int(rs.Fields(0).toInt());
+        if (near == day && rs.Fields(1).toInt() == exceptShiftId)
+            continue;
+        const platform::db::Value in = rs.Fields(2), out = rs.Fields(3);
+        // A shift without both times (a hand-made row) blocks nothing.
+        found = !in.isNull() && !out.isNull() && shiftsCollide(wanted, {near, in.toTime(), out.toTime()});
+    }
     rs.Close();
     return found;
 }
@@ -72,16 +98,44 @@ AddScheduleResult addScheduleIfFree(Connection &db, int day, qint64 employeeId, 
                                     const QString &timeOut)
 {
     return platform::db::inTransaction(db, [&] {
-        Recordset rs;
-        rs.Open(sql::employee(employeeId), db, platform::db::adOpenStatic, platform::db::adLockReadOnly);
-        const bool known = !rs.EOF_();
-        rs.Close();
-        if (!known)
+        if (!employeeExists(db, employeeId))
             return AddScheduleResult::NoSuchEmployee;
         if (scheduleExists(db, day, employeeId, timeIn, timeOut))
             return AddScheduleResult::Overlaps;
         addSchedule(db, day, employeeId, timeIn, timeOut);
         return AddScheduleResult::Added;
+    });
+}
+
+std::optional<ShiftRecord> shiftRecord(Connection &db, int day, qint64 shiftId)
+{
+    Recordset rs;
+    rs.Open(sql::shift(day, shiftId), db, platform::db::adOpenStatic, platform::db::adLockReadOnly);
+    std::optional<ShiftRecord> found;
+    if (!rs.EOF_()) {
+        const auto time = [&](int field) { return rs.Fields(field).isNull() ? QTime() : rs.Fields(field).toTime(); };
+        found = ShiftRecord{day, shiftId, rs.Fields(1).toInt(), time(2), time(3)};
+    }
+    rs.Close();
+    return found;
+}
+
+EditShiftResult editShift(Connection &db, int day, qint64 shiftId, std::optional<qint64> employeeId,
+                          const QString &timeIn, const QString &timeOut, ShiftRecord *before)
+{
+    return platform::db::inTransaction(db, [&] {
+        const std::optional<ShiftRecord> current = shiftRecord(db, day, shiftId);
+        if (!current)
+            return EditShiftResult::NoSuchShift;
+        const qint64 employee = employeeId.value_or(current->employeeId);
+        if (!employeeExists(db, employee))
+            return EditShiftResult::NoSuchEmployee;
+        if (scheduleExists(db, day, employee, timeIn, timeOut, shiftId))
+            return EditShiftResult::Overlaps;
+        db.Execute(sql::editShift(day, shiftId, employee, timeIn, timeOut));
+        if (before)
+            *before = *current;
+        return EditShiftResult::Saved;
     });
 }
 

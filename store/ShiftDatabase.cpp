@@ -28,14 +28,7 @@ const QString &checkedDayName(int day)
 }
 
 // The stored form of a time given as the lists show it or as 24-hour text.
-QString storedTime(const QString &text)
-{
-    const auto time = platform::parseTimeText(text);
-    if (!time)
-        throw DatabaseError(QStringLiteral("\"%1\" is not a time of day (expected e.g. %2 or 07:00).")
-                                .arg(text, platform::timeListText(QTime(7, 0))));
-    return platform::storageTimeText(*time);
-}
+QString storedTime(const QString &text) { return platform::storageTimeText(shiftTime(text)); }
 
 // Times are "HH:MM:SS" text, so text order is time order and min/max are the
 // earliest and latest times; the check keeps any other form out of the tables.
@@ -128,6 +121,15 @@ QString databaseFolder(const platform::Environment &environment)
     return environment.userDataFolder();
 }
 
+QTime shiftTime(const QString &text)
+{
+    const auto time = platform::parseTimeText(text);
+    if (!time)
+        throw DatabaseError(QStringLiteral("\"%1\" is not a time of day (expected e.g. %2 or 07:00).")
+                                .arg(text, platform::timeListText(QTime(7, 0))));
+    return *time;
+}
+
 QString databasePath(const QString &programFolder) { return programFolder + QLatin1Char('/') + kDatabaseFileName; }
 
 QString connectionString(const QString &programFolder)
@@ -190,14 +192,21 @@ Statement S4(int day, qint64 employeeId)
     return {QStringLiteral("delete from %1 where fldEmpID=?").arg(dayTableName(day)), {employeeId}};
 }
 
-Statement S5(int day, const QString &timeIn, const QString &timeOut, qint64 employeeId)
+// The employee's shifts of the day before, the day itself and the day after
+// (the week repeats), each with its day: what the overlap rule weighs.
+Statement S5(int day, qint64 employeeId)
 {
-    const QString in = storedTime(timeIn), out = storedTime(timeOut);
-    return {QStringLiteral("select * from %1 where ((fldtimein<=? collate timeofday and fldtimeout>=? collate "
-                           "timeofday) or (fldtimein<=? collate timeofday and fldtimeout>=? collate timeofday)) "
-                           "and fldempid=?")
-                .arg(dayTableName(day)),
-            {in, in, out, in, employeeId}};
+    dayName(day); // an unknown day is refused, not wrapped
+    QStringList parts;
+    QVariantList parameters;
+    for (const int offset : {-1, 0, 1}) {
+        const int near = (day + offset + kDays) % kDays;
+        parts << QStringLiteral("select %1,fldid,fldtimein,fldtimeout from %2 where fldempid=?")
+                     .arg(near)
+                     .arg(dayTableName(near));
+        parameters << employeeId;
+    }
+    return {parts.join(QStringLiteral(" union all ")), parameters};
 }
 
 Statement S6(int day, qint64 employeeId, const QString &timeIn, const QString &timeOut)
@@ -240,7 +249,32 @@ Statement S11()
 
 Statement employee(qint64 employeeId)
 {
-    return {QStringLiteral("select fldid from tblemployee where fldid=?"), {employeeId}};
+    return {QStringLiteral("select fldid,fldname,fldposition from tblemployee where fldid=?"), {employeeId}};
+}
+
+Statement shift(int day, qint64 shiftId)
+{
+    return {QStringLiteral("select fldid,fldempid,fldtimein,fldtimeout from %1 where fldid=?").arg(dayTableName(day)),
+            {shiftId}};
+}
+
+Statement restoreEmployee(qint64 employeeId, const QString &name, const QString &position)
+{
+    return {QStringLiteral("insert into tblemployee (fldid,fldname,fldposition) values (?,?,?)"),
+            {employeeId, name, position}};
+}
+
+Statement restoreShift(int day, qint64 shiftId, qint64 employeeId, const QString &timeIn, const QString &timeOut)
+{
+    return {QStringLiteral("insert into %1 (fldid,fldempid,fldtimein,fldtimeout) values (?,?,?,?)")
+                .arg(dayTableName(day)),
+            {shiftId, employeeId, storedTime(timeIn), storedTime(timeOut)}};
+}
+
+Statement editShift(int day, qint64 shiftId, qint64 employeeId, const QString &timeIn, const QString &timeOut)
+{
+    return {QStringLiteral("update %1 set fldempid=?,fldtimein=?,fldtimeout=? where fldid=?").arg(dayTableName(day)),
+            {employeeId, storedTime(timeIn), storedTime(timeOut), shiftId}};
 }
 
 Statement S12(int day, qint64 employeeId)

@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 
 #include <QString>
+#include <QTime>
 
 namespace store {
 
@@ -39,6 +40,9 @@ int dayFromName(const QString &name);
 // roster of about ten employees and a week of shifts.
 void createDatabase(const QString &path, bool demo);
 
+// A time as the lists show it or as 24-hour text; DatabaseError when it is no time of day.
+QTime shiftTime(const QString &text);
+
 // The statement catalogue. Times are taken as the time lists show them
 // ("07:00:00 AM") or as 24-hour text, and stored as "HH:MM:SS"; a text that is
 // no time of day raises DatabaseError.
@@ -47,7 +51,8 @@ Statement S1();                                     // roster: fldid, fldname, f
 Statement S2(const QString &name, const QString &position);
 Statement S3(qint64 employeeId);
 Statement S4(int day, qint64 employeeId);
-Statement S5(int day, const QString &timeIn, const QString &timeOut, qint64 employeeId);
+Statement S5(int day, qint64 employeeId);           // day, fldid, fldtimein, fldtimeout of days around
+
 Statement S6(int day, qint64 employeeId, const QString &timeIn, const QString &timeOut);
 Statement S7(int day);                              // a.fldid, fldname, fldtimein, fldtimeout
 Statement S8(int day, qint64 shiftId);
@@ -55,7 +60,12 @@ Statement S9(int day);                              // min(fldTimeIn)
 Statement S10(int day);                             // max(fldTimeOut), 1 when a shift runs past midnight
 Statement S11();                                    // fldid, fldName by name
 Statement S12(int day, qint64 employeeId);
-Statement employee(qint64 employeeId);              // fldid of that employee, if any
+Statement employee(qint64 employeeId);              // fldid, fldname, fldposition of that employee, if any
+Statement shift(int day, qint64 shiftId);           // fldid, fldempid, fldtimein, fldtimeout of that shift
+// S2 and S6 under a given id: an undone deletion comes back as it was.
+Statement restoreEmployee(qint64 employeeId, const QString &name, const QString &position);
+Statement restoreShift(int day, qint64 shiftId, qint64 employeeId, const QString &timeIn, const QString &timeOut);
+Statement editShift(int day, qint64 shiftId, qint64 employeeId, const QString &timeIn, const QString &timeOut);
 } // namespace sql
 
 } // namespace store

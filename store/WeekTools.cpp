@@ -48,10 +48,13 @@ CopyResult copyDay(Connection &db, int fromDay, int toDay)
     CopyResult result;
     platform::db::Transaction transaction(db);
     for (const DayShift &shift : dayShifts(db, fromDay)) {
-        if (addScheduleUnlessOverlapping(db, toDay, shift.employeeId, shift.timeIn, shift.timeOut))
+        if (addScheduleUnlessOverlapping(db, toDay, shift.employeeId, shift.timeIn, shift.timeOut)) {
             ++result.copied;
-        else
+            result.added.push_back({toDay, db.lastInsertId(), shift.employeeId, shift.timeIn, shift.timeOut});
+        } else {
             ++result.skipped;
+            result.skippedShifts.push_back(shift);
+        }
     }
     transaction.commit();
     return result;
@@ -64,9 +67,16 @@ QString counted(int count, const char *noun)
 
 QString copySummary(const CopyResult &result, int fromDay, int toDay)
 {
-    return QStringLiteral("%1 copied from %2 to %3, %4 skipped as overlapping.")
-        .arg(counted(result.copied, "shift"), dayName(fromDay), dayName(toDay))
-        .arg(result.skipped);
+    QString summary = QStringLiteral("%1 copied from %2 to %3, %4 skipped as overlapping.")
+                          .arg(counted(result.copied, "shift"), dayName(fromDay), dayName(toDay))
+                          .arg(result.skipped);
+    QStringList skipped;
+    for (const DayShift &shift : result.skippedShifts)
+        skipped << QStringLiteral("%1 %2 to %3")
+                       .arg(shift.name, platform::timeListText(shift.timeIn), platform::timeListText(shift.timeOut));
+    if (!skipped.isEmpty())
+        summary += QStringLiteral(" Skipped: %1.").arg(skipped.join(QStringLiteral("; ")));
+    return summary;
 }
 
 int clearDay(Connection &db, int day)

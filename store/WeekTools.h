@@ -3,7 +3,7 @@
 // another day, clear a day, and add up each employee's hours. The main window's
 // day-list menu and the command line share these.
 
-#include "store/ShiftDatabase.h"
+#include "store/Roster.h"
 
 #include <QString>
 #include <QTime>
@@ -34,6 +34,8 @@ bool addScheduleUnlessOverlapping(platform::db::Connection &db, int day, qint64 
 struct CopyResult {
     int copied = 0;
     int skipped = 0; // refused as overlapping
+    std::vector<ShiftRecord> added;   // the copies, for undo
+    std::vector<DayShift> skippedShifts;
 };
 
 // Copies every shift of fromDay to toDay through Add Schedule's rule, in one
@@ -41,7 +43,8 @@ struct CopyResult {
 CopyResult copyDay(platform::db::Connection &db, int fromDay, int toDay);
 // "1 shift", "3 shifts" for noun "shift"
 QString counted(int count, const char *noun);
-// "3 shifts copied from Monday to Tuesday, 1 skipped as overlapping."
+// "3 shifts copied from Monday to Tuesday, 1 skipped as overlapping." and, when
+// some were skipped, who and when: " Skipped: Ann 09:00:00 AM to 05:00:00 PM."
 QString copySummary(const CopyResult &result, int fromDay, int toDay);
 
 // Deletes every shift of the day; returns how many there were.

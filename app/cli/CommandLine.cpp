@@ -17,6 +17,10 @@ constexpr OptionEntry kInitOptions[] = {
     {"demo", nullptr, "Fill the new database with a sample roster and a week of shifts."},
 };
 
+constexpr OptionEntry kShiftOptions[] = {
+    {"employee", "ID", "shift edit: the employee who works the shift (default: the same)."},
+};
+
 constexpr OptionEntry kSheetOptions[] = {
     {"out", "FILE", "The workbook to write (.xls)."},
     {"pdf", "FILE", "Also (or only) write the printed page of the sheet (.pdf)."},
@@ -71,9 +75,10 @@ constexpr CommandEntry kCommands[] = {
      "shiftsched shift add DAY EMPLOYEE-ID TIME-IN TIME-OUT\n"
      "shiftsched shift list DAY\n"
      "shiftsched shift delete DAY SHIFT-ID\n"
+     "shiftsched shift edit DAY SHIFT-ID TIME-IN TIME-OUT [--employee ID]\n"
      "shiftsched shift copy FROM-DAY TO-DAY\n"
      "shiftsched shift clear DAY",
-     {}, shiftCommand, Application::Core, DatabaseFailure},
+     kShiftOptions, shiftCommand, Application::Core, DatabaseFailure},
     {"sheet",
      "shiftsched sheet --out FILE.xls|--pdf FILE.pdf [--out FILE.xls] [--pdf FILE.pdf] [--picture FILE.png|FILE.bmp] "
      "[--week TEXT] [--department TEXT] [--interval hourly|half-hour|15-minutes]",

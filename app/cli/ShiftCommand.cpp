@@ -28,6 +28,25 @@ int addShift(Connection &db, int day, qint64 employeeId, const QString &timeIn, 
     return Done;
 }
 
+int editShift(Connection &db, int day, qint64 shiftId, std::optional<qint64> employeeId, const QString &timeIn,
+              const QString &timeOut)
+{
+    switch (store::editShift(db, day, shiftId, employeeId, timeIn, timeOut)) {
+    case store::EditShiftResult::NoSuchShift:
+        printError(QStringLiteral("No shift has the id %1 on %2.").arg(shiftId).arg(store::dayName(day)));
+        return Refused;
+    case store::EditShiftResult::NoSuchEmployee:
+        printError(QStringLiteral("No employee has the id %1.").arg(employeeId.value_or(0)));
+        return Refused;
+    case store::EditShiftResult::Overlaps:
+        printError(QStringLiteral("Schedule already exists. "));
+        return Refused;
+    case store::EditShiftResult::Saved:
+        break;
+    }
+    return Done;
+}
+
 int listShifts(Connection &db, int day)
 {
     for (const store::ShiftRow &row : store::listDay(db, day))
@@ -62,12 +81,13 @@ int clearShifts(Connection &db, int day)
 } // namespace
 
 // shiftsched shift add DAY EMPLOYEE-ID TIME-IN TIME-OUT | list DAY | delete DAY SHIFT-ID
-//                  | copy FROM-DAY TO-DAY | clear DAY
+//                  | edit DAY SHIFT-ID TIME-IN TIME-OUT [--employee ID] | copy FROM-DAY TO-DAY | clear DAY
 int shiftCommand(const CommandArguments &arguments)
 {
     const QStringList words = arguments.positional();
     const QString action = words.value(0);
-    const int expected = action == QLatin1String("add")                                        ? 5
+    const bool edit = action == QLatin1String("edit");
+    const int expected = action == QLatin1String("add") || edit                                ? 5
                          : action == QLatin1String("list") || action == QLatin1String("clear")  ? 2
                          : action == QLatin1String("delete") || action == QLatin1String("copy") ? 3
                                                                                                 : 0;
@@ -75,6 +95,14 @@ int shiftCommand(const CommandArguments &arguments)
         return arguments.unknownAction(action);
     if (words.size() != expected)
         return arguments.badArguments(QStringLiteral("Wrong number of arguments for shift %1.").arg(action));
+    std::optional<qint64> employee;
+    if (arguments.isSet(QStringLiteral("employee"))) {
+        employee = parseId(arguments.value(QStringLiteral("employee")));
+        if (!edit || !employee)
+            return arguments.badArguments(edit ? QStringLiteral("\"%1\" is no id: use a whole number.")
+                                                     .arg(arguments.value(QStringLiteral("employee")))
+                                               : QStringLiteral("--employee belongs to shift edit."));
+    }
     const int day = store::dayFromName(words[1]);
     if (day < 0)
         return arguments.badArguments(QStringLiteral("\"%1\" is no day: use monday to sunday.").arg(words[1]));
@@ -103,6 +131,9 @@ int shiftCommand(const CommandArguments &arguments)
                 QStringLiteral("\"%1\" is no time of day: write it as %2 or 09:15.")
                     .arg(time, platform::timeListText(QTime(9, 15))));
     }
+    if (edit)
+        return withDatabase(arguments.folder(),
+                            [&](Connection &db) { return editShift(db, day, *id, employee, words[3], words[4]); });
     return withDatabase(arguments.folder(),
                         [&](Connection &db) { return addShift(db, day, *id, words[3], words[4]); });
 }

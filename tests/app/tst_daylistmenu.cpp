@@ -1,14 +1,19 @@
 // The day list's context menu, driven headless with scripted message boxes:
-// "Copy Day To" the other six days, "Clear Day..." after asking, and the
-// read-only "Weekly Hours" window.
+// "Copy Day To" the other six days, "Clear Day..." after asking, the
+// read-only "Weekly Hours" window, "Edit Shift..." and the window's undo and redo.
 #include "AppFixture.h"
 
 #include "app/DayListMenu.h"
+#include "app/EditShiftDialog.h"
+#include "store/Roster.h"
+#include "store/ShiftSteps.h"
 #include "app/WeeklyHoursDialog.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
@@ -20,7 +25,49 @@ using platform::MessageAnswer;
 
 namespace {
 
-enum Day { Monday, Tuesday, Wednesday };
+enum Day { Monday, Tuesday, Wednesday, Sunday = 6 };
+
+// The roster and the week with every id: what undo must give back exactly.
+QStringList everything(platform::db::Connection &db)
+{
+    QStringList rows;
+    for (const store::Employee &employee : store::loadRoster(db))
+        rows << QStringLiteral("%1 %2 %3").arg(employee.id).arg(employee.name, employee.position);
+    for (int day = 0; day < store::kDays; ++day) {
+        for (const store::ShiftRow &shift : store::listDay(db, day))
+            rows << QStringLiteral("%1/%2 %3 %4-%5")
+                        .arg(day)
+                        .arg(shift.id)
+                        .arg(shift.employee, shift.timeIn.toString(), shift.timeOut.toString());
+    }
+    return rows;
+}
+
+// Presses a key of the main window as its shortcut receives it.
+void press(app::Form1 &form, const QKeySequence &keys)
+{
+    for (QShortcut *shortcut : form.findChildren<QShortcut *>()) {
+        if (shortcut->key() == keys) {
+            emit shortcut->activated();
+            return;
+        }
+    }
+    QFAIL(qPrintable(QStringLiteral("no shortcut %1").arg(keys.toString())));
+}
+
+// Runs inDialog on the Edit Shift dialog while it is shown.
+void withEditDialog(app::Form1 &form, const std::function<void(app::EditShiftDialog &)> &inDialog)
+{
+    QTimer::singleShot(0, &form, [&] {
+        auto *dialog = form.findChild<app::EditShiftDialog *>();
+        QVERIFY(dialog && dialog->isVisible());
+        inDialog(*dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    form.dayListMenu()->prepare();
+    form.dayListMenu()->editAction()->trigger();
+}
 
 QStringList captions(const QMenu *menu)
 {
@@ -58,7 +105,8 @@ private slots:
         QVERIFY(form);
         app::DayListMenu &menu = *form->dayListMenu();
         QCOMPARE(form->listView1()->contextMenuPolicy(), Qt::CustomContextMenu);
-        QCOMPARE(captions(menu.menu()), QStringList({"Copy Day To", "Clear Day...", "", "Weekly Hours...", "Staffing Needs..."}));
+        QCOMPARE(captions(menu.menu()), QStringList({"Copy Day To", "Clear Day...", "", "Weekly Hours...",
+                                                     "Staffing Needs...", "", "Edit Shift...", "", "Undo", "Redo"}));
 
         // Monday selected: its list holds shifts and the six other days are offered.
         menu.prepare();
@@ -69,7 +117,7 @@ private slots:
         action(menu.copyMenu(), "Tuesday")->trigger();
         QCOMPARE(data.fakes.messages.shown.size(), 1);
         const platform::MessageRequest told = data.fakes.messages.shown.front();
-        QCOMPARE(told.text, QStringLiteral("1 shift copied from Monday to Tuesday, 1 skipped as overlapping."));
+        QCOMPARE(told.text, QStringLiteral("1 shift copied from Monday to Tuesday, 1 skipped as overlapping. Skipped: Ann 09:00:00 AM to 05:00:00 PM."));
         QCOMPARE(told.icon, platform::MessageIcon::Information);
         QCOMPARE(told.title, platform::kAppTitle);
         QCOMPARE(data.day(Tuesday), QStringList({"Bob 06:00-10:00", "Ann 17:00-20:00"}));
@@ -126,6 +174,120 @@ private slots:
         QCOMPARE(data.day(Tuesday).size(), left);
         QCOMPARE(form->listView1()->topLevelItemCount(), left);
         QCOMPARE(data.day(Wednesday).size(), 1);
+    }
+
+    // Each action of the window is one step: undone and redone by the keys and the
+    // menu, and refused (database unchanged) once a change behind its back would
+    // break the overlap rule or finds its rows gone.
+    void undoRedo_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("refusal");
+        for (const char *action : {"Add Employee", "Delete Employee", "Add Schedule", "Delete Schedule", "Edit Shift",
+                                   "Copy Day To", "Clear Day"})
+            QTest::newRow(action) << action << QString();
+        QTest::newRow("Add Employee, who has a shift now") << "Add Employee" << "Cy has shifts now.";
+        QTest::newRow("Delete Employee, id taken") << "Delete Employee" << "Another employee has the id";
+        QTest::newRow("Add Schedule, edited meanwhile") << "Add Schedule" << "was changed or deleted meanwhile.";
+        QTest::newRow("Delete Schedule, place taken") << "Delete Schedule" << "Schedule already exists.";
+        QTest::newRow("Edit Shift, deleted meanwhile") << "Edit Shift" << "was changed or deleted meanwhile.";
+        QTest::newRow("Copy Day To, a copy deleted") << "Copy Day To" << "was changed or deleted meanwhile.";
+        QTest::newRow("Clear Day, night shift before") << "Clear Day" << "Schedule already exists.";
+    }
+
+    void undoRedo()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, refusal);
+        AppFixture data;
+        const qint64 ann = data.addEmployee("Ann"), bob = data.addEmployee("Bob");
+        data.addShift(Monday, ann, "09:00", "17:00");
+        data.addShift(Tuesday, bob, "22:00", "06:00");
+        const auto form = data.load();
+        QVERIFY(form);
+        platform::db::Connection &db = *data.db;
+        const auto selectRow = [&] { form->listView1()->topLevelItem(0)->setSelected(true); };
+        const auto menuText = [&](QAction *item) {
+            form->dayListMenu()->prepare();
+            return item->isEnabled() ? item->text() : QString();
+        };
+        QCOMPARE(menuText(form->dayListMenu()->undoAction()), QString());
+
+        const QStringList before = everything(db);
+        if (action == "Add Employee") {
+            apptest::withEmployeeDialog(*form, [](app::Form2 &dialog) {
+                dialog.txtName()->setText("Cy");
+                dialog.txtPosition()->setText("Host");
+                dialog.pushButton(4)->click();
+            });
+        } else if (action == "Delete Employee") {
+            form->cboName()->setCurrentIndex(form->cboName()->findText("Ann"));
+            data.fakes.messages.setNextAnswer(MessageAnswer::Yes);
+            form->pushButton(2)->click();
+        } else if (action == "Add Schedule") {
+            form->ssTab1()->setCurrentIndex(Wednesday);
+            apptest::pick(*form, "Ann", QTime(9, 0), QTime(17, 0));
+            form->pushButton(3)->click();
+        } else if (action == "Delete Schedule") {
+            selectRow();
+            form->pushButton(4)->click();
+        } else if (action == "Edit Shift") {
+            selectRow();
+            withEditDialog(*form, [](app::EditShiftDialog &dialog) {
+                dialog.timeOut()->setCurrentText("06:00:00 PM");
+                dialog.buttons()->button(QDialogButtonBox::Ok)->click();
+            });
+        } else if (action == "Copy Day To") {
+            form->dayListMenu()->mnuCopyDayTo_Click(Wednesday);
+        } else {
+            data.fakes.messages.setNextAnswer(MessageAnswer::Yes);
+            form->dayListMenu()->clearAction()->trigger();
+        }
+        const QStringList after = everything(db);
+        QVERIFY(after != before);
+        QCOMPARE(menuText(form->dayListMenu()->undoAction()), "Undo " + action);
+
+        press(*form, QKeySequence(Qt::CTRL | Qt::Key_Z));
+        QCOMPARE(everything(db), before);
+        QCOMPARE(menuText(form->dayListMenu()->redoAction()), "Redo " + action);
+        form->dayListMenu()->redoAction()->trigger();
+        QCOMPARE(everything(db), after);
+        QCOMPARE(menuText(form->dayListMenu()->undoAction()), "Undo " + action);
+        form->dayListMenu()->undoAction()->trigger();
+        QCOMPARE(everything(db), before);
+        press(*form, QKeySequence(Qt::CTRL | Qt::Key_Y));
+        QCOMPARE(everything(db), after);
+        press(*form, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)); // nothing left to redo
+        QCOMPARE(everything(db), after);
+        QCOMPARE(form->listView1()->topLevelItemCount(), int(store::listDay(db, form->ssTab1()->currentIndex()).size()));
+        if (refusal.isEmpty())
+            return;
+
+        // Another window changes the data; the undo is refused and changes nothing.
+        const auto shiftOf = [&](int day) { return store::listDay(db, day).front().id; };
+        if (action == "Add Employee")
+            data.addShift(Monday, store::loadRoster(db).back().id, "06:00", "07:00"); // Cy sorts last
+        else if (action == "Delete Employee")
+            db.Execute(store::sql::restoreEmployee(ann, "Zed", "Cook"));
+        else if (action == "Add Schedule")
+            store::editShift(db, Wednesday, shiftOf(Wednesday), std::nullopt, "10:00", "17:00");
+        else if (action == "Delete Schedule")
+            data.addShift(Monday, ann, "08:00", "10:00");
+        else if (action == "Edit Shift" || action == "Copy Day To")
+            store::deleteSchedule(db, action == "Edit Shift" ? Monday : Wednesday,
+                                  shiftOf(action == "Edit Shift" ? Monday : Wednesday));
+        else
+            data.addShift(Sunday, ann, "20:00", "10:00"); // runs into Monday's 09:00
+        const QStringList changed = everything(db);
+        data.fakes.messages.clear();
+        press(*form, QKeySequence(Qt::CTRL | Qt::Key_Z));
+        QCOMPARE(everything(db), changed);
+        QCOMPARE(data.fakes.messages.shown.size(), 1);
+        QVERIFY2(data.fakes.messages.shown.front().text.startsWith("Cannot undo " + action + ": "),
+                 qPrintable(data.fakes.messages.shown.front().text));
+        QVERIFY2(data.fakes.messages.shown.front().text.contains(refusal),
+                 qPrintable(data.fakes.messages.shown.front().text));
+        QCOMPARE(menuText(form->dayListMenu()->undoAction()), "Undo " + action); // the step stays
     }
 
     void weeklyHoursWindow()

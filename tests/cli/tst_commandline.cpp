@@ -367,7 +367,7 @@ private slots:
             QCOMPARE(run(QStringList{"shift", "add"} + shift).code, 0);
         const Run copied = run({"shift", "copy", "Monday", "tuesday"});
         QCOMPARE(copied.code, 0);
-        QCOMPARE(copied.out, QStringLiteral("1 shift copied from Monday to Tuesday, 1 skipped as overlapping.\n"));
+        QCOMPARE(copied.out, QStringLiteral("1 shift copied from Monday to Tuesday, 1 skipped as overlapping. Skipped: Ann 09:00:00 AM to 05:00:00 PM.\n"));
         QCOMPARE(shifts("tuesday").size(), 2);
         const Run cleared = run({"shift", "clear", "tuesday"});
         QCOMPARE(cleared.out, QStringLiteral("2 shifts of Tuesday deleted.\n"));

@@ -161,7 +161,10 @@ void tst_SheetBuilder::marksFollowTheAxisGrid_data()
     QTest::addColumn<QString>("count");
 
     QTest::newRow("equal times mark their column") << QStringList{"09:00:00 AM", "09:00:00 AM"} << "E" << "1";
-    QTest::newRow("off the grid marks nothing") << QStringList{"07:30:00 AM", "09:30:00 AM"} << "" << "1";
+    QTest::newRow("off the grid from the axis time before") << QStringList{"07:30:00 AM", "09:30:00 AM"} << "CDE" << "1";
+    QTest::newRow("9:15 to 10:45 marks 9 and 10") << QStringList{"09:15:00 AM", "10:45:00 AM"} << "EF" << "1";
+    QTest::newRow("within one step marks it") << QStringList{"09:15:00 AM", "09:45:00 AM"} << "E" << "1";
+    QTest::newRow("on-grid start, off-grid end") << QStringList{"08:00:00 AM", "09:30:00 AM"} << "DE" << "1";
     QTest::newRow("end time included") << QStringList{"08:00:00 AM", "10:00:00 AM"} << "DEF" << "1";
     QTest::newRow("overlapping shifts count twice")
         << QStringList{"08:00:00 AM", "10:00:00 AM", "09:00:00 AM", "11:00:00 AM"} << "DEFG" << "2";

@@ -16,7 +16,7 @@ using namespace platform::db;
 
 namespace {
 
-constexpr int Monday = 0, Tuesday = 1, Sunday = 6;
+constexpr int Monday = 0, Tuesday = 1, Wednesday = 2, Sunday = 6;
 
 constexpr auto failureOf = testsupport::failureOf<DatabaseError>;
 
@@ -181,6 +181,8 @@ private slots:
              {"create table tblEmployee (fldid integer primary key, fldname text, fldposition text)",
               "create table tblShiftMonday (fldid integer primary key, fldempid integer, fldtimein time, "
               "fldtimeout time)",
+              "create table tblShiftSunday (fldid integer primary key, fldempid integer, fldtimein, fldtimeout)",
+              "create table tblShiftTuesday (fldid integer primary key, fldempid integer, fldtimein, fldtimeout)",
               "create view qryMonday as select a.fldid, fldempid, fldtimein, fldtimeout, fldposition "
               "from tblShiftMonday a inner join tblEmployee b on a.fldempid = b.fldid",
               "insert into tblEmployee values (1, 'Ann', 'Cook')",
@@ -253,6 +255,95 @@ private slots:
         QCOMPARE(store::addScheduleIfFree(m_db, Tuesday, m_bob + 100, timeIn, timeOut),
                  AddScheduleResult::NoSuchEmployee);
         QCOMPARE(store::listDay(m_db, Tuesday).size(), std::size_t(1));
+    }
+
+    // Pairs of shifts of one employee across days: the second is refused when it
+    // touches the first on the week's circle, whichever of the two is added first.
+    void overlapAcrossMidnight_data()
+    {
+        QTest::addColumn<int>("firstDay");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<int>("secondDay");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("blocked");
+        QTest::newRow("second shift in the same night") << Monday << "22:00-06:00" << Monday << "23:00-02:00" << true;
+        QTest::newRow("two nights on one day") << Monday << "22:00-06:00" << Monday << "23:30-01:00" << true;
+        QTest::newRow("same day's morning is free") << Monday << "22:00-06:00" << Monday << "05:00-07:00" << false;
+        QTest::newRow("next morning before the end") << Monday << "22:00-06:00" << Tuesday << "05:00-13:00" << true;
+        QTest::newRow("next morning at the end") << Monday << "22:00-06:00" << Tuesday << "06:00-14:00" << true;
+        QTest::newRow("next morning after the end") << Monday << "22:00-06:00" << Tuesday << "06:15-14:00" << false;
+        QTest::newRow("until midnight, next day at 1") << Monday << "16:00-00:00" << Tuesday << "01:00-09:00" << false;
+        QTest::newRow("Sunday night into Monday") << Sunday << "21:00-07:00" << Monday << "06:00-10:00" << true;
+        QTest::newRow("Sunday night, Monday later") << Sunday << "21:00-07:00" << Monday << "07:01-10:00" << false;
+        QTest::newRow("Monday morning before Sunday") << Monday << "00:00-03:00" << Sunday << "23:00-01:00" << true;
+        QTest::newRow("day shifts, two days") << Monday << "09:00-17:00" << Tuesday << "08:00-18:00" << false;
+        QTest::newRow("day shifts touching") << Tuesday << "09:00-17:00" << Tuesday << "17:00-18:00" << true;
+    }
+
+    void overlapAcrossMidnight()
+    {
+        QFETCH(int, firstDay);
+        QFETCH(QString, first);
+        QFETCH(int, secondDay);
+        QFETCH(QString, second);
+        QFETCH(bool, blocked);
+        using store::AddScheduleResult;
+        const auto add = [&](int day, const QString &times, qint64 who) {
+            return store::addScheduleIfFree(m_db, day, who, times.section('-', 0, 0), times.section('-', 1, 1));
+        };
+        const auto expected = blocked ? AddScheduleResult::Overlaps : AddScheduleResult::Added;
+        QCOMPARE(add(firstDay, first, m_ann), AddScheduleResult::Added);
+        QCOMPARE(add(secondDay, second, m_ann), expected);
+        QCOMPARE(add(secondDay, second, m_bob), AddScheduleResult::Added); // another employee is free
+        QCOMPARE(add(firstDay, first, m_bob), expected); // the other order judges alike
+    }
+
+    // Ann works Monday 09:00-17:00 (the shift edited) and 20:00-22:00, Bob 09:00-17:00.
+    void editShift_data()
+    {
+        QTest::addColumn<QString>("who");
+        QTest::addColumn<QString>("times");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QStringList>("monday");
+        using R = store::EditShiftResult;
+        const QString untouched = "09:00 Ann";
+        QTest::newRow("own times widened") << "Ann" << "08:00-17:30" << int(R::Saved)
+                                           << QStringList{"08:00 Ann", "09:00 Bob", "20:00 Ann"};
+        QTest::newRow("onto her other shift") << "Ann" << "19:00-21:00" << int(R::Overlaps)
+                                              << QStringList{untouched, "09:00 Bob", "20:00 Ann"};
+        QTest::newRow("to Bob, touching his") << "Bob" << "17:00-18:00" << int(R::Overlaps)
+                                              << QStringList{untouched, "09:00 Bob", "20:00 Ann"};
+        QTest::newRow("to Bob, free") << "Bob" << "18:00-19:00" << int(R::Saved)
+                                      << QStringList{"09:00 Bob", "18:00 Bob", "20:00 Ann"};
+        QTest::newRow("into the night after hers") << "Ann" << "23:00-07:00" << int(R::Saved)
+                                                   << QStringList{"09:00 Bob", "20:00 Ann", "23:00 Ann"};
+        QTest::newRow("no such employee") << "nobody" << "10:00-11:00" << int(R::NoSuchEmployee)
+                                          << QStringList{untouched, "09:00 Bob", "20:00 Ann"};
+        QTest::newRow("shift gone") << "gone" << "10:00-11:00" << int(R::NoSuchShift)
+                                    << QStringList{"09:00 Bob", "20:00 Ann"};
+    }
+
+    void editShift()
+    {
+        QFETCH(QString, who);
+        QFETCH(QString, times);
+        QFETCH(int, result);
+        QFETCH(QStringList, monday);
+        store::addSchedule(m_db, Monday, m_ann, "09:00", "17:00");
+        const qint64 edited = m_db.lastInsertId();
+        store::addSchedule(m_db, Monday, m_ann, "20:00", "22:00");
+        store::addSchedule(m_db, Monday, m_bob, "09:00", "17:00");
+        if (who == "gone")
+            store::deleteSchedule(m_db, Monday, edited);
+        const qint64 employee = who == "Bob" ? m_bob : who == "nobody" ? m_bob + 100 : m_ann;
+        QCOMPARE(int(store::editShift(m_db, Monday, edited, employee, times.section('-', 0, 0),
+                                      times.section('-', 1, 1))),
+                 result);
+        QStringList rows;
+        for (const store::ShiftRow &row : store::listDay(m_db, Monday))
+            rows << row.timeIn.toTime().toString("HH:mm") + ' ' + row.employee;
+        rows.sort();
+        QCOMPARE(rows, monday);
     }
 
     void timesAreStoredExactly()

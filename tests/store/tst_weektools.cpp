@@ -111,17 +111,19 @@ private slots:
         QTest::addColumn<int>("copied");
         QTest::addColumn<int>("skipped");
         QTest::addColumn<QStringList>("tuesdayAfter");
+        QTest::addColumn<QString>("named"); // the skipped shifts, as the summary names them
         QTest::newRow("empty target") << QStringList{"Ann 09:00-17:00", "Bob 09:00-17:00"} << QStringList{} << 2 << 0
-                                      << QStringList{"Ann 09:00-17:00", "Bob 09:00-17:00"};
+                                      << QStringList{"Ann 09:00-17:00", "Bob 09:00-17:00"} << "";
         QTest::newRow("touching shift skipped")
             << QStringList{"Bob 06:00-10:00", "Ann 09:00-17:00"} << QStringList{"Ann 17:00-20:00"} << 1 << 1
-            << QStringList{"Bob 06:00-10:00", "Ann 17:00-20:00"};
+            << QStringList{"Bob 06:00-10:00", "Ann 17:00-20:00"} << " Skipped: Ann 09:00:00 AM to 05:00:00 PM.";
         QTest::newRow("overnight kept as stored") << QStringList{"Ann 22:00-06:00"} << QStringList{"Ann 05:00-07:00"}
-                                                  << 1 << 0 << QStringList{"Ann 05:00-07:00", "Ann 22:00-06:00"};
+                                                  << 1 << 0 << QStringList{"Ann 05:00-07:00", "Ann 22:00-06:00"} << "";
         QTest::newRow("same day twice") << QStringList{"Ann 08:00-12:00"} << QStringList{"Ann 08:00-12:00"} << 0 << 1
-                                        << QStringList{"Ann 08:00-12:00"};
+                                        << QStringList{"Ann 08:00-12:00"}
+                                        << " Skipped: Ann 08:00:00 AM to 12:00:00 PM.";
         QTest::newRow("empty source") << QStringList{} << QStringList{"Bob 08:00-09:00"} << 0 << 0
-                                      << QStringList{"Bob 08:00-09:00"};
+                                      << QStringList{"Bob 08:00-09:00"} << "";
     }
 
     void copyDay()
@@ -131,6 +133,7 @@ private slots:
         QFETCH(int, copied);
         QFETCH(int, skipped);
         QFETCH(QStringList, tuesdayAfter);
+        QFETCH(QString, named);
         addShifts(Monday, monday);
         addShifts(Tuesday, tuesday);
         const QStringList mondayBefore = m_data->day(Monday);
@@ -143,7 +146,8 @@ private slots:
                  QStringLiteral("%1 shift%2 copied from Monday to Tuesday, %3 skipped as overlapping.")
                      .arg(copied)
                      .arg(copied == 1 ? "" : "s")
-                     .arg(skipped));
+                     .arg(skipped)
+                     + named);
     }
 
     void copyIsAllOrNothingAndClearTakesOneDay()
