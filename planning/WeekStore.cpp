@@ -84,20 +84,25 @@ std::vector<Need> readNeeds(Connection &db)
     return needs;
 }
 
-// Every employee's stored availability, by employee id.
+// The statement with "%1" as a condition on one employee's rows, or on none.
+Statement ofEmployee(const QString &sql, std::optional<qint64> employeeId)
+{
+    if (!employeeId)
+        return {sql.arg(QString()), {}};
+    return {sql.arg(QStringLiteral(" where fldempid=?")), {*employeeId}};
+}
+
+// The stored availability of one employee or of all, by employee id.
 QHash<qint64, WeekAvailability> readAvailability(Connection &db, std::optional<qint64> employeeId)
 {
     QHash<qint64, WeekAvailability> byEmployee;
     if (!store::tableExists(db, kAvailabilityTable))
         return byEmployee;
-    Statement statement{QStringLiteral("select fldempid,fldday,fldfrom,fldto from tblAvailability%1 "
-                                       "order by fldempid,fldday,fldfrom")
-                            .arg(employeeId ? QStringLiteral(" where fldempid=?") : QString()),
-                        {}};
-    if (employeeId)
-        statement.params << *employeeId;
     Recordset rs;
-    rs.Open(statement, db);
+    rs.Open(ofEmployee(QStringLiteral("select fldempid,fldday,fldfrom,fldto from tblAvailability%1 "
+                                      "order by fldempid,fldday,fldfrom"),
+                       employeeId),
+            db);
     for (; !rs.EOF_(); rs.MoveNext()) {
         DayAvailability &day = byEmployee[rs.Fields(0).toInt()][std::size_t(rs.Fields(1).toInt())];
         if (rs.Fields(2).isNull()) {
@@ -116,14 +121,11 @@ QHash<qint64, Rules> readRules(Connection &db, std::optional<qint64> employeeId)
     QHash<qint64, Rules> byEmployee;
     if (!store::tableExists(db, kRulesTable))
         return byEmployee;
-    Statement statement{QStringLiteral("select fldempid,fldmaxhours,fldminhours,fldminshift,fldmaxshift,fldminrest,"
-                                       "fldmaxdays,fldwage from tblRules%1")
-                            .arg(employeeId ? QStringLiteral(" where fldempid=?") : QString()),
-                        {}};
-    if (employeeId)
-        statement.params << *employeeId;
     Recordset rs;
-    rs.Open(statement, db);
+    rs.Open(ofEmployee(QStringLiteral("select fldempid,fldmaxhours,fldminhours,fldminshift,fldmaxshift,fldminrest,"
+                                      "fldmaxdays,fldwage from tblRules%1"),
+                       employeeId),
+            db);
     const auto number = [&](int field) {
         const platform::db::Value value = rs.Fields(field);
         if (const double *real = std::get_if<double>(&value.data()))

@@ -204,6 +204,31 @@ private slots:
         });
         QCOMPARE(seen, QStringList({"9.00 This week: over 8 h|112.50", "4.50 This week: under 5 h|"}));
     }
+
+    // The picture of the README: the demo week with a few needs, drawn offscreen
+    // into the file SHIFTSCHED_COVERAGE_PICTURE names.
+    void coverageChartPicture()
+    {
+        const QString path = qEnvironmentVariable("SHIFTSCHED_COVERAGE_PICTURE");
+        if (path.isEmpty())
+            QSKIP("SHIFTSCHED_COVERAGE_PICTURE names no file to draw into");
+        testsupport::ProgramFolder demo(false);
+        store::createDatabase(store::databasePath(demo.folder()), true);
+        platform::db::Connection db;
+        db.Open(store::connectionString(demo.folder()));
+        const std::tuple<int, const char *, int, int, int> needs[] = {
+            {0, "Cook", 6, 14, 2}, {0, "Server", 11, 14, 2}, {0, "Server", 17, 22, 2}, {0, "Cashier", 9, 17, 1},
+            {1, "Cook", 6, 14, 1}, {1, "Server", 11, 15, 2}, {1, "Host", 17, 22, 1},   {2, "Cook", 15, 23, 1},
+            {2, "Server", 17, 22, 3}, {2, "Dishwasher", 17, 23, 1}};
+        for (const auto &[day, position, from, to, count] : needs)
+            planning::addNeed(db, {0, day, position, from * 60, to * 60, count});
+        planning::Week week = planning::loadWeek(db);
+        std::erase_if(week.shifts, [](const planning::WeekShift &shift) { return shift.day > 2; });
+        app::CoverageChart chart;
+        chart.setCoverage(planning::computeCoverage(week, planning::Interval::HalfHour));
+        chart.resize(chart.sizeHint());
+        QVERIFY(chart.grab().save(path, "PNG"));
+    }
 };
 
 QTEST_MAIN(TestPlanningWindows)
