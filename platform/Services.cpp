@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -148,6 +149,11 @@ void nameApplication()
     // The organisation of the settings store; the program's own name, whatever the file is called.
     QCoreApplication::setOrganizationName(QStringLiteral("Quillfen"));
     QCoreApplication::setApplicationName(QStringLiteral("shiftsched"));
+}
+
+bool installedProgramFolder(const QString &programFolder)
+{
+    return QFileInfo::exists(programFolder + QStringLiteral("/../share/applications/shiftsched.desktop"));
 }
 
 bool writableFolder(const QString &folder)

@@ -172,6 +172,10 @@ private:
 // folder is ~/.local/share/Quillfen/shiftsched); set once, before any folder is asked for.
 void nameApplication();
 
+// True when programFolder is the bin folder of an installation, whose share
+// folder holds the program's menu entry: root may write there, yet it is no place for data.
+bool installedProgramFolder(const QString &programFolder);
+
 // True when the user may create files in folder. The owner, group and other
 // write bits decide as well as access(): root may write everywhere, yet a
 // program folder that its mode keeps read-only is an installed one.

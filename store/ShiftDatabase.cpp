@@ -116,7 +116,8 @@ void fillDemo(Connection &db)
 QString databaseFolder(const platform::Environment &environment)
 {
     const QString program = environment.programFolder();
-    if (QFileInfo::exists(databasePath(program)) || platform::writableFolder(program))
+    if (QFileInfo::exists(databasePath(program))
+        || (platform::writableFolder(program) && !platform::installedProgramFolder(program)))
         return program;
     return environment.userDataFolder();
 }

@@ -15,9 +15,10 @@ using platform::db::Statement;
 inline const QString kDatabaseFileName = QStringLiteral("dbShiftSchedule.mdb");
 
 // The folder of the database when none is named: the program folder while it
-// holds the database or the user may write it (a build or an unpacked folder),
-// else the user's data folder (the program is installed). The window, init and
-// every command without --folder use this one rule.
+// holds the database, or the user may write it and it is no installation's bin
+// folder (a build or an unpacked folder); else the user's data folder (the
+// program is installed). The window, init and every command without --folder
+// use this one rule.
 QString databaseFolder(const platform::Environment &environment);
 // program folder + "/dbShiftSchedule.mdb"
 QString databasePath(const QString &programFolder);

@@ -48,8 +48,9 @@ QString commandSection(const CommandEntry &command)
 const char *const kFilesAndEnvironment = R"(.SH FILES
 .TP
 .I %1
-The shift database. It is beside the program while the program's folder holds it or the user may write
-that folder (a build folder or an unpacked one). When the program is installed, it is the user's own:
+The shift database. It is beside the program while the program's folder holds it, or the user may write
+that folder and it is not an installation's bin folder (a build folder or an unpacked one). When the program
+is installed, it is the user's own:
 .IR $XDG_DATA_HOME/Quillfen/shiftsched/%1 ,
 by default
 .IR ~/.local/share/Quillfen/shiftsched/%1 .

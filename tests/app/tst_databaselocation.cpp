@@ -76,10 +76,8 @@ private slots:
             } else if (box.title == QLatin1String("Application Error")) {
                 shown << QStringLiteral("error");
             } else {
-                const QString where = box.text == store::notFoundMessage(program) ? "program"
-                                      : box.text == store::notFoundMessage(user)  ? "user"
-                                                                                  : box.text;
-                shown << QStringLiteral("not found ") + where;
+                shown << QStringLiteral("not found ") + (box.text == store::notFoundMessage(user) ? "user" : "program");
+                QCOMPARE(box.text, store::notFoundMessage(folderOf(shown.last().mid(10))));
             }
         }
         QCOMPARE(shown, boxes);
