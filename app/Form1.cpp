@@ -186,17 +186,18 @@ bool Form1::Form_Load()
 {
     ErrorTrap trap(m_services.messages, QStringLiteral("Form1.Form_Load"));
     const QString folder = m_services.environment.programFolder();
+    const QString databaseFolder = m_databaseFolder.isEmpty() ? folder : m_databaseFolder;
     bool databaseFound = true;
     trap(100, [&] {
-        if (!platform::FileExists(store::databasePath(folder))) {
-            platform::MessageRequest notFound{store::notFoundMessage(folder)};
+        if (!platform::FileExists(store::databasePath(databaseFolder))) {
+            platform::MessageRequest notFound{store::notFoundMessage(databaseFolder)};
             m_services.messages.show(notFound);
             databaseFound = false;
         }
     });
     if (!databaseFound)
         return false;
-    trap(101, [&] { m_dbConnection.Open(store::connectionString(folder)); });
+    trap(101, [&] { m_dbConnection.Open(store::connectionString(databaseFolder)); });
     trap(102, [&] { ApplySkin(*this, folder); });
     trap(103, [&] { platform::CenterForm(this); });
     trap(104, [&] {

@@ -1,6 +1,7 @@
 #pragma once
 // "Weekly Hours": a read-only table with one row per employee, the hours of each
-// day and the week's total; a total over 40 hours stands out in bold red.
+// day and the week's total, then a bold row of each day's total; an employee's
+// total over 40 hours stands out in bold red.
 
 #include "store/WeekTools.h"
 
