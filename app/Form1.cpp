@@ -189,10 +189,14 @@ bool Form1::Form_Load()
 {
     ErrorTrap trap(m_services.messages, QStringLiteral("Form1.Form_Load"));
     const QString folder = m_services.environment.programFolder();
-    const QString dataFolder = store::databaseFolder(m_services.environment);
+    // A folder named on the command line is taken as it is; the default one may be the
+    // user's own, which an installed program offers to create.
+    const QString dataFolder =
+        m_databaseFolder.isEmpty() ? store::databaseFolder(m_services.environment) : m_databaseFolder;
     bool databaseFound = false;
     trap(100, [&] {
-        databaseFound = platform::FileExists(store::databasePath(dataFolder)) || OfferDatabase(m_services, dataFolder);
+        databaseFound = platform::FileExists(store::databasePath(dataFolder)) ||
+                        (m_databaseFolder.isEmpty() && OfferDatabase(m_services, dataFolder));
     });
     if (!databaseFound) {
         m_services.messages.show(platform::MessageRequest{store::notFoundMessage(dataFolder)});

@@ -51,6 +51,8 @@ public:
     // The start-up sequence. False when the program is to end at once (no database
     // file: the not-found message was shown and nothing else ran).
     bool Form_Load();
+    // The folder of the database Form_Load opens; empty for the program's folder.
+    void setDatabaseFolder(const QString &folder) { m_databaseFolder = folder; }
 
     // Event handlers, each under its own error report where it has one.
     void PushButton22_Click();
@@ -139,6 +141,7 @@ private:
     platform::Services &m_services;
     platform::db::Connection m_dbConnection;
     QList<qint64> m_employeeIds;
+    QString m_databaseFolder;
     platform::MousePointer *m_pointer;
     // A window of its own, not a child: the main window's skin must not reach it.
     std::unique_ptr<Splash> m_splash;

@@ -7,6 +7,7 @@
 
 namespace app {
 
-int runProgram(platform::Services &services);
+// databaseFolder: where the database lies when not in the program's folder.
+int runProgram(platform::Services &services, const QString &databaseFolder = QString());
 
 } // namespace app

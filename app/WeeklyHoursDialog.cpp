@@ -8,6 +8,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <array>
+#include <numeric>
+
 namespace app {
 
 namespace {
@@ -39,7 +42,8 @@ WeeklyHoursDialog::WeeklyHoursDialog(const std::vector<store::WeekHours> &rows,
     if (anyWage)
         headers << QStringLiteral("Cost");
 
-    m_table = new QTableWidget(int(rows.size()), int(headers.size()), this);
+    // One row per employee, then the day's totals.
+    m_table = new QTableWidget(int(rows.size()) + 1, int(headers.size()), this);
     m_table->setHorizontalHeaderLabels(headers);
     m_table->verticalHeader()->hide();
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -66,6 +70,23 @@ WeeklyHoursDialog::WeeklyHoursDialog(const std::vector<store::WeekHours> &rows,
             totalCost += *cost;
         }
     }
+    std::array<int, store::kDays> perDay{};
+    for (const store::WeekHours &hours : rows) {
+        for (int day = 0; day < store::kDays; ++day)
+            perDay[std::size_t(day)] += hours.seconds[std::size_t(day)];
+    }
+    const auto boldCell = [](int seconds) {
+        QTableWidgetItem *item = cell(store::hoursText(seconds), Qt::AlignRight);
+        QFont bold = item->font();
+        bold.setBold(true);
+        item->setFont(bold);
+        return item;
+    };
+    const int sumRow = int(rows.size());
+    m_table->setItem(sumRow, 0, cell(QStringLiteral("Total"), Qt::AlignLeft));
+    for (int day = 0; day < store::kDays; ++day)
+        m_table->setItem(sumRow, day + 1, boldCell(perDay[std::size_t(day)]));
+    m_table->setItem(sumRow, totalColumn, boldCell(std::accumulate(perDay.begin(), perDay.end(), 0)));
     m_table->resizeColumnsToContents();
     m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch); // names take the spare width
 

@@ -1,8 +1,8 @@
 #pragma once
 // "Weekly Hours": a read-only table with one row per employee, the hours of each
-// day and the week's total; a total above the employee's maximum or below their
-// minimum stands out in bold red. With wages set, each employee's cost and the
-// total cost.
+// day and the week's total, then a bold row of each day's total; a total above
+// the employee's maximum or below their minimum stands out in bold red. With
+// wages set, each employee's cost and the total cost.
 
 #include "planning/Week.h"
 #include "store/WeekTools.h"

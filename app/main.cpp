@@ -13,5 +13,5 @@ int main(int argc, char **argv)
 
     QApplication application(argc, argv);
     platform::SystemServices system;
-    return app::runProgram(system.services());
+    return app::runProgram(system.services(), app::cli::windowFolder(QCoreApplication::arguments().mid(1)));
 }

@@ -99,10 +99,11 @@ MessageAnswer QtMessageBoxes::show(const MessageRequest &request)
     }
 }
 
-QString QtFileDialogs::saveFileName(QWidget *parent, const QString &title, const QString &filter)
+QString QtFileDialogs::saveFileName(QWidget *parent, const QString &title, const QString &filter,
+                                   const QString &suggested)
 {
     // The program asks about replacing a file itself, so the dialog must not.
-    return QFileDialog::getSaveFileName(parent, title, QString(), filter, nullptr,
+    return QFileDialog::getSaveFileName(parent, title, suggested, filter, nullptr,
                                         QFileDialog::DontConfirmOverwrite);
 }
 

@@ -46,8 +46,10 @@ class FileDialogs {
 public:
     virtual ~FileDialogs() = default;
     // The save dialog: returns the chosen path, or the empty text on Cancel.
-    // Nothing is added to the name and no overwrite question is asked here.
-    virtual QString saveFileName(QWidget *parent, const QString &title, const QString &filter) = 0;
+    // Nothing is added to the name and no overwrite question is asked here. The
+    // dialog starts at suggested (a folder and a file name) when one is given.
+    virtual QString saveFileName(QWidget *parent, const QString &title, const QString &filter,
+                                 const QString &suggested = QString()) = 0;
 };
 
 class PrintDialogs {
@@ -117,7 +119,8 @@ public:
 
 class QtFileDialogs final : public FileDialogs {
 public:
-    QString saveFileName(QWidget *parent, const QString &title, const QString &filter) override;
+    QString saveFileName(QWidget *parent, const QString &title, const QString &filter,
+                         const QString &suggested = QString()) override;
 };
 
 class QtPrintDialogs final : public PrintDialogs {

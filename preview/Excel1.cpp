@@ -87,13 +87,13 @@ void PrintActiveSheet(excel::Workbook &workbook, QPagedPaintDevice &device)
     excel::printRange(device, model, sheet, excel::printedRange(sheet, workbook.ActiveSheet().UsedRange().address()));
 }
 
-void SaveActiveSheetPdf(excel::Workbook &workbook, const QString &path)
+void SaveActiveSheetPdf(excel::Workbook &workbook, const QString &path, const QString &title)
 {
     platform::TargetFile target(path, platform::TargetFile::Replace);
     const xls::Workbook &model = workbook.model();
     const xls::Sheet &sheet = activeSheetOf(model);
     excel::writePdf(target.device(), model, sheet,
-                    excel::printedRange(sheet, workbook.ActiveSheet().UsedRange().address()));
+                    excel::printedRange(sheet, workbook.ActiveSheet().UsedRange().address()), title);
     target.commit();
 }
 

@@ -39,7 +39,7 @@ void PrintActiveSheet(excel::Workbook &workbook, QPagedPaintDevice &device);
 
 // Writes the PDF of the workbook's active sheet, laid out by its page setup, to
 // path; the file appears complete or not at all. Failures travel to the caller.
-void SaveActiveSheetPdf(excel::Workbook &workbook, const QString &path);
+void SaveActiveSheetPdf(excel::Workbook &workbook, const QString &path, const QString &title = QString());
 
 // Copies the workbook's active sheet's used range as a picture to the clipboard
 // and writes the clipboard's image as BMP to path (SavePictureFile); nothing when

@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -19,7 +20,9 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -33,9 +36,6 @@ namespace {
 constexpr int kClientWidth = 656;
 constexpr int kClientHeight = 626;
 
-// The largest zoomed picture that is painted; beyond it the zoom falls back to 1.
-constexpr int kMaxZoomedWidth = 4000;
-constexpr int kMaxZoomedHeight = 9000;
 constexpr float kZoomStep = 0.25f;
 constexpr float kMinZoom = 0.25f;
 constexpr float kMaxZoom = 2.75f;
@@ -48,6 +48,13 @@ const QString kSaveTitle = QStringLiteral("Save File");
 const QString kSaveFilter = QStringLiteral("Excel Files (*.xls)");
 const QString kExportTitle = QStringLiteral("Export PDF");
 const QString kExportFilter = QStringLiteral("PDF Files (*.pdf)");
+const QString kDocumentTitle = QStringLiteral("Shift Schedule");
+// The folder of the last file saved, exported or printed to, per user.
+const QString kKeyLastFolder = QStringLiteral("Last Folder");
+
+// A wheel notch scrolls about this many pixels.
+constexpr int kWheelPixels = 60;
+constexpr int kWheelNotch = 120; // angle delta of one notch
 
 // Rounds to the nearest integer, halves to the even neighbour.
 int roundHalfEven(double value)
@@ -68,12 +75,29 @@ void PictureBox::setPicture(const QPixmap &picture)
     update();
 }
 
-void PictureBox::paintEvent(QPaintEvent *)
+void PictureBox::setShownPart(const QRect &part)
+{
+    m_part = part;
+    update();
+}
+
+void PictureBox::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
-    if (!m_picture.isNull())
+    painter.fillRect(event->rect(), Qt::white);
+    if (m_picture.isNull())
+        return;
+    if (m_part.isEmpty() || width() <= 0 || height() <= 0) {
         painter.drawPixmap(0, 0, m_picture);
+        return;
+    }
+    // The exposed part of the box and the part of the picture it shows.
+    const QRectF exposed = QRectF(event->rect()).intersected(QRectF(rect()));
+    const double sx = double(m_part.width()) / width(), sy = double(m_part.height()) / height();
+    const QRectF source(m_part.x() + exposed.x() * sx, m_part.y() + exposed.y() * sy, exposed.width() * sx,
+                        exposed.height() * sy);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(exposed, m_picture, source);
 }
 
 Form3::Form3(platform::Services &services, std::function<void()> showMainWindow, QWidget *parent)
@@ -141,6 +165,10 @@ Form3::Form3(platform::Services &services, std::function<void()> showMainWindow,
     mnuExportPdf = PictureMenu->addAction(QStringLiteral("Export PDF..."), this, &Form3::mnuExportPdf_Click);
     mnuCopyPicture = PictureMenu->addAction(QStringLiteral("Copy Picture"), this, &Form3::mnuCopyPicture_Click);
     Picture2->installEventFilter(this);
+    mnuActualSize = new QAction(QStringLiteral("Actual Size"), this);
+    mnuActualSize->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    connect(mnuActualSize, &QAction::triggered, this, &Form3::mnuActualSize_Click);
+    addAction(mnuActualSize);
 
     Zoom_Ori = new PictureBox(this);
     Zoom_Ori->setObjectName(QStringLiteral("Zoom_Ori"));
@@ -178,6 +206,7 @@ void Form3::activate()
     Zoom_Ori->setPicture(picture);
     m_zoomFactor = 1.0f;
     takeSourceSize();
+    Picture1->setShownPart(QRect(0, 0, m_sourceWidth, m_sourceHeight));
     ApplyZoom();
     SetupScrollbars();
     m_setupPending = false;
@@ -193,34 +222,17 @@ void Form3::takeSourceSize()
     m_zoomedHeight = m_sourceHeight;
 }
 
-bool Form3::ApplyZoom()
+void Form3::ApplyZoom()
 {
-    const int shownWidth = m_zoomedWidth, shownHeight = m_zoomedHeight;
     m_zoomedWidth = static_cast<int>(m_zoomFactor * static_cast<float>(m_sourceWidth));
     m_zoomedHeight = static_cast<int>(m_zoomFactor * static_cast<float>(m_sourceHeight));
-    const bool shrinks = m_zoomedWidth <= shownWidth && m_zoomedHeight <= shownHeight
-                         && (m_zoomedWidth < shownWidth || m_zoomedHeight < shownHeight);
-    // Only a step that would make the picture larger is refused for size: a wide
-    // week can always be zoomed out to see it whole.
-    if (!shrinks && (m_zoomedWidth >= kMaxZoomedWidth || m_zoomedHeight >= kMaxZoomedHeight)) {
-        // Too large to paint: the picture keeps its zoom, and so does the next step.
-        m_zoomedWidth = shownWidth;
-        m_zoomedHeight = shownHeight;
-        return false;
-    }
-    Picture1->setPicture(QPixmap());
     Picture1->resize(m_zoomedWidth, m_zoomedHeight);
-    const QPixmap &source = Zoom_Ori->picture();
-    if (!source.isNull() && m_zoomedWidth > 0 && m_zoomedHeight > 0)
-        Picture1->setPicture(source.copy(0, 0, m_sourceWidth, m_sourceHeight)
-                                 .scaled(m_zoomedWidth, m_zoomedHeight, Qt::IgnoreAspectRatio,
-                                         Qt::SmoothTransformation));
+    Picture1->update();
     m_mousePointer->setValue(platform::vbDefault);
     HScroll1->setValue(0);
     VScroll1->setValue(0);
     HScroll1->setEnabled(m_zoomedWidth > Picture2->width());
     VScroll1->setEnabled(m_zoomedHeight > Picture2->height());
-    return true;
 }
 
 void Form3::ZoomStep(int direction)
@@ -232,13 +244,71 @@ void Form3::SetZoom(float factor)
 {
     if (factor < kMinZoom || factor > kMaxZoom)
         return;
-    const float shown = m_zoomFactor;
     m_zoomFactor = factor;
     // The bars are fitted to every newly painted size, so they always cover the whole picture.
-    if (ApplyZoom())
-        SetupScrollbars();
-    else
-        m_zoomFactor = shown;
+    ApplyZoom();
+    SetupScrollbars();
+}
+
+void Form3::zoomAt(float factor, QPointF position)
+{
+    if (factor < kMinZoom || factor > kMaxZoom || m_zoomFactor <= 0)
+        return;
+    const QPointF onSource = (position - QPointF(Picture1->pos())) / m_zoomFactor;
+    SetZoom(factor);
+    scrollTo(HScroll1, m_hScrollStep, onSource.x() * factor - position.x());
+    scrollTo(VScroll1, m_vScrollStep, onSource.y() * factor - position.y());
+}
+
+void Form3::scrollTo(QScrollBar *bar, int step, double offset)
+{
+    if (step > 0)
+        bar->setValue(std::clamp(roundHalfEven(offset / step), 0, bar->maximum()));
+}
+
+void Form3::Picture_Wheel(QPoint angleDelta, Qt::KeyboardModifiers modifiers, QPointF position)
+{
+    // Some systems turn Shift+wheel into a sideways turn themselves.
+    const int delta = angleDelta.y() != 0 ? angleDelta.y() : angleDelta.x();
+    const int notches = delta / kWheelNotch;
+    if (notches == 0)
+        return;
+    if (modifiers & Qt::ControlModifier) {
+        zoomAt(std::clamp(m_zoomFactor + kZoomStep * float(notches), kMinZoom, kMaxZoom), position);
+        return;
+    }
+    const bool sideways = (modifiers & Qt::ShiftModifier) || angleDelta.y() == 0;
+    QScrollBar *bar = sideways ? HScroll1 : VScroll1;
+    const int step = sideways ? m_hScrollStep : m_vScrollStep;
+    if (step > 0)
+        bar->setValue(bar->value() - notches * std::max(1, kWheelPixels / step));
+}
+
+void Form3::mnuActualSize_Click()
+{
+    platform::ErrorTrap trap(m_services.messages, QStringLiteral("Form3.mnuActualSize_Click"));
+    trap(100, [&] { SetZoom(1.0f); });
+}
+
+QString Form3::documentTitle() const
+{
+    const QString week = weekText.trimmed();
+    return week.isEmpty() ? kDocumentTitle : kDocumentTitle + QStringLiteral(" ") + week;
+}
+
+QString Form3::suggestedPath(const QString &extension) const
+{
+    // The week text often holds a date with slashes: no file name may.
+    QString name = documentTitle();
+    static const QRegularExpression forbidden(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
+    name.replace(forbidden, QStringLiteral("-"));
+    const QString folder = m_services.settings.value(kKeyLastFolder, QDir::homePath());
+    return QDir(folder).filePath(name + extension);
+}
+
+void Form3::rememberFolder(const QString &path)
+{
+    m_services.settings.setValue(kKeyLastFolder, QFileInfo(path).absolutePath());
 }
 
 void Form3::SetupScrollbars()
@@ -322,8 +392,9 @@ void Form3::PushButton6_Click()
     platform::ErrorTrap trap(m_services.messages, QStringLiteral("Form3.PushButton6_Click"));
     QString path;
     bool replace = false;
-    trap(100, [&] { path = m_services.fileDialogs.saveFileName(this, kSaveTitle, kSaveFilter); });
+    trap(100, [&] { path = m_services.fileDialogs.saveFileName(this, kSaveTitle, kSaveFilter, suggestedPath(".xls")); });
     if (!path.isEmpty()) {
+        trap(104, [&] { rememberFolder(path); });
         trap(101, [&] { replace = mayOverwrite(path); });
         trap(102, [&] {
             if (replace)
@@ -354,10 +425,13 @@ void Form3::mnuPrint_Click()
     trap(100, [&] {
         WithWorkbookInNewExcel(mExcelFile, [&](excel::Workbook &workbook) {
             QPrinter printer(QPrinter::HighResolution);
-            printer.setDocName(QFileInfo(mExcelFile).completeBaseName());
+            printer.setDocName(documentTitle());
             printer.setPageLayout(excel::pageLayout(ActiveSheetPageSetup(workbook)));
-            if (m_services.printDialogs.choosePrinter(this, printer))
-                PrintActiveSheet(workbook, printer);
+            if (!m_services.printDialogs.choosePrinter(this, printer))
+                return;
+            if (!printer.outputFileName().isEmpty())
+                rememberFolder(printer.outputFileName());
+            PrintActiveSheet(workbook, printer);
         });
     });
 }
@@ -367,14 +441,18 @@ void Form3::mnuExportPdf_Click()
     platform::ErrorTrap trap(m_services.messages, QStringLiteral("Form3.mnuExportPdf_Click"));
     QString path;
     bool replace = false;
-    trap(100, [&] { path = m_services.fileDialogs.saveFileName(this, kExportTitle, kExportFilter); });
+    trap(100, [&] { path = m_services.fileDialogs.saveFileName(this, kExportTitle, kExportFilter, suggestedPath(".pdf")); });
     if (path.isEmpty())
         return; // cancelled
+    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        path += QStringLiteral(".pdf");
+    trap(104, [&] { rememberFolder(path); });
     trap(101, [&] { replace = mayOverwrite(path); });
     if (!replace)
         return;
     const bool written = trap(102, [&] {
-        WithWorkbookInNewExcel(mExcelFile, [&](excel::Workbook &workbook) { SaveActiveSheetPdf(workbook, path); });
+        WithWorkbookInNewExcel(mExcelFile,
+                               [&](excel::Workbook &workbook) { SaveActiveSheetPdf(workbook, path, documentTitle()); });
     });
     if (written)
         trap(103, [&] { m_services.messages.inform(QStringLiteral("Done.")); });
@@ -436,6 +514,13 @@ bool Form3::eventFilter(QObject *watched, QEvent *event)
 {
     if ((watched == Picture1 || watched == Picture2) && event->type() == QEvent::ContextMenu) {
         PictureMenu->popup(static_cast<QContextMenuEvent *>(event)->globalPos());
+        return true;
+    }
+    if ((watched == Picture1 || watched == Picture2) && event->type() == QEvent::Wheel) {
+        const auto *wheel = static_cast<QWheelEvent *>(event);
+        const QPointF position = static_cast<QWidget *>(watched)->mapTo(Picture2, wheel->position());
+        platform::ErrorTrap trap(m_services.messages, QStringLiteral("Form3.Picture1_Wheel"));
+        trap(100, [&] { Picture_Wheel(wheel->angleDelta(), wheel->modifiers(), position); });
         return true;
     }
     if (watched == Picture1) {

@@ -23,19 +23,24 @@ class QScrollBar;
 
 namespace preview {
 
-// A borderless picture box: paints its picture at the top left over white.
+// A borderless picture box: paints its picture at the top left over white, or,
+// given a part of it to show, that part stretched over the whole box. Only the
+// exposed region is scaled as it is painted, so no zoom keeps a zoomed copy.
 class PictureBox final : public QWidget {
     Q_OBJECT
 public:
     explicit PictureBox(QWidget *parent = nullptr);
     void setPicture(const QPixmap &picture);
     const QPixmap &picture() const { return m_picture; }
+    // An empty rectangle paints the picture unscaled.
+    void setShownPart(const QRect &part);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QPixmap m_picture;
+    QRect m_part;
 };
 
 class Form3 final : public QWidget {
@@ -47,6 +52,8 @@ public:
 
     // Path of the run's temporary workbook, written by the template run.
     QString mExcelFile;
+    // The run's week text: it names the print job, the PDF and the files suggested.
+    QString weekText;
 
     // The picture hand-over: the next activation prepares it. A null image leaves
     // the viewport empty. A picture handed over as the only reference to its
@@ -71,6 +78,16 @@ public:
     void mnuPrint_Click();
     void mnuExportPdf_Click();
     void mnuCopyPicture_Click();
+
+    // The wheel over the picture: scrolls, sideways with Shift; with Ctrl it
+    // zooms by the buttons' steps, keeping the point under the pointer in place
+    // (position within Picture2).
+    void Picture_Wheel(QPoint angleDelta, Qt::KeyboardModifiers modifiers, QPointF position);
+    // Ctrl+0: back to zoom 1.
+    void mnuActualSize_Click();
+
+    // "Shift Schedule" with the week text: the print job's and the PDF's title.
+    QString documentTitle() const;
 
     // Dragging the picture; positions are within Picture1.
     void Picture1_MouseDown(double x, double y);
@@ -103,6 +120,7 @@ public:
     QAction *mnuPrint = nullptr; // also Ctrl+P anywhere in the window
     QAction *mnuExportPdf = nullptr;
     QAction *mnuCopyPicture = nullptr;
+    QAction *mnuActualSize = nullptr; // Ctrl+0, not in the menu
 
 signals:
     // The close box was used: the program is to end now.
@@ -119,9 +137,14 @@ private:
     void SetupScrollbars();
     void ZoomStep(int direction);
     void SetZoom(float factor);
-    // False when the step would make the picture larger than can be painted; the
-    // picture keeps its zoom then.
-    bool ApplyZoom();
+    // factor, with the picture's point under position (within Picture2) kept there.
+    void zoomAt(float factor, QPointF position);
+    void ApplyZoom();
+    // The bar's value that shows the picture from offset pixels on.
+    static void scrollTo(QScrollBar *bar, int step, double offset);
+    // The last folder used and a file name from the week text, with extension.
+    QString suggestedPath(const QString &extension) const;
+    void rememberFolder(const QString &path);
     void takeSourceSize();
     void deleteWorkbook();
     void copyWorkbookTo(const QString &path) const;

@@ -193,8 +193,10 @@ void TemplateRun::GenerateReport0(int argument)
     });
     trap(133, [&] {
         d->workbookPath = path;
-        if (d->form3)
+        if (d->form3) {
             d->form3->mExcelFile = path;
+            d->form3->weekText = d->host.reportInputs().weekText();
+        }
     });
     trap(134, [&] {
         if (!d->form3)

@@ -5,6 +5,7 @@
 #include "platform/Services.h"
 #include "store/ShiftDatabase.h"
 
+#include <QDir>
 #include <QGuiApplication>
 
 #include <memory>
@@ -192,7 +193,8 @@ Scan scan(const QStringList &args)
         }
         found.help = found.help || name == QLatin1String("help") || name == QLatin1String("h");
         found.version = found.version || name == QLatin1String("version");
-        found.windowOptionsOnly = found.windowOptionsOnly && isWindowOption(name);
+        // --folder without a command starts the windows on that folder's database.
+        found.windowOptionsOnly = found.windowOptionsOnly && (isWindowOption(name) || name == kFolderOption);
         found.platformChosen = found.platformChosen || name == QLatin1String("platform");
         if (!argument.contains(QLatin1Char('=')) && takesValue(name))
             ++index;
@@ -257,6 +259,21 @@ std::unique_ptr<QCoreApplication> makeApplication(Application kind, const QStrin
 } // namespace
 
 std::span<const CommandEntry> commands() { return kCommands; }
+
+QString windowFolder(const QStringList &args)
+{
+    const Scan found = scan(args);
+    if (found.command >= 0 || !found.windowOptionsOnly)
+        return {};
+    for (qsizetype index = 0; index < args.size(); ++index) {
+        if (optionName(args[index]) != kFolderOption)
+            continue;
+        const QString folder = args[index].contains(QLatin1Char('=')) ? args[index].section(QLatin1Char('='), 1)
+                                                                      : args.value(index + 1);
+        return folder.isEmpty() ? QString() : QDir(folder).absolutePath();
+    }
+    return {};
+}
 
 int runCommand(const QStringList &args)
 {

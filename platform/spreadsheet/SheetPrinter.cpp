@@ -90,11 +90,12 @@ void printRange(QPagedPaintDevice &device, const xls::Workbook &workbook, const 
         throw platform::Error(QStringLiteral("The printer did not take the page."));
 }
 
-void writePdf(QIODevice &out, const xls::Workbook &workbook, const xls::Sheet &sheet, const xls::CellRange &range)
+void writePdf(QIODevice &out, const xls::Workbook &workbook, const xls::Sheet &sheet, const xls::CellRange &range,
+              const QString &title)
 {
     QPdfWriter writer(&out);
     writer.setCreator(QStringLiteral("shiftsched"));
-    writer.setTitle(QString::fromStdString(sheet.name));
+    writer.setTitle(title.isEmpty() ? QString::fromStdString(sheet.name) : title);
     writer.setPageLayout(pageLayout(sheet.pageSetup));
     printRange(writer, workbook, sheet, range);
 }

@@ -40,7 +40,9 @@ void printRange(QPagedPaintDevice &device, const xls::Workbook &workbook, const 
                 const xls::CellRange &range);
 
 // Writes the PDF of the range, laid out by the sheet's page setup, to out (open
-// for writing). Raises platform::Error on failure.
-void writePdf(QIODevice &out, const xls::Workbook &workbook, const xls::Sheet &sheet, const xls::CellRange &range);
+// for writing), titled title (the sheet's name when empty). Raises
+// platform::Error on failure.
+void writePdf(QIODevice &out, const xls::Workbook &workbook, const xls::Sheet &sheet, const xls::CellRange &range,
+              const QString &title = QString());
 
 } // namespace excel

@@ -302,7 +302,7 @@ private slots:
         QVERIFY(form);
 
         QStringList seen;
-        bool bold[2] = {}, editable = true;
+        bool bold[3] = {}, editable = true;
         QTimer::singleShot(0, form.get(), [&] {
             auto *dialog = form->findChild<app::WeeklyHoursDialog *>();
             QVERIFY(dialog && dialog->isVisible() && dialog->isModal());
@@ -328,8 +328,9 @@ private slots:
 
         QCOMPARE(seen, QStringList({"Employee|Monday|Tuesday|Wednesday|Thursday|Friday|Saturday|Sunday|Total",
                                     "Ann|9.00|9.00|9.00|9.00|9.00|0.00|0.00|45.00",
-                                    "Bob|8.00|0.00|0.00|0.00|0.00|0.00|0.00|8.00"}));
-        QVERIFY(bold[0] && !bold[1]);
+                                    "Bob|8.00|0.00|0.00|0.00|0.00|0.00|0.00|8.00",
+                                    "Total|17.00|9.00|9.00|9.00|9.00|0.00|0.00|53.00"}));
+        QVERIFY(bold[0] && !bold[1] && !bold[2]);
         QVERIFY(!editable);
         QVERIFY(!form->findChild<app::WeeklyHoursDialog *>());
         QVERIFY(data.fakes.messages.shown.isEmpty());

@@ -117,6 +117,9 @@ private slots:
         QTest::newRow("calendar week not a Monday") << QStringList{"ical", "--week-of", "2026-12-08", "--out", "x"};
         QTest::newRow("calendar week no date") << QStringList{"ical", "--week-of", "2026-02-30", "--out", "x"};
         QTest::newRow("calendar without folder") << QStringList{"ical", "--week-of", "2026-12-07"};
+        QTest::newRow("edit, employee no id") << QStringList{"shift", "edit", "monday", "1", "9:00", "10:00", "--employee", "x"};
+        QTest::newRow("employee given to add") << QStringList{"shift", "add", "monday", "1", "9:00", "10:00", "--employee", "1"};
+        QTest::newRow("edit without times") << QStringList{"shift", "edit", "monday", "1"};
     }
 
     void badArguments()
@@ -182,7 +185,9 @@ private slots:
         QTest::newRow("version after a command") << QStringList{"employee", "list", "--version"} << 0 << version << "";
         QTest::newRow("window option, version") << QStringList{"-platform", "offscreen", "--version"} << 0 << version
                                                 << "";
-        QTest::newRow("options, no command") << QStringList{"--folder", "FOLDER"} << 2 << ""
+        QTest::newRow("folder, no command: the window") << QStringList{"--folder", "FOLDER"} << 2 << ""
+                                                        << "shiftsched: there is no display";
+        QTest::newRow("options, no command") << QStringList{"--folder", "FOLDER", "--csv", "x"} << 2 << ""
                                              << "shiftsched: name a command.\nUsage: shiftsched [";
         QTest::newRow("unknown option, no command") << QStringList{"--fast"} << 2 << ""
                                                     << "shiftsched: name a command.";
@@ -313,6 +318,20 @@ private slots:
                                                              QTime(10, 45), "Bob"),
                                                    shiftLine(quarter.out.trimmed().toLongLong() - 1, QTime(22, 0),
                                                              QTime(6, 0), "Ann")}));
+
+        // shift edit: through the overlap rule (Ann's night runs to 6 AM Thursday),
+        // the shift itself not counted, its employee kept unless given.
+        const QString quarterId = quarter.out.trimmed();
+        const Run intoHerNight = run({"shift", "edit", "wednesday", quarterId, "21:00", "23:00", "--employee", a});
+        QCOMPARE(intoHerNight.code, 1);
+        QCOMPARE(intoHerNight.err, QStringLiteral("Schedule already exists. \n"));
+        QCOMPARE(run({"shift", "edit", "wednesday", quarterId, "09:00", "11:00"}).code, 0);
+        QCOMPARE(run({"shift", "edit", "wednesday", quarterId, "20:00", "21:59", "--employee", a}).code, 0);
+        QCOMPARE(shifts("wednesday").first(), shiftLine(quarterId.toLongLong(), QTime(20, 0), QTime(21, 59), "Ann"));
+        QCOMPARE(run({"shift", "add", "thursday", a, "05:00", "07:00"}).code, 1);
+        const Run gone = run({"shift", "edit", "friday", quarterId, "09:00", "10:00"});
+        QCOMPARE(gone.code, 1);
+        QCOMPARE(gone.err, QStringLiteral("No shift has the id %1 on Friday.\n").arg(quarterId));
     }
 
     // Spanish designators hold blanks ("a. m.") and its long time form brackets the

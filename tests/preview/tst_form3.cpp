@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -221,7 +222,6 @@ private slots:
         QVERIFY(!form->HScroll1->isEnabled());
         form->PushButton1_Click(); // 750 x 500
         QCOMPARE(form->Picture1->geometry(), QRect(0, 0, 750, 500));
-        QCOMPARE(form->Picture1->picture().size(), QSize(750, 500));
         QVERIFY(form->HScroll1->isEnabled());
         QCOMPARE(form->hScrollStep(), 10);
         QCOMPARE(form->HScroll1->maximum(), 13); // 128 / 10
@@ -237,48 +237,65 @@ private slots:
         QVERIFY(!form->HScroll1->isEnabled());
     }
 
-    void tooLargeAZoomInKeepsTheShownZoom()
+    // A 15-minute axis over a long day gives pictures over 4000 pixels wide: every
+    // level is reached both ways, painted scaled from the one unzoomed picture; the
+    // wheel scrolls, and with Ctrl zooms about the pointer; Ctrl+0 is zoom 1.
+    void aWidePictureZoomsEveryWayAndFollowsTheWheel()
     {
-        present(3300, 300);
-        form->HScroll1->setValue(5);
-        form->PushButton1_Click(); // 4125 wide: not painted
-        QCOMPARE(form->zoomFactor(), 1.0f);
-        QCOMPARE(form->Picture1->width(), 3300);
-        QCOMPARE(form->HScroll1->value(), 5);
-        form->PushButton2_Click();
-        QCOMPARE(form->zoomFactor(), 0.75f);
-        QCOMPARE(form->Picture1->width(), 2475);
-    }
-
-    void aPictureTooWideToRepaintStillShowsAtZoomOneAndZoomsOutWhole()
-    {
-        // A 15-minute axis over a long day gives pictures over 4000 pixels wide.
-        present(6000, 600);
-        QCOMPARE(form->zoomFactor(), 1.0f);
-        QCOMPARE(form->Picture1->geometry(), QRect(0, 0, 6002, 602));
-        QVERIFY(!form->Picture1->picture().isNull());
-        QCOMPARE(form->hScrollStep(), 10);
-        QCOMPARE(form->HScroll1->maximum(), 538); // 5380 / 10
-        form->PushButton1_Click();
-        QCOMPARE(form->zoomFactor(), 1.0f);
-        QCOMPARE(form->Picture1->width(), 6002);
-
-        // Every step out is taken, also one still too wide to paint at zoom 1;
-        // a step back in past the limit is refused and the picture keeps its zoom.
+        QImage picture(6002, 602, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        for (int y = 0; y < picture.height(); ++y)
+            std::fill_n(reinterpret_cast<QRgb *>(picture.scanLine(y)) + 3000, 3002, qRgb(0, 0, 255));
+        form->setPicture(picture);
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        const auto wheel = [&](int delta, Qt::KeyboardModifiers modifiers, QPointF at = {}) {
+            QWheelEvent event(at, form->Picture2->mapToGlobal(at), {}, {0, delta}, Qt::NoButton, modifiers,
+                              Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(form->Picture2, &event);
+        };
+        enum Step { In, Out, CtrlWheelUp, CtrlWheelDown, CtrlZero };
         const struct {
-            bool in;
+            Step step;
             float zoom;
-            int width;
-        } steps[] = {{false, 0.75f, 4500}, {false, 0.5f, 3000}, {false, 0.25f, 1500}, {false, 0.25f, 1500},
-                     {true, 0.5f, 3000},   {true, 0.5f, 3000},  {false, 0.25f, 1500}};
+        } steps[] = {{Out, 0.75f}, {Out, 0.5f},       {Out, 0.25f},       {Out, 0.25f},        {In, 0.5f},
+                     {In, 0.75f},  {In, 1.0f},        {In, 1.25f},        {CtrlWheelUp, 1.5f}, {CtrlZero, 1.0f},
+                     {In, 1.25f},  {In, 1.5f},        {In, 1.75f},        {In, 2.0f},          {In, 2.25f},
+                     {In, 2.5f},   {In, 2.75f},       {In, 2.75f},        {CtrlWheelDown, 2.5f}, {CtrlZero, 1.0f}};
         for (const auto &step : steps) {
-            step.in ? form->PushButton1_Click() : form->PushButton2_Click();
+            switch (step.step) {
+            case In: form->PushButton1->click(); break;
+            case Out: form->PushButton2->click(); break;
+            case CtrlWheelUp: wheel(120, Qt::ControlModifier); break;
+            case CtrlWheelDown: wheel(-120, Qt::ControlModifier); break;
+            case CtrlZero: QTest::keyClick(form.get(), Qt::Key_0, Qt::ControlModifier); break;
+            }
             QCOMPARE(form->zoomFactor(), step.zoom);
-            QCOMPARE(form->Picture1->size(), QSize(step.width, step.width / 10));
-            QCOMPARE(form->Picture1->picture().width(), step.width);
+            QCOMPARE(form->Picture1->size(), QSize(int(step.zoom * 6000), int(step.zoom * 600)));
+            QCOMPARE(form->Picture1->picture().size(), QSize(6002, 602)); // never a zoomed copy
         }
-        QCOMPARE(form->HScroll1->maximum(), 88); // (1500 - 622) / 10
-        QVERIFY(!form->VScroll1->isEnabled());
+        // At a quarter the whole width shows, left half red and right half blue.
+        form->PushButton2->click(), form->PushButton2->click(), form->PushButton2->click();
+        const QImage shown = form->Picture1->grab().toImage();
+        QCOMPARE(shown.size(), QSize(1500, 150));
+        QCOMPARE(QColor(shown.pixel(700, 75)), QColor(Qt::red));
+        QCOMPARE(QColor(shown.pixel(800, 75)), QColor(Qt::blue));
+
+        // Zoom 1: 600 high in a 495 viewport scrolls ten pixels a step, six steps a notch.
+        QTest::keyClick(form.get(), Qt::Key_0, Qt::ControlModifier);
+        wheel(-120, Qt::NoModifier);
+        QCOMPARE(form->Picture1->pos(), QPoint(0, -60));
+        wheel(-120, Qt::ShiftModifier);
+        QCOMPARE(form->Picture1->pos(), QPoint(-60, -60));
+        wheel(120, Qt::NoModifier);
+        QCOMPARE(form->Picture1->pos(), QPoint(-60, 0));
+        // The picture's point (360, 100) under the pointer at (300, 100) stays there,
+        // to the bar's ten-pixel step.
+        wheel(120, Qt::ControlModifier, QPointF(300, 100));
+        QCOMPARE(form->zoomFactor(), 1.25f);
+        QCOMPARE(form->Picture1->pos(), QPoint(-150, -20));
+        QVERIFY(t->messages.shown.isEmpty());
     }
 
     void aMissingPictureNeverFails()
@@ -574,11 +591,12 @@ private slots:
         scheduleWorkbook();
         present(100, 100);
         form->PushButton1_Click();
+        form->weekText = QStringLiteral("12/7/2026");
         const QString target = t->environment.tempFolder() + QStringLiteral("/week.pdf");
         if (chosen && print)
             t->printDialogs.setNextOutputFile(target);
         if (chosen && !print)
-            t->fileDialogs.setNextFileName(target);
+            t->fileDialogs.setNextFileName(target.chopped(4)); // ".pdf" is added
         (print ? form->mnuPrint : form->mnuExportPdf)->trigger();
 
         QCOMPARE(QFile::exists(target), chosen);
@@ -593,10 +611,14 @@ private slots:
         } else {
             QCOMPARE(t->fileDialogs.titles, QStringList{"Export PDF"});
             QCOMPARE(t->fileDialogs.filters, QStringList{"PDF Files (*.pdf)"});
+            QCOMPARE(t->fileDialogs.suggestions, QStringList{QDir::home().filePath("Shift Schedule 12-7-2026.pdf")});
         }
         if (!chosen)
             return;
+        // The next dialog starts where this one ended.
+        QCOMPARE(t->settings.values.value("Last Folder"), t->environment.tempFolder());
         const testsupport::PdfFile pdf = testsupport::readPdf(target);
+        QCOMPARE(pdf.title, QStringLiteral("Shift Schedule 12/7/2026"));
         QCOMPARE(pdf.pages, 1);
         QCOMPARE(pdf.pageSize, QSizeF(842, 595));
         QVERIFY(pdf.allWordsOnPage());

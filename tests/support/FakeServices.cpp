@@ -35,10 +35,12 @@ QVector<platform::MessageRequest> ScriptedMessageBoxes::errorReports() const
     return reports;
 }
 
-QString ScriptedFileDialogs::saveFileName(QWidget *, const QString &title, const QString &filter)
+QString ScriptedFileDialogs::saveFileName(QWidget *, const QString &title, const QString &filter,
+                                         const QString &suggested)
 {
     titles << title;
     filters << filter;
+    suggestions << suggested;
     return m_answers.isEmpty() ? QString() : m_answers.dequeue();
 }
 

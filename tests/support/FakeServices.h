@@ -33,9 +33,10 @@ private:
 class ScriptedFileDialogs final : public platform::FileDialogs {
 public:
     void setNextFileName(const QString &path) { m_answers.enqueue(path); }
-    QString saveFileName(QWidget *parent, const QString &title, const QString &filter) override;
+    QString saveFileName(QWidget *parent, const QString &title, const QString &filter,
+                         const QString &suggested = QString()) override;
 
-    QStringList titles, filters;
+    QStringList titles, filters, suggestions;
 
 private:
     QQueue<QString> m_answers;

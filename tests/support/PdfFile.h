@@ -15,6 +15,7 @@ namespace testsupport {
 struct PdfFile {
     int pages = 0;
     QSizeF pageSize;     // in points, of the first page
+    QString title;       // the document's title
     QString text;        // the text in reading order, words separated by blanks
     QVector<QRectF> words; // every word's box, in points from the page's top left
 
@@ -50,6 +51,8 @@ inline PdfFile readPdf(const QString &path)
     const auto size = QRegularExpression(QStringLiteral("^Page size:\\s+([\\d.]+) x ([\\d.]+) pts"),
                                          QRegularExpression::MultilineOption).match(info);
     pdf.pageSize = QSizeF(size.captured(1).toDouble(), size.captured(2).toDouble());
+    pdf.title = QRegularExpression(QStringLiteral("^Title:\\s+(.*)$"), QRegularExpression::MultilineOption)
+                    .match(info).captured(1).trimmed();
 
     const QString boxes = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
     static const QRegularExpression word(QStringLiteral(
