@@ -2,6 +2,8 @@
 
 namespace planning {
 
+QString positionKey(const QString &position) { return position.trimmed().toCaseFolded(); }
+
 std::optional<Interval> intervalFromWord(const QString &word)
 {
     if (word == QLatin1String("hourly"))

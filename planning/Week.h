@@ -26,6 +26,15 @@ constexpr int stepMinutes(Interval interval)
 // "hourly", "half-hour", "15-minutes"; nullopt for any other word.
 std::optional<Interval> intervalFromWord(const QString &word);
 
+// Positions are the same when they match ignoring case and surrounding blanks:
+// the one key that needs, employees and coverage compare positions by.
+QString positionKey(const QString &position);
+inline bool samePosition(const QString &a, const QString &b) { return positionKey(a) == positionKey(b); }
+
+// The end of a time span in minutes from the start of its day: an end that is
+// not after the start lies on the next day.
+constexpr int spanEnd(int from, int to) { return to > from ? to : to + kMinutesPerDay; }
+
 // "Monday, Cook, 11:00 AM to 2:00 PM, 2".
 struct Need {
     qint64 id = 0;
@@ -41,13 +50,16 @@ struct Need {
 struct Window {
     int from = 0;
     int to = kMinutesPerDay;
+    bool operator==(const Window &) const = default;
 };
 
 struct DayAvailability {
     enum class Kind { WholeDay, Off, Windows };
     Kind kind = Kind::WholeDay;
     std::vector<Window> windows; // when kind is Windows, in start order
+    bool operator==(const DayAvailability &) const = default;
 };
+using WeekAvailability = std::array<DayAvailability, store::kDays>; // Monday first
 
 // Per employee; the defaults hold for everyone without stored rules.
 struct Rules {
@@ -58,15 +70,17 @@ struct Rules {
     double minRestHours = 11;
     int maxDays = 6;
     std::optional<double> wage; // per hour
+    bool operator==(const Rules &) const = default;
 };
 
 struct EmployeePlan {
     store::Employee employee;
-    std::array<DayAvailability, store::kDays> availability{};
+    WeekAvailability availability{};
     Rules rules;
 };
 
-// A stored shift in minutes; timeOut not after timeIn runs past midnight.
+// A stored shift in minutes (seconds dropped); timeOut before timeIn runs past
+// midnight. Equal times make a shift of no length, as the weekly hours count it.
 struct WeekShift {
     qint64 id = 0;
     qint64 employeeId = 0;

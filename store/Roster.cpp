@@ -2,6 +2,7 @@
 
 #include "platform/db/Transaction.h"
 #include "platform/xls/Biff.h"
+#include "store/PlanningTables.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -52,6 +53,7 @@ bool deleteEmployee(Connection &db, qint64 employeeId)
         const bool found = db.rowsAffected() > 0;
         for (int day = 0; day < kDays; ++day)
             db.Execute(sql::S4(day, employeeId));
+        deleteEmployeePlanning(db, employeeId);
         return found;
     });
 }

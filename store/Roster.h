@@ -33,9 +33,9 @@ QString employeeTooLong(const QString &name, const QString &position);
 std::vector<Employee> loadRoster(platform::db::Connection &db);
 // S2
 void addEmployee(platform::db::Connection &db, const QString &name, const QString &position);
-// S3 and S4 for all seven days as one transaction, so no shift outlives its
-// employee, whatever another writer adds meanwhile. False when there was no
-// such employee.
+// S3 and S4 for all seven days, and the employee's availability and rules, as
+// one transaction, so no shift outlives its employee, whatever another writer
+// adds meanwhile. False when there was no such employee.
 bool deleteEmployee(platform::db::Connection &db, qint64 employeeId);
 // S5: true when the employee already has a shift on that day that the new one
 // touches (inclusive bounds).

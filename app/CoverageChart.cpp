@@ -1,0 +1,148 @@
+#include "app/CoverageChart.h"
+
+#include "store/ShiftDatabase.h"
+
+#include <QHelpEvent>
+#include <QPainter>
+#include <QToolTip>
+
+namespace app {
+
+namespace {
+
+constexpr int kRowHeight = 18;
+constexpr int kHeaderHeight = 18;
+constexpr int kFooterHeight = 22;
+constexpr int kMargin = 4;
+// An hour is this wide whatever the interval, so the chart keeps its width.
+constexpr int kHourWidth = 28;
+// From this many people short on, a cell has the darkest red.
+constexpr int kDarkestShort = 4;
+
+QString rowLabel(const planning::CoverageRow &row)
+{
+    return QStringLiteral("%1 %2").arg(store::dayName(row.day).left(3), row.position);
+}
+
+} // namespace
+
+CoverageChart::CoverageChart(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("coverageChart"));
+    setMouseTracking(true);
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
+}
+
+void CoverageChart::setCoverage(planning::Coverage coverage)
+{
+    m_coverage = std::move(coverage);
+    updateGeometry();
+    update();
+}
+
+QString CoverageChart::totalsText() const
+{
+    return QStringLiteral("Short: %1 person-hours    Over: %2 person-hours")
+        .arg(m_coverage.shortHours, 0, 'f', 2)
+        .arg(m_coverage.overHours, 0, 'f', 2);
+}
+
+QString CoverageChart::cellText(std::size_t row, int slot) const
+{
+    const planning::CoverageRow &line = m_coverage.rows[row];
+    const auto at = std::size_t(slot);
+    return QStringLiteral("%1, %2, %3\nneed %4, staffed %5, short %6, over %7")
+        .arg(store::dayName(line.day), line.position, planning::slotText(slot, m_coverage.interval))
+        .arg(line.need[at])
+        .arg(line.staffed[at])
+        .arg(line.shortAt(at))
+        .arg(line.overAt(at));
+}
+
+QColor CoverageChart::cellColour(int need, int staffed)
+{
+    if (need == 0 && staffed == 0)
+        return QColor(240, 240, 240);
+    if (staffed > need)
+        return QColor(90, 140, 220);
+    if (staffed == need)
+        return QColor(90, 180, 90);
+    // Light red for one missing, deepening to dark red.
+    const double depth = double(std::min(need - staffed, kDarkestShort) - 1) / (kDarkestShort - 1);
+    return QColor(int(250 - 90 * depth), int(170 - 170 * depth), int(170 - 170 * depth));
+}
+
+int CoverageChart::labelWidth() const
+{
+    int width = fontMetrics().horizontalAdvance(QStringLiteral("Mon Position"));
+    for (const planning::CoverageRow &row : m_coverage.rows)
+        width = std::max(width, fontMetrics().horizontalAdvance(rowLabel(row)));
+    return width + 2 * kMargin;
+}
+
+QRect CoverageChart::cellRect(std::size_t row, int slot) const
+{
+    const int slotsPerHour = 60 / planning::stepMinutes(m_coverage.interval);
+    const int left = labelWidth() + slot * kHourWidth / slotsPerHour;
+    const int right = labelWidth() + (slot + 1) * kHourWidth / slotsPerHour;
+    return QRect(left, kHeaderHeight + int(row) * kRowHeight, right - left, kRowHeight);
+}
+
+std::optional<std::pair<std::size_t, int>> CoverageChart::cellAt(QPoint point) const
+{
+    const int x = point.x() - labelWidth(), y = point.y() - kHeaderHeight;
+    if (x < 0 || y < 0 || y >= int(m_coverage.rows.size()) * kRowHeight || x >= 24 * kHourWidth)
+        return std::nullopt;
+    const int slotsPerHour = 60 / planning::stepMinutes(m_coverage.interval);
+    return std::pair{std::size_t(y / kRowHeight), std::min(x * slotsPerHour / kHourWidth, m_coverage.slotsPerDay - 1)};
+}
+
+QSize CoverageChart::sizeHint() const
+{
+    return {labelWidth() + 24 * kHourWidth + kMargin,
+            kHeaderHeight + int(m_coverage.rows.size()) * kRowHeight + kFooterHeight};
+}
+
+void CoverageChart::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const int left = labelWidth();
+    const QColor line = palette().color(QPalette::Mid);
+    for (int hour = 0; hour < 24; hour += 2)
+        painter.drawText(QRect(left + hour * kHourWidth, 0, 2 * kHourWidth, kHeaderHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("%1").arg(hour, 2, 10, QLatin1Char('0')));
+    for (std::size_t row = 0; row < m_coverage.rows.size(); ++row) {
+        const planning::CoverageRow &coverageRow = m_coverage.rows[row];
+        const int top = kHeaderHeight + int(row) * kRowHeight;
+        painter.drawText(QRect(kMargin, top, left - kMargin, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                         rowLabel(coverageRow));
+        for (int slot = 0; slot < m_coverage.slotsPerDay; ++slot)
+            painter.fillRect(cellRect(row, slot).adjusted(0, 0, -1, -1),
+                             cellColour(coverageRow.need[std::size_t(slot)], coverageRow.staffed[std::size_t(slot)]));
+        // A stronger line where a new day starts.
+        if (row > 0 && m_coverage.rows[row - 1].day != coverageRow.day) {
+            painter.setPen(line);
+            painter.drawLine(0, top - 1, left + 24 * kHourWidth, top - 1);
+            painter.setPen(palette().color(QPalette::Text));
+        }
+    }
+    const int bottom = kHeaderHeight + int(m_coverage.rows.size()) * kRowHeight;
+    painter.drawText(QRect(kMargin, bottom, width() - kMargin, kFooterHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                     m_coverage.rows.empty() ? QStringLiteral("No needs and no shifts.") : totalsText());
+}
+
+bool CoverageChart::event(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    auto *help = static_cast<QHelpEvent *>(event);
+    if (const auto cell = cellAt(help->pos()))
+        QToolTip::showText(help->globalPos(), cellText(cell->first, cell->second), this,
+                           cellRect(cell->first, cell->second));
+    else
+        QToolTip::hideText();
+    return true;
+}
+
+} // namespace app

@@ -1,0 +1,350 @@
+#include "planning/WeekStore.h"
+
+#include "platform/db/Transaction.h"
+#include "store/PlanningTables.h"
+#include "store/WeekTools.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace planning {
+
+using platform::db::Connection;
+using platform::db::Recordset;
+using platform::db::Statement;
+using platform::db::Transaction;
+using store::kAvailabilityTable;
+using store::kNeedTable;
+using store::kRulesTable;
+
+namespace {
+
+QStringList schemaOf(const QString &table)
+{
+    if (table == kNeedTable)
+        return {QStringLiteral("CREATE TABLE tblNeed (fldid INTEGER PRIMARY KEY AUTOINCREMENT, "
+                               "fldday INTEGER NOT NULL CHECK (fldday BETWEEN 0 AND 6), fldposition TEXT NOT NULL, "
+                               "fldfrom INTEGER NOT NULL CHECK (fldfrom BETWEEN 0 AND 1439), "
+                               "fldto INTEGER NOT NULL CHECK (fldto BETWEEN 0 AND 1439), "
+                               "fldcount INTEGER NOT NULL CHECK (fldcount >= 1))"),
+                QStringLiteral("CREATE INDEX idxNeedDay ON tblNeed (fldday, fldfrom)")};
+    if (table == kAvailabilityTable)
+        return {QStringLiteral("CREATE TABLE tblAvailability (fldid INTEGER PRIMARY KEY AUTOINCREMENT, "
+                               "fldempid INTEGER NOT NULL, fldday INTEGER NOT NULL CHECK (fldday BETWEEN 0 AND 6), "
+                               "fldfrom INTEGER, fldto INTEGER, CHECK ((fldfrom IS NULL AND fldto IS NULL) OR "
+                               "(fldfrom >= 0 AND fldto <= 1440 AND fldfrom < fldto)))"),
+                QStringLiteral("CREATE INDEX idxAvailabilityEmployee ON tblAvailability (fldempid, fldday)")};
+    return {QStringLiteral("CREATE TABLE tblRules (fldempid INTEGER PRIMARY KEY, fldmaxhours REAL NOT NULL, "
+                           "fldminhours REAL NOT NULL, fldminshift REAL NOT NULL, fldmaxshift REAL NOT NULL, "
+                           "fldminrest REAL NOT NULL, fldmaxdays INTEGER NOT NULL, fldwage REAL)")};
+}
+
+// Made by the first save that needs it, inside that save's transaction.
+void requireTable(Connection &db, const QString &table)
+{
+    if (store::tableExists(db, table))
+        return;
+    for (const QString &statement : schemaOf(table))
+        db.Execute({statement, {}});
+}
+
+void requireEmployee(Connection &db, qint64 employeeId)
+{
+    Recordset rs;
+    rs.Open(store::sql::employee(employeeId), db);
+    const bool known = !rs.EOF_();
+    rs.Close();
+    if (!known)
+        throw Refusal(QStringLiteral("No employee has the id %1.").arg(employeeId));
+}
+
+void refuseUnless(const QString &refusal)
+{
+    if (!refusal.isEmpty())
+        throw Refusal(refusal);
+}
+
+int minutesOf(const platform::db::Value &value) { return int(value.toInt()); }
+
+std::vector<Need> readNeeds(Connection &db)
+{
+    std::vector<Need> needs;
+    if (!store::tableExists(db, kNeedTable))
+        return needs;
+    Recordset rs;
+    rs.Open({QStringLiteral("select fldid,fldday,fldposition,fldfrom,fldto,fldcount from tblNeed "
+                            "order by fldday,fldfrom,fldid"),
+             {}},
+            db);
+    needs.reserve(std::size_t(rs.RecordCount()));
+    for (; !rs.EOF_(); rs.MoveNext())
+        needs.push_back({rs.Fields(0).toInt(), int(rs.Fields(1).toInt()), rs.Fields(2).toString(),
+                         minutesOf(rs.Fields(3)), minutesOf(rs.Fields(4)), int(rs.Fields(5).toInt())});
+    rs.Close();
+    return needs;
+}
+
+// Every employee's stored availability, by employee id.
+QHash<qint64, WeekAvailability> readAvailability(Connection &db, std::optional<qint64> employeeId)
+{
+    QHash<qint64, WeekAvailability> byEmployee;
+    if (!store::tableExists(db, kAvailabilityTable))
+        return byEmployee;
+    Statement statement{QStringLiteral("select fldempid,fldday,fldfrom,fldto from tblAvailability%1 "
+                                       "order by fldempid,fldday,fldfrom")
+                            .arg(employeeId ? QStringLiteral(" where fldempid=?") : QString()),
+                        {}};
+    if (employeeId)
+        statement.params << *employeeId;
+    Recordset rs;
+    rs.Open(statement, db);
+    for (; !rs.EOF_(); rs.MoveNext()) {
+        DayAvailability &day = byEmployee[rs.Fields(0).toInt()][std::size_t(rs.Fields(1).toInt())];
+        if (rs.Fields(2).isNull()) {
+            day = {DayAvailability::Kind::Off, {}};
+        } else if (day.kind != DayAvailability::Kind::Off) {
+            day.kind = DayAvailability::Kind::Windows;
+            day.windows.push_back({minutesOf(rs.Fields(2)), minutesOf(rs.Fields(3))});
+        }
+    }
+    rs.Close();
+    return byEmployee;
+}
+
+QHash<qint64, Rules> readRules(Connection &db, std::optional<qint64> employeeId)
+{
+    QHash<qint64, Rules> byEmployee;
+    if (!store::tableExists(db, kRulesTable))
+        return byEmployee;
+    Statement statement{QStringLiteral("select fldempid,fldmaxhours,fldminhours,fldminshift,fldmaxshift,fldminrest,"
+                                       "fldmaxdays,fldwage from tblRules%1")
+                            .arg(employeeId ? QStringLiteral(" where fldempid=?") : QString()),
+                        {}};
+    if (employeeId)
+        statement.params << *employeeId;
+    Recordset rs;
+    rs.Open(statement, db);
+    const auto number = [&](int field) {
+        const platform::db::Value value = rs.Fields(field);
+        if (const double *real = std::get_if<double>(&value.data()))
+            return *real;
+        return double(value.toInt());
+    };
+    for (; !rs.EOF_(); rs.MoveNext()) {
+        Rules rules{number(1), number(2), number(3), number(4), number(5), int(rs.Fields(6).toInt()), std::nullopt};
+        if (!rs.Fields(7).isNull())
+            rules.wage = number(7);
+        byEmployee.insert(rs.Fields(0).toInt(), rules);
+    }
+    rs.Close();
+    return byEmployee;
+}
+
+int minutesOf(QTime time) { return time.hour() * 60 + time.minute(); }
+
+void writeDay(Connection &db, qint64 employeeId, int day, const DayAvailability &availability)
+{
+    db.Execute({QStringLiteral("delete from tblAvailability where fldempid=? and fldday=?"), {employeeId, day}});
+    switch (availability.kind) {
+    case DayAvailability::Kind::WholeDay:
+        break;
+    case DayAvailability::Kind::Off:
+        db.Execute({QStringLiteral("insert into tblAvailability (fldempid,fldday) values (?,?)"), {employeeId, day}});
+        break;
+    case DayAvailability::Kind::Windows:
+        for (const Window &window : availability.windows)
+            db.Execute({QStringLiteral("insert into tblAvailability (fldempid,fldday,fldfrom,fldto) values (?,?,?,?)"),
+                        {employeeId, day, window.from, window.to}});
+        break;
+    }
+}
+
+void checkDay(int day, const DayAvailability &availability)
+{
+    store::dayName(day); // an unknown day is refused as the store refuses it
+    if (availability.kind == DayAvailability::Kind::Windows && availability.windows.empty())
+        throw Refusal(QStringLiteral("%1 has no window to work in: set it off instead.").arg(store::dayName(day)));
+    for (const Window &window : availability.windows)
+        refuseUnless(windowRefusal(window));
+}
+
+void writeRules(Connection &db, qint64 employeeId, const Rules &rules)
+{
+    refuseUnless(rulesRefusal(rules));
+    requireTable(db, kRulesTable);
+    db.Execute({QStringLiteral("insert or replace into tblRules (fldempid,fldmaxhours,fldminhours,fldminshift,"
+                               "fldmaxshift,fldminrest,fldmaxdays,fldwage) values (?,?,?,?,?,?,?,?)"),
+                {employeeId, rules.maxHours, rules.minHours, rules.minShiftHours, rules.maxShiftHours,
+                 rules.minRestHours, rules.maxDays, rules.wage ? QVariant(*rules.wage) : QVariant()}});
+}
+
+// Runs a statement that changes the need with that id; Refusal when there is none.
+void changeExistingNeed(Connection &db, qint64 needId, const Statement &statement)
+{
+    bool found = store::tableExists(db, kNeedTable);
+    if (found) {
+        db.Execute(statement);
+        found = db.rowsAffected() > 0;
+    }
+    if (!found)
+        throw Refusal(QStringLiteral("No need has the id %1.").arg(needId));
+}
+
+QString hoursText(double hours) { return QString::number(hours, 'g', 6) + QStringLiteral(" h"); }
+
+} // namespace
+
+Week loadWeek(Connection &db)
+{
+    Transaction snapshot(db, Transaction::Kind::Read);
+    Week week;
+    const QHash<qint64, WeekAvailability> availability = readAvailability(db, std::nullopt);
+    const QHash<qint64, Rules> rules = readRules(db, std::nullopt);
+    for (store::Employee &employee : store::loadRoster(db)) {
+        const qint64 id = employee.id;
+        week.employees.push_back({std::move(employee), availability.value(id), rules.value(id)});
+    }
+    week.needs = readNeeds(db);
+    for (int day = 0; day < store::kDays; ++day) {
+        for (const store::DayShift &shift : store::dayShifts(db, day)) {
+            if (shift.timeIn.isValid() && shift.timeOut.isValid())
+                week.shifts.push_back(
+                    {shift.id, shift.employeeId, day, minutesOf(shift.timeIn), minutesOf(shift.timeOut)});
+        }
+    }
+    return week;
+}
+
+std::vector<Need> loadNeeds(Connection &db) { return readNeeds(db); }
+
+WeekAvailability loadAvailability(Connection &db, qint64 employeeId)
+{
+    return readAvailability(db, employeeId).value(employeeId);
+}
+
+Rules loadRules(Connection &db, qint64 employeeId) { return readRules(db, employeeId).value(employeeId); }
+
+QHash<qint64, Rules> loadAllRules(Connection &db) { return readRules(db, std::nullopt); }
+
+QString needRefusal(const Need &need)
+{
+    if (need.count < 1)
+        return QStringLiteral("A need is for 1 person or more, not %1.").arg(need.count);
+    if (positionKey(need.position).isEmpty())
+        return QStringLiteral("A need names a position.");
+    if (need.from == need.to)
+        return QStringLiteral("A need ends after it starts: its time to must differ from its time from.");
+    return {};
+}
+
+QString windowRefusal(const Window &window)
+{
+    if (window.from < 0 || window.to > kMinutesPerDay || window.to <= window.from)
+        return QStringLiteral("A window of availability ends after it starts on the same day (12:00 AM as its end "
+                              "means the end of the day).");
+    return {};
+}
+
+QString rulesRefusal(const Rules &rules)
+{
+    const double week = kMinutesPerWeek / 60.0, day = kMinutesPerDay / 60.0;
+    if (rules.minShiftHours > rules.maxShiftHours)
+        return QStringLiteral("The shortest shift (%1) is longer than the longest (%2).")
+            .arg(hoursText(rules.minShiftHours), hoursText(rules.maxShiftHours));
+    if (rules.minHours > rules.maxHours)
+        return QStringLiteral("The minimum hours (%1) are above the maximum (%2).")
+            .arg(hoursText(rules.minHours), hoursText(rules.maxHours));
+    if (rules.maxHours > week || rules.minHours < 0)
+        return QStringLiteral("The hours of a week lie between 0 and %1.").arg(hoursText(week));
+    if (rules.maxShiftHours > day || rules.minShiftHours < 0)
+        return QStringLiteral("A shift lasts between 0 and %1.").arg(hoursText(day));
+    if (rules.minRestHours < 0 || rules.minRestHours > week)
+        return QStringLiteral("The rest between shifts lies between 0 and %1.").arg(hoursText(week));
+    if (rules.maxDays < 0 || rules.maxDays > store::kDays)
+        return QStringLiteral("The working days of a week are between 0 and %1.").arg(store::kDays);
+    if (rules.wage && (*rules.wage < 0 || !std::isfinite(*rules.wage)))
+        return QStringLiteral("A wage is 0 or more.");
+    return {};
+}
+
+qint64 addNeed(Connection &db, const Need &need)
+{
+    refuseUnless(needRefusal(need));
+    store::dayName(need.day);
+    return platform::db::inTransaction(db, [&] {
+        requireTable(db, kNeedTable);
+        db.Execute({QStringLiteral("insert into tblNeed (fldday,fldposition,fldfrom,fldto,fldcount) values (?,?,?,?,?)"),
+                    {need.day, need.position.trimmed(), need.from, need.to, need.count}});
+        return db.lastInsertId();
+    });
+}
+
+void changeNeed(Connection &db, const Need &need)
+{
+    refuseUnless(needRefusal(need));
+    store::dayName(need.day);
+    platform::db::inTransaction(db, [&] {
+        changeExistingNeed(db, need.id,
+                           {QStringLiteral("update tblNeed set fldday=?,fldposition=?,fldfrom=?,fldto=?,fldcount=? "
+                                           "where fldid=?"),
+                            {need.day, need.position.trimmed(), need.from, need.to, need.count, need.id}});
+    });
+}
+
+void deleteNeed(Connection &db, qint64 needId)
+{
+    platform::db::inTransaction(db, [&] {
+        changeExistingNeed(db, needId, {QStringLiteral("delete from tblNeed where fldid=?"), {needId}});
+    });
+}
+
+void addWindow(Connection &db, qint64 employeeId, int day, const Window &window)
+{
+    checkDay(day, {DayAvailability::Kind::Windows, {window}});
+    platform::db::inTransaction(db, [&] {
+        requireEmployee(db, employeeId);
+        DayAvailability availability = readAvailability(db, employeeId).value(employeeId)[std::size_t(day)];
+        if (availability.kind != DayAvailability::Kind::Windows)
+            availability = {DayAvailability::Kind::Windows, {}};
+        availability.windows.push_back(window);
+        std::sort(availability.windows.begin(), availability.windows.end(),
+                  [](const Window &a, const Window &b) { return a.from < b.from; });
+        requireTable(db, kAvailabilityTable);
+        writeDay(db, employeeId, day, availability);
+    });
+}
+
+void setDayAvailability(Connection &db, qint64 employeeId, int day, const DayAvailability &availability)
+{
+    checkDay(day, availability);
+    platform::db::inTransaction(db, [&] {
+        requireEmployee(db, employeeId);
+        requireTable(db, kAvailabilityTable);
+        writeDay(db, employeeId, day, availability);
+    });
+}
+
+void saveRules(Connection &db, qint64 employeeId, const Rules &rules)
+{
+    refuseUnless(rulesRefusal(rules));
+    platform::db::inTransaction(db, [&] {
+        requireEmployee(db, employeeId);
+        writeRules(db, employeeId, rules);
+    });
+}
+
+void savePlan(Connection &db, qint64 employeeId, const WeekAvailability &availability, const Rules &rules)
+{
+    for (int day = 0; day < store::kDays; ++day)
+        checkDay(day, availability[std::size_t(day)]);
+    refuseUnless(rulesRefusal(rules));
+    platform::db::inTransaction(db, [&] {
+        requireEmployee(db, employeeId);
+        requireTable(db, kAvailabilityTable);
+        for (int day = 0; day < store::kDays; ++day)
+            writeDay(db, employeeId, day, availability[std::size_t(day)]);
+        writeRules(db, employeeId, rules);
+    });
+}
+
+} // namespace planning

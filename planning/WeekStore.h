@@ -1,0 +1,60 @@
+#pragma once
+// Reading a week's planning data from the shift database and saving its needs,
+// availability and rules. The tables (store/PlanningTables.h) are made by the
+// first save, in the save's own transaction; the tables of the roster and the
+// shifts are never altered. Each save is one call and one transaction: it is
+// stored whole, or refused (Refusal, nothing stored), or fails (DatabaseError,
+// nothing stored; a read-only file refuses every save this way).
+//
+// Storage: times are whole minutes from the start of the day.
+//   tblNeed         fldid, fldday 0-6, fldposition, fldfrom, fldto (0-1439), fldcount >= 1
+//   tblAvailability fldid, fldempid, fldday 0-6, fldfrom, fldto (0-1440, from < to);
+//                   a day without rows is the whole day, one row without times is off
+//   tblRules        fldempid (key), fldmaxhours, fldminhours, fldminshift, fldmaxshift,
+//                   fldminrest (hours), fldmaxdays, fldwage (null: none)
+
+#include "planning/Week.h"
+#include "platform/ErrorTrap.h"
+
+#include <QHash>
+
+namespace planning {
+
+// A save that a rule of the data forbids; the text names what is wrong.
+class Refusal : public platform::Error {
+public:
+    using platform::Error::Error;
+};
+
+// The roster (store::loadRoster order) with each employee's availability and
+// rules, every need, and every stored shift of employees on the roster; one
+// consistent read.
+Week loadWeek(platform::db::Connection &db);
+
+// By day, then start time, then id.
+std::vector<Need> loadNeeds(platform::db::Connection &db);
+WeekAvailability loadAvailability(platform::db::Connection &db, qint64 employeeId);
+Rules loadRules(platform::db::Connection &db, qint64 employeeId);
+// The stored rules by employee id; everyone else has the defaults.
+QHash<qint64, Rules> loadAllRules(platform::db::Connection &db);
+
+// Why a need, a window or a set of rules cannot be stored; empty when it can.
+QString needRefusal(const Need &need);
+QString windowRefusal(const Window &window);
+QString rulesRefusal(const Rules &rules);
+
+// Returns the new need's id.
+qint64 addNeed(platform::db::Connection &db, const Need &need);
+// The need with need.id; Refusal when there is none.
+void changeNeed(platform::db::Connection &db, const Need &need);
+void deleteNeed(platform::db::Connection &db, qint64 needId);
+
+// Adds a window to the employee's day (a whole or off day becomes that window).
+void addWindow(platform::db::Connection &db, qint64 employeeId, int day, const Window &window);
+void setDayAvailability(platform::db::Connection &db, qint64 employeeId, int day, const DayAvailability &availability);
+void saveRules(platform::db::Connection &db, qint64 employeeId, const Rules &rules);
+// The availability and rules dialog's save: the whole week and the rules at once.
+void savePlan(platform::db::Connection &db, qint64 employeeId, const WeekAvailability &availability,
+              const Rules &rules);
+
+} // namespace planning

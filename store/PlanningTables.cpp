@@ -1,0 +1,25 @@
+#include "store/PlanningTables.h"
+
+namespace store {
+
+using platform::db::Connection;
+using platform::db::Recordset;
+
+bool tableExists(Connection &db, const QString &table)
+{
+    Recordset rs;
+    rs.Open({QStringLiteral("select 1 from sqlite_master where type='table' and name=? collate nocase"), {table}}, db);
+    const bool found = !rs.EOF_();
+    rs.Close();
+    return found;
+}
+
+void deleteEmployeePlanning(Connection &db, qint64 employeeId)
+{
+    for (const QString &table : {kAvailabilityTable, kRulesTable}) {
+        if (tableExists(db, table))
+            db.Execute({QStringLiteral("delete from %1 where fldempid=?").arg(table), {employeeId}});
+    }
+}
+
+} // namespace store
