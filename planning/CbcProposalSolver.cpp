@@ -142,10 +142,17 @@ public:
             OsiClpSolverInterface solver;
             solver.messageHandler()->setLogLevel(0);
             model.load(solver);
+            // Each stage's search starts from a copy of this solver: solved once
+            // here, every stage starts from its basis instead of from scratch.
+            solver.initialSolve();
             const double limit = request.timeLimitSeconds;
             for (std::size_t stage = 0; stage < levels.size() && !cancel.load(); ++stage) {
                 const int level = levels[stage];
                 const double left = limit - double(watch.clock.elapsed()) / 1000.0;
+                if (left <= 0) {
+                    optimal = false; // the later levels keep the best found so far
+                    break;
+                }
                 // The shortfall matters most: it gets most of the time.
                 const double share = stage + 1 == levels.size() ? 1.0 : level == 0 ? 0.7 : 1.0 / double(levels.size() - stage);
                 watch.shortfallStage = level == 0;

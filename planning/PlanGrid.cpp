@@ -1,5 +1,7 @@
 #include "planning/PlanGrid.h"
 
+#include "planning/Coverage.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,13 +9,19 @@ namespace planning {
 
 namespace {
 
-// A stored shift's length in minutes: an end before the start runs past
-// midnight, equal times count nothing (as the weekly hours count them).
+int slotsOf(double hours, int step, bool roundUp)
+{
+    const double count = hours * 60 / step;
+    // A rule in hours with decimals may fall between slots; a tiny margin keeps
+    // 7.5 h at 30 minutes exactly 15 slots despite the binary fraction.
+    return int(roundUp ? std::ceil(count - 1e-9) : std::floor(count + 1e-9));
+}
+
+} // namespace
+
 int storedLength(const WeekShift &shift)
 {
-    if (shift.timeOut == shift.timeIn)
-        return 0;
-    return shift.timeOut > shift.timeIn ? shift.timeOut - shift.timeIn : shift.timeOut + kMinutesPerDay - shift.timeIn;
+    return shift.timeOut == shift.timeIn ? 0 : spanEnd(shift.timeIn, shift.timeOut) - shift.timeIn;
 }
 
 std::vector<Window> windowsOf(const DayAvailability &day)
@@ -29,18 +37,6 @@ std::vector<Window> windowsOf(const DayAvailability &day)
     return day.windows;
 }
 
-int slotsOf(double hours, int step, bool roundUp)
-{
-    const double count = hours * 60 / step;
-    // A rule in hours with decimals may fall between slots; a tiny margin keeps
-    // 7.5 h at 30 minutes exactly 15 slots despite the binary fraction.
-    return int(roundUp ? std::ceil(count - 1e-9) : std::floor(count + 1e-9));
-}
-
-} // namespace
-
-QString positionKey(const QString &position) { return position.trimmed().toCaseFolded(); }
-
 PlanGrid makePlanGrid(const Week &week, Interval interval)
 {
     PlanGrid grid;
@@ -49,25 +45,25 @@ PlanGrid makePlanGrid(const Week &week, Interval interval)
     grid.weekSlots = store::kDays * grid.slotsPerDay;
     const int step = grid.step, weekSlots = grid.weekSlots;
 
+    // The coverage of the stored shifts, as week-long rows per position.
     std::vector<QString> keys;
+    for (const CoverageRow &row : computeCoverage(week, interval).rows) {
+        auto found = std::find(keys.begin(), keys.end(), positionKey(row.position));
+        if (found == keys.end()) {
+            keys.push_back(positionKey(row.position));
+            grid.positions.push_back(row.position);
+            grid.need.emplace_back(std::size_t(weekSlots), 0);
+            grid.staffed.emplace_back(std::size_t(weekSlots), 0);
+            found = keys.end() - 1;
+        }
+        const auto position = std::size_t(found - keys.begin());
+        std::copy(row.need.begin(), row.need.end(), grid.need[position].begin() + row.day * grid.slotsPerDay);
+        std::copy(row.staffed.begin(), row.staffed.end(), grid.staffed[position].begin() + row.day * grid.slotsPerDay);
+    }
     auto positionIndex = [&](const QString &position) {
         const auto found = std::find(keys.begin(), keys.end(), positionKey(position));
         return found == keys.end() ? -1 : int(found - keys.begin());
     };
-    for (const Need &need : week.needs) {
-        int position = positionIndex(need.position);
-        if (position < 0) {
-            keys.push_back(positionKey(need.position));
-            grid.positions.push_back(need.position.trimmed());
-            grid.need.emplace_back(std::size_t(weekSlots), 0);
-            grid.staffed.emplace_back(std::size_t(weekSlots), 0);
-            position = int(keys.size()) - 1;
-        }
-        // A need counts in every slot it covers at least in part.
-        const int end = need.to > need.from ? need.to : need.to + kMinutesPerDay;
-        for (int slot = need.from / step; slot * step < end; ++slot)
-            grid.need[std::size_t(position)][std::size_t(grid.wrap(need.day * grid.slotsPerDay + slot))] += need.count;
-    }
 
     for (std::size_t index = 0; index < week.employees.size(); ++index) {
         const EmployeePlan &plan = week.employees[index];
@@ -111,11 +107,6 @@ PlanGrid makePlanGrid(const Week &week, Interval interval)
             if (length == 0)
                 continue;
             const int begin = shift.day * kMinutesPerDay + shift.timeIn, end = begin + length;
-            // A shift staffs the slots it covers whole.
-            if (person.position >= 0) {
-                for (int slot = (begin + step - 1) / step; (slot + 1) * step <= end; ++slot)
-                    ++grid.staffed[std::size_t(person.position)][std::size_t(grid.wrap(slot))];
-            }
             // A new shift may not touch the open stretch from rest before the
             // shift to rest after it, on either side of the week's wrap.
             for (int slot = 0; slot < weekSlots; ++slot) {

@@ -1,8 +1,8 @@
 #pragma once
 // A week on the slot grid of one interval: slot k of the week is day k / slotsPerDay,
 // minutes (k % slotsPerDay) * step; the week repeats, so slot indices wrap.
-// Holds per position the head count needed and staffed by the stored shifts,
-// and per employee where a new shift may lie and how much room the rules leave.
+// Holds per position the head count needed and staffed by the stored shifts
+// (the week's coverage), and per employee where a new shift may lie and how much room the rules leave.
 // The solver's model, its greedy start and the reasons all read it.
 
 #include "planning/Proposal.h"
@@ -12,8 +12,10 @@
 
 namespace planning {
 
-// Position texts are matched ignoring case and surrounding blanks.
-QString positionKey(const QString &position);
+// A stored shift's length in minutes; equal times count nothing.
+int storedLength(const WeekShift &shift);
+// The windows of a day: the whole day, none, or its own.
+std::vector<Window> windowsOf(const DayAvailability &day);
 
 // A new shift in slots: start slot of the week and length.
 struct SlotShift {
@@ -23,7 +25,7 @@ struct SlotShift {
 
 struct GridPerson {
     int employee = 0;  // index into Week::employees
-    int position = -1; // index into PlanGrid::positions; -1 when no need asks for it
+    int position = -1; // index into PlanGrid::positions
     std::vector<char> available; // slot within the day's availability
     std::vector<char> joins;     // slot k and k + 1 may belong to one shift (one window, or across midnight)
     std::vector<char> blocked;   // slot within a stored shift or its rest before or after
@@ -45,7 +47,7 @@ struct PlanGrid {
     int step = 60;
     int slotsPerDay = 24;
     int weekSlots = 168; // the week
-    std::vector<QString> positions;            // as the first need spells them
+    std::vector<QString> positions;            // as the coverage spells them
     std::vector<std::vector<int>> need;        // [position][slot]
     std::vector<std::vector<int>> staffed;     // [position][slot] by stored shifts
     std::vector<GridPerson> people;            // roster order

@@ -1,3 +1,4 @@
+#include "planning/PlanGrid.h"
 #include "planning/ProposalReport.h"
 
 #include <QRegularExpression>
@@ -13,15 +14,8 @@ QString hours(double minutes) { return QString::number(minutes / 60.0, 'f', 2).r
 
 bool insideOneWindow(const DayAvailability &day, int from, int to)
 {
-    switch (day.kind) {
-    case DayAvailability::Kind::WholeDay:
-        return true;
-    case DayAvailability::Kind::Off:
-        return false;
-    case DayAvailability::Kind::Windows:
-        break;
-    }
-    return std::any_of(day.windows.begin(), day.windows.end(),
+    const std::vector<Window> windows = windowsOf(day);
+    return std::any_of(windows.begin(), windows.end(),
                        [&](const Window &window) { return window.from <= from && to <= window.to; });
 }
 
@@ -43,9 +37,7 @@ std::vector<RuleBreak> storedRuleBreaks(const Week &week)
             if (shift.employeeId != plan.employee.id)
                 continue;
             ++perDay[std::size_t(shift.day)];
-            const int length = shift.timeOut == shift.timeIn ? 0
-                               : shift.timeOut > shift.timeIn ? shift.timeOut - shift.timeIn
-                                                              : shift.timeOut + kMinutesPerDay - shift.timeIn;
+            const int length = storedLength(shift);
             minutes += length;
             const QString day = store::dayName(shift.day);
             if (length < std::lround(rules.minShiftHours * 60) || length > std::lround(rules.maxShiftHours * 60))

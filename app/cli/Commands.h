@@ -73,6 +73,7 @@ int hoursCommand(const CommandArguments &arguments);
 int exportCommand(const CommandArguments &arguments);
 int importCommand(const CommandArguments &arguments);
 int icalCommand(const CommandArguments &arguments);
+int proposeCommand(const CommandArguments &arguments);
 
 class CommandArguments {
 public:
