@@ -1,7 +1,9 @@
 #include "app/DayListMenu.h"
 
 #include "app/Form1.h"
+#include "app/StaffingNeedsDialog.h"
 #include "app/WeeklyHoursDialog.h"
+#include "planning/WeekStore.h"
 #include "platform/ErrorTrap.h"
 #include "store/WeekTools.h"
 
@@ -24,6 +26,7 @@ DayListMenu::DayListMenu(Form1 &form) : QObject(&form), m_form(form)
     m_clear = m_menu->addAction(QStringLiteral("Clear Day..."), this, &DayListMenu::mnuClearDay_Click);
     m_menu->addSeparator();
     m_hours = m_menu->addAction(QStringLiteral("Weekly Hours..."), this, &DayListMenu::mnuWeeklyHours_Click);
+    m_needs = m_menu->addAction(QStringLiteral("Staffing Needs..."), this, &DayListMenu::mnuStaffingNeeds_Click);
 
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list, &QWidget::customContextMenuRequested, this, &DayListMenu::popup);
@@ -55,6 +58,7 @@ void DayListMenu::mnuCopyDayTo_Click(int toDay)
     std::optional<store::CopyResult> result;
     trap(100, [&] { result = store::copyDay(m_form.dbConnection(), fromDay, toDay); });
     if (result) {
+        emit m_form.weekChanged();
         platform::MessageRequest done{store::copySummary(*result, fromDay, toDay)};
         done.icon = platform::MessageIcon::Information;
         m_form.services().messages.show(done);
@@ -79,8 +83,24 @@ void DayListMenu::mnuWeeklyHours_Click()
 {
     ErrorTrap trap(m_form.services().messages, QStringLiteral("Form1.mnuWeeklyHours_Click"));
     trap(100, [&] {
-        WeeklyHoursDialog dialog(store::weeklyHours(m_form.dbConnection()), &m_form);
+        WeeklyHoursDialog dialog(store::weeklyHours(m_form.dbConnection()),
+                                 planning::loadAllRules(m_form.dbConnection()), &m_form);
         dialog.exec();
+    });
+}
+
+void DayListMenu::mnuStaffingNeeds_Click()
+{
+    ErrorTrap trap(m_form.services().messages, QStringLiteral("Form1.mnuStaffingNeeds_Click"));
+    trap(100, [&] {
+        auto *dialog = m_form.findChild<StaffingNeedsDialog *>();
+        if (!dialog) {
+            dialog = new StaffingNeedsDialog(m_form);
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        dialog->show();
+        dialog->raise();
+        dialog->activateWindow();
     });
 }
 

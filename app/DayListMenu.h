@@ -1,6 +1,6 @@
 #pragma once
-// The day list's context menu: "Copy Day To" the other six days, "Clear Day..."
-// and "Weekly Hours...". The main window keeps its controls; these actions live
+// The day list's context menu: "Copy Day To" the other six days, "Clear Day...",
+// "Weekly Hours..." and "Staffing Needs...". The main window keeps its controls; these actions live
 // only here and on the command line, which shares their store functions.
 
 #include <QObject>
@@ -22,6 +22,7 @@ public:
     QMenu *copyMenu() const { return m_copyMenu; }
     QAction *clearAction() const { return m_clear; }
     QAction *hoursAction() const { return m_hours; }
+    QAction *needsAction() const { return m_needs; }
 
     // Offers the days other than the selected tab's; copying and clearing need a
     // day that holds shifts.
@@ -31,6 +32,8 @@ public:
     void mnuCopyDayTo_Click(int toDay);
     void mnuClearDay_Click();
     void mnuWeeklyHours_Click();
+    // Shows the one staffing needs window, beside the main window.
+    void mnuStaffingNeeds_Click();
 
 private:
     void popup(const QPoint &position);
@@ -40,6 +43,7 @@ private:
     QMenu *m_copyMenu;
     QAction *m_clear;
     QAction *m_hours;
+    QAction *m_needs;
 };
 
 } // namespace app

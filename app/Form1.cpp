@@ -1,6 +1,7 @@
 #include "app/Form1.h"
 
 #include "app/DayListMenu.h"
+#include "app/EmployeeMenu.h"
 #include "app/Form2.h"
 #include "app/IsInstalled.h"
 #include "app/WindowUtilities.h"
@@ -80,6 +81,7 @@ Form1::Form1(platform::Services &services, QWidget *parent)
     buildControls();
     platform::keepCaptionsWhole(this);
     m_dayListMenu = new DayListMenu(*this);
+    new EmployeeMenu(*this);
     m_pointer = new platform::MousePointer(*this);
     m_pointer->watchButtons({m_pushButton22, m_pushButton1, m_pushButton2, m_pushButton3, m_pushButton4});
     m_pointer->watchBackground({this, m_frame2, m_frame3, m_frame4, m_picture1, m_listView1, m_listView1->viewport()});
@@ -344,6 +346,7 @@ void Form1::listSchedules()
                 QStringList{QString::number(row.id), row.timeIn.toString(), row.timeOut.toString(), row.employee});
         m_listView1->addTopLevelItems(items);
     });
+    emit weekChanged();
 }
 
 void Form1::PushButton22_Click() { m_templateRun.PushButton22_Click(); }

@@ -108,6 +108,8 @@ public:
 signals:
     // The window closed: the program is to end, and every other window with it.
     void programEnded();
+    // Shifts or the roster may have changed: open views of the week refresh.
+    void weekChanged();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

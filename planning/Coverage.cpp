@@ -44,16 +44,17 @@ Coverage computeCoverage(const Week &week, Interval interval)
         return positions[*found];
     };
 
+    // Rows are named as the roster writes a position, else as its first need does.
+    QHash<qint64, std::size_t> positionOfEmployee;
+    for (const EmployeePlan &plan : week.employees) {
+        countsOf(plan.employee.position);
+        positionOfEmployee.insert(plan.employee.id, indexOf.value(positionKey(plan.employee.position)));
+    }
     for (const Need &need : week.needs) {
         const int start = need.day * kMinutesPerDay + need.from;
         const int end = need.day * kMinutesPerDay + spanEnd(need.from, need.to);
         // Every slot the need touches.
         addToSlots(countsOf(need.position).need, start / step, (end + step - 1) / step - 1, need.count);
-    }
-    QHash<qint64, std::size_t> positionOfEmployee;
-    for (const EmployeePlan &plan : week.employees) {
-        countsOf(plan.employee.position);
-        positionOfEmployee.insert(plan.employee.id, indexOf.value(positionKey(plan.employee.position)));
     }
     for (const WeekShift &shift : week.shifts) {
         const auto position = positionOfEmployee.constFind(shift.employeeId);

@@ -18,7 +18,7 @@ namespace planning {
 // One day and position: the need and the staffed count of each slot of the day.
 struct CoverageRow {
     int day = 0;
-    QString position; // as the first need, else the first employee, writes it (trimmed)
+    QString position; // as the first employee of the roster, else the first need, writes it (trimmed)
     std::vector<int> need;
     std::vector<int> staffed;
     int shortAt(std::size_t slot) const { return std::max(0, need[slot] - staffed[slot]); }

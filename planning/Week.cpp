@@ -1,6 +1,20 @@
 #include "planning/Week.h"
 
+#include "platform/TimeText.h"
+
 namespace planning {
+
+std::optional<int> minutesFromText(const QString &text)
+{
+    const auto time = platform::parseTimeText(text.trimmed());
+    if (!time)
+        return std::nullopt;
+    return time->hour() * 60 + time->minute();
+}
+
+QTime timeOfMinutes(int minutes) { return QTime((minutes / 60) % 24, minutes % 60); }
+
+QString hoursNumber(double hours) { return QString::number(hours, 'g', 6); }
 
 QString positionKey(const QString &position) { return position.trimmed().toCaseFolded(); }
 

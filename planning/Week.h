@@ -7,6 +7,7 @@
 #include "store/Roster.h"
 
 #include <QString>
+#include <QTime>
 
 #include <array>
 #include <optional>
@@ -25,6 +26,15 @@ constexpr int stepMinutes(Interval interval)
 }
 // "hourly", "half-hour", "15-minutes"; nullopt for any other word.
 std::optional<Interval> intervalFromWord(const QString &word);
+
+// A time of day as the shift commands and the time lists take it ("07:00:00 AM",
+// "19:15"), in minutes of the day (seconds dropped); nullopt when it is no time.
+std::optional<int> minutesFromText(const QString &text);
+// The time of day a minute of the day stands for; the end of the day is midnight.
+QTime timeOfMinutes(int minutes);
+
+// A number of hours as people write it: "40", "7.5".
+QString hoursNumber(double hours);
 
 // Positions are the same when they match ignoring case and surrounding blanks:
 // the one key that needs, employees and coverage compare positions by.

@@ -140,25 +140,6 @@ QHash<qint64, Rules> readRules(Connection &db, std::optional<qint64> employeeId)
     return byEmployee;
 }
 
-int minutesOf(QTime time) { return time.hour() * 60 + time.minute(); }
-
-void writeDay(Connection &db, qint64 employeeId, int day, const DayAvailability &availability)
-{
-    db.Execute({QStringLiteral("delete from tblAvailability where fldempid=? and fldday=?"), {employeeId, day}});
-    switch (availability.kind) {
-    case DayAvailability::Kind::WholeDay:
-        break;
-    case DayAvailability::Kind::Off:
-        db.Execute({QStringLiteral("insert into tblAvailability (fldempid,fldday) values (?,?)"), {employeeId, day}});
-        break;
-    case DayAvailability::Kind::Windows:
-        for (const Window &window : availability.windows)
-            db.Execute({QStringLiteral("insert into tblAvailability (fldempid,fldday,fldfrom,fldto) values (?,?,?,?)"),
-                        {employeeId, day, window.from, window.to}});
-        break;
-    }
-}
-
 void checkDay(int day, const DayAvailability &availability)
 {
     store::dayName(day); // an unknown day is refused as the store refuses it
@@ -166,16 +147,6 @@ void checkDay(int day, const DayAvailability &availability)
         throw Refusal(QStringLiteral("%1 has no window to work in: set it off instead.").arg(store::dayName(day)));
     for (const Window &window : availability.windows)
         refuseUnless(windowRefusal(window));
-}
-
-void writeRules(Connection &db, qint64 employeeId, const Rules &rules)
-{
-    refuseUnless(rulesRefusal(rules));
-    requireTable(db, kRulesTable);
-    db.Execute({QStringLiteral("insert or replace into tblRules (fldempid,fldmaxhours,fldminhours,fldminshift,"
-                               "fldmaxshift,fldminrest,fldmaxdays,fldwage) values (?,?,?,?,?,?,?,?)"),
-                {employeeId, rules.maxHours, rules.minHours, rules.minShiftHours, rules.maxShiftHours,
-                 rules.minRestHours, rules.maxDays, rules.wage ? QVariant(*rules.wage) : QVariant()}});
 }
 
 // Runs a statement that changes the need with that id; Refusal when there is none.
@@ -190,13 +161,18 @@ void changeExistingNeed(Connection &db, qint64 needId, const Statement &statemen
         throw Refusal(QStringLiteral("No need has the id %1.").arg(needId));
 }
 
-QString hoursText(double hours) { return QString::number(hours, 'g', 6) + QStringLiteral(" h"); }
+QString hoursText(double hours) { return hoursNumber(hours) + QStringLiteral(" h"); }
 
 } // namespace
 
 Week loadWeek(Connection &db)
 {
     Transaction snapshot(db, Transaction::Kind::Read);
+    return readWeek(db);
+}
+
+Week readWeek(Connection &db)
+{
     Week week;
     const QHash<qint64, WeekAvailability> availability = readAvailability(db, std::nullopt);
     const QHash<qint64, Rules> rules = readRules(db, std::nullopt);
@@ -209,7 +185,8 @@ Week loadWeek(Connection &db)
         for (const store::DayShift &shift : store::dayShifts(db, day)) {
             if (shift.timeIn.isValid() && shift.timeOut.isValid())
                 week.shifts.push_back(
-                    {shift.id, shift.employeeId, day, minutesOf(shift.timeIn), minutesOf(shift.timeOut)});
+                    {shift.id, shift.employeeId, day, shift.timeIn.hour() * 60 + shift.timeIn.minute(),
+                     shift.timeOut.hour() * 60 + shift.timeOut.minute()});
         }
     }
     return week;
@@ -267,16 +244,48 @@ QString rulesRefusal(const Rules &rules)
     return {};
 }
 
-qint64 addNeed(Connection &db, const Need &need)
+qint64 insertNeed(Connection &db, const Need &need)
 {
     refuseUnless(needRefusal(need));
     store::dayName(need.day);
-    return platform::db::inTransaction(db, [&] {
-        requireTable(db, kNeedTable);
-        db.Execute({QStringLiteral("insert into tblNeed (fldday,fldposition,fldfrom,fldto,fldcount) values (?,?,?,?,?)"),
-                    {need.day, need.position.trimmed(), need.from, need.to, need.count}});
-        return db.lastInsertId();
-    });
+    requireTable(db, kNeedTable);
+    db.Execute({QStringLiteral("insert into tblNeed (fldday,fldposition,fldfrom,fldto,fldcount) values (?,?,?,?,?)"),
+                {need.day, need.position.trimmed(), need.from, need.to, need.count}});
+    return db.lastInsertId();
+}
+
+void writeDayAvailability(Connection &db, qint64 employeeId, int day, const DayAvailability &availability)
+{
+    checkDay(day, availability);
+    requireTable(db, kAvailabilityTable);
+    db.Execute({QStringLiteral("delete from tblAvailability where fldempid=? and fldday=?"), {employeeId, day}});
+    switch (availability.kind) {
+    case DayAvailability::Kind::WholeDay:
+        break;
+    case DayAvailability::Kind::Off:
+        db.Execute({QStringLiteral("insert into tblAvailability (fldempid,fldday) values (?,?)"), {employeeId, day}});
+        break;
+    case DayAvailability::Kind::Windows:
+        for (const Window &window : availability.windows)
+            db.Execute({QStringLiteral("insert into tblAvailability (fldempid,fldday,fldfrom,fldto) values (?,?,?,?)"),
+                        {employeeId, day, window.from, window.to}});
+        break;
+    }
+}
+
+void writeRules(Connection &db, qint64 employeeId, const Rules &rules)
+{
+    refuseUnless(rulesRefusal(rules));
+    requireTable(db, kRulesTable);
+    db.Execute({QStringLiteral("insert or replace into tblRules (fldempid,fldmaxhours,fldminhours,fldminshift,"
+                               "fldmaxshift,fldminrest,fldmaxdays,fldwage) values (?,?,?,?,?,?,?,?)"),
+                {employeeId, rules.maxHours, rules.minHours, rules.minShiftHours, rules.maxShiftHours,
+                 rules.minRestHours, rules.maxDays, rules.wage ? QVariant(*rules.wage) : QVariant()}});
+}
+
+qint64 addNeed(Connection &db, const Need &need)
+{
+    return platform::db::inTransaction(db, [&] { return insertNeed(db, need); });
 }
 
 void changeNeed(Connection &db, const Need &need)
@@ -309,8 +318,7 @@ void addWindow(Connection &db, qint64 employeeId, int day, const Window &window)
         availability.windows.push_back(window);
         std::sort(availability.windows.begin(), availability.windows.end(),
                   [](const Window &a, const Window &b) { return a.from < b.from; });
-        requireTable(db, kAvailabilityTable);
-        writeDay(db, employeeId, day, availability);
+        writeDayAvailability(db, employeeId, day, availability);
     });
 }
 
@@ -319,8 +327,7 @@ void setDayAvailability(Connection &db, qint64 employeeId, int day, const DayAva
     checkDay(day, availability);
     platform::db::inTransaction(db, [&] {
         requireEmployee(db, employeeId);
-        requireTable(db, kAvailabilityTable);
-        writeDay(db, employeeId, day, availability);
+        writeDayAvailability(db, employeeId, day, availability);
     });
 }
 
@@ -340,9 +347,8 @@ void savePlan(Connection &db, qint64 employeeId, const WeekAvailability &availab
     refuseUnless(rulesRefusal(rules));
     platform::db::inTransaction(db, [&] {
         requireEmployee(db, employeeId);
-        requireTable(db, kAvailabilityTable);
         for (int day = 0; day < store::kDays; ++day)
-            writeDay(db, employeeId, day, availability[std::size_t(day)]);
+            writeDayAvailability(db, employeeId, day, availability[std::size_t(day)]);
         writeRules(db, employeeId, rules);
     });
 }

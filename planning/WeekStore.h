@@ -31,6 +31,9 @@ public:
 // consistent read.
 Week loadWeek(platform::db::Connection &db);
 
+// The same within a transaction the caller holds.
+Week readWeek(platform::db::Connection &db);
+
 // By day, then start time, then id.
 std::vector<Need> loadNeeds(platform::db::Connection &db);
 WeekAvailability loadAvailability(platform::db::Connection &db, qint64 employeeId);
@@ -56,5 +59,12 @@ void saveRules(platform::db::Connection &db, qint64 employeeId, const Rules &rul
 // The availability and rules dialog's save: the whole week and the rules at once.
 void savePlan(platform::db::Connection &db, qint64 employeeId, const WeekAvailability &availability,
               const Rules &rules);
+
+// The same rows written within a transaction the caller holds (the CSV import's);
+// Refusal when a rule of the data forbids them. The employee is not looked up.
+qint64 insertNeed(platform::db::Connection &db, const Need &need);
+void writeDayAvailability(platform::db::Connection &db, qint64 employeeId, int day,
+                          const DayAvailability &availability);
+void writeRules(platform::db::Connection &db, qint64 employeeId, const Rules &rules);
 
 } // namespace planning

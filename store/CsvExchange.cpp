@@ -74,11 +74,12 @@ struct ImportedShift {
 
 } // namespace
 
-ExchangeCounts exportCsv(Connection &db, const QString &folder)
+ExchangeCounts exportCsv(Connection &db, const QString &folder, const CsvExtension &extension)
 {
     makeExportFolder(folder);
     ExchangeCounts counts;
     QByteArray employees = csvRecord(kEmployeeColumns), shifts = csvRecord(kShiftColumns);
+    std::vector<std::pair<QString, QByteArray>> moreFiles;
     {
         platform::db::Transaction snapshot(db, platform::db::Transaction::Kind::Read);
         for (const Employee &employee : loadRoster(db)) {
@@ -92,14 +93,18 @@ ExchangeCounts exportCsv(Connection &db, const QString &folder)
                 ++counts.shifts;
             }
         }
+        if (extension.write)
+            moreFiles = extension.write(db);
     }
     const QDir dir(folder);
     writeExportFile(dir.filePath(kEmployeesCsv), employees);
     writeExportFile(dir.filePath(kShiftsCsv), shifts);
+    for (const auto &[name, contents] : moreFiles)
+        writeExportFile(dir.filePath(name), contents);
     return counts;
 }
 
-ExchangeCounts importCsv(Connection &db, const QString &folder)
+ExchangeCounts importCsv(Connection &db, const QString &folder, const CsvExtension &extension)
 {
     const QDir dir(folder);
     const QString employeesPath = dir.filePath(kEmployeesCsv), shiftsPath = dir.filePath(kShiftsCsv);
@@ -149,8 +154,12 @@ ExchangeCounts importCsv(Connection &db, const QString &folder)
                                .arg(shift.fileEmployeeId)
                                .arg(dayName(shift.day)));
     }
+    if (extension.read)
+        extension.read(db, dir, newId);
     transaction.commit();
     return {int(employees.size()), int(shifts.size())};
 }
+
+std::vector<CsvRecord> readCsvFile(const QString &path, const QStringList &columns) { return rowsOf(path, columns); }
 
 } // namespace store

@@ -31,16 +31,31 @@ constexpr OptionEntry kHoursOptions[] = {
 };
 
 constexpr OptionEntry kExportOptions[] = {
-    {"csv", "DIR", "The folder to write employees.csv and shifts.csv into."},
+    {"csv", "DIR", "The folder to write employees.csv, shifts.csv, needs.csv, availability.csv and rules.csv into."},
 };
 
 constexpr OptionEntry kImportOptions[] = {
-    {"csv", "DIR", "The folder of employees.csv and shifts.csv."},
+    {"csv", "DIR", "The folder of employees.csv and shifts.csv (needs.csv, availability.csv, rules.csv when present)."},
 };
 
 constexpr OptionEntry kIcalOptions[] = {
     {"week-of", "YYYY-MM-DD", "The Monday that starts the week."},
     {"out", "DIR", "The folder of the calendar files, one per employee."},
+};
+
+constexpr OptionEntry kRulesOptions[] = {
+    {"max-hours", "H", "At most this many hours a week (default 40)."},
+    {"min-hours", "H", "At least this many hours a week (default 0)."},
+    {"min-shift", "H", "The shortest shift (default 4)."},
+    {"max-shift", "H", "The longest shift (default 8)."},
+    {"min-rest", "H", "The least rest between two shifts (default 11)."},
+    {"max-days", "N", "At most this many working days a week (default 6)."},
+    {"wage", "AMOUNT", "The hourly wage, or none."},
+};
+
+constexpr OptionEntry kCoverageOptions[] = {
+    {"interval", "STEP", "The slot: hourly, half-hour or 15-minutes.", "hourly"},
+    {"csv", nullptr, "Comma-separated values (RFC 4180) instead of tab-separated lines."},
 };
 
 constexpr OptionEntry kProposeOptions[] = {
@@ -75,6 +90,24 @@ constexpr CommandEntry kCommands[] = {
     {"import", "shiftsched import --csv DIR", kImportOptions, importCommand, Application::Core, DatabaseFailure},
     {"ical", "shiftsched ical --week-of YYYY-MM-DD --out DIR", kIcalOptions, icalCommand, Application::Core,
      DatabaseFailure},
+    {"need",
+     "shiftsched need add DAY POSITION FROM TO COUNT\n"
+     "shiftsched need list [DAY]\n"
+     "shiftsched need delete ID",
+     {}, needCommand, Application::Core, DatabaseFailure},
+    {"availability",
+     "shiftsched availability set EMPLOYEE-ID DAY FROM TO\n"
+     "shiftsched availability off EMPLOYEE-ID DAY\n"
+     "shiftsched availability clear EMPLOYEE-ID DAY\n"
+     "shiftsched availability list [EMPLOYEE-ID]",
+     {}, availabilityCommand, Application::Core, DatabaseFailure},
+    {"rules",
+     "shiftsched rules set EMPLOYEE-ID [--max-hours H] [--min-hours H] [--min-shift H] [--max-shift H] "
+     "[--min-rest H] [--max-days N] [--wage AMOUNT]\n"
+     "shiftsched rules list",
+     kRulesOptions, rulesCommand, Application::Core, DatabaseFailure},
+    {"coverage", "shiftsched coverage [--interval hourly|half-hour|15-minutes] [--csv]", kCoverageOptions,
+     coverageCommand, Application::Core, DatabaseFailure},
     {"propose", "shiftsched propose [--interval hourly|half-hour|15-minutes] [--time-limit SECONDS] [--apply] [--csv]",
      kProposeOptions, proposeCommand, Application::Core, DatabaseFailure},
 };

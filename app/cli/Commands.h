@@ -73,6 +73,10 @@ int hoursCommand(const CommandArguments &arguments);
 int exportCommand(const CommandArguments &arguments);
 int importCommand(const CommandArguments &arguments);
 int icalCommand(const CommandArguments &arguments);
+int needCommand(const CommandArguments &arguments);
+int availabilityCommand(const CommandArguments &arguments);
+int rulesCommand(const CommandArguments &arguments);
+int coverageCommand(const CommandArguments &arguments);
 int proposeCommand(const CommandArguments &arguments);
 
 class CommandArguments {

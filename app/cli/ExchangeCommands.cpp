@@ -1,8 +1,10 @@
 // "shiftsched export --csv DIR" and "shiftsched import --csv DIR": the roster and
-// the week's shifts as employees.csv and shifts.csv.
+// the week's shifts as employees.csv and shifts.csv, the needs, availability and
+// rules as needs.csv, availability.csv and rules.csv.
 
 #include "app/cli/Commands.h"
 
+#include "planning/PlanningCsv.h"
 #include "store/CsvExchange.h"
 #include "store/WeekTools.h"
 
@@ -38,7 +40,7 @@ int exportCommand(const CommandArguments &arguments)
     const QDir dir(std::get<QString>(folder));
     return withDatabase(arguments.folder(), [&](Connection &db) {
         return refusedOnFileError([&] {
-            const store::ExchangeCounts counts = store::exportCsv(db, dir.path());
+            const store::ExchangeCounts counts = store::exportCsv(db, dir.path(), planning::planningCsv());
             printLine(QStringLiteral("%1 written to %2, %3 to %4.")
                           .arg(store::counted(counts.employees, "employee"), dir.filePath(store::kEmployeesCsv),
                                store::counted(counts.shifts, "shift"), dir.filePath(store::kShiftsCsv)));
@@ -55,7 +57,7 @@ int importCommand(const CommandArguments &arguments)
     return withDatabase(arguments.folder(), [&](Connection &db) {
         return refusedOnFileError([&] {
             try {
-                const store::ExchangeCounts counts = store::importCsv(db, std::get<QString>(folder));
+                const store::ExchangeCounts counts = store::importCsv(db, std::get<QString>(folder), planning::planningCsv());
                 printLine(QStringLiteral("%1 and %2 imported.")
                               .arg(store::counted(counts.employees, "employee"), store::counted(counts.shifts, "shift")));
             } catch (const store::CsvError &error) {

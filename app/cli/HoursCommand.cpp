@@ -1,8 +1,11 @@
 // "shiftsched hours": each employee's hours per day and for the week, as the
-// "Weekly Hours" window shows them; --csv for other programs.
+// "Weekly Hours" window shows them, with the cost when wages are set; --csv for
+// other programs.
 
 #include "app/cli/Commands.h"
 
+#include "planning/PayAndLimits.h"
+#include "planning/WeekStore.h"
 #include "store/Csv.h"
 #include "store/WeekTools.h"
 
@@ -15,7 +18,31 @@ namespace {
 
 using platform::db::Connection;
 
-const QString kOverLimit = QStringLiteral("over 40 h");
+// The hours of a week with each employee's rules.
+struct HoursWithRules {
+    std::vector<store::WeekHours> rows;
+    QHash<qint64, planning::Rules> rules;
+    bool anyWage = false;
+
+    explicit HoursWithRules(Connection &db) : rows(store::weeklyHours(db)), rules(planning::loadAllRules(db))
+    {
+        for (const store::WeekHours &row : rows)
+            anyWage = anyWage || rulesOf(row).wage.has_value();
+    }
+    planning::Rules rulesOf(const store::WeekHours &row) const { return rules.value(row.employeeId); }
+    QString cost(const store::WeekHours &row) const
+    {
+        const auto cost = planning::weekCost(row.total(), rulesOf(row));
+        return cost ? planning::moneyText(*cost) : QString();
+    }
+    double totalCost() const
+    {
+        double sum = 0;
+        for (const store::WeekHours &row : rows)
+            sum += planning::weekCost(row.total(), rulesOf(row)).value_or(0);
+        return sum;
+    }
+};
 
 QStringList dayHeaders()
 {
@@ -38,21 +65,32 @@ int printCsv(Connection &db)
     QStringList header{QStringLiteral("id"), QStringLiteral("name")};
     for (const QString &day : dayHeaders())
         header << day.toLower();
-    QByteArray text = store::csvRecord(header << QStringLiteral("total"));
-    for (const store::WeekHours &row : store::weeklyHours(db))
-        text += store::csvRecord(QStringList{QString::number(row.employeeId), row.name} + hourFields(row));
+    header << QStringLiteral("total");
+    const HoursWithRules week(db);
+    if (week.anyWage)
+        header << QStringLiteral("cost");
+    QByteArray text = store::csvRecord(header);
+    for (const store::WeekHours &row : week.rows)
+        text += store::csvRecord(QStringList{QString::number(row.employeeId), row.name} + hourFields(row)
+                                 + (week.anyWage ? QStringList{week.cost(row)} : QStringList{}));
     std::fwrite(text.constData(), 1, std::size_t(text.size()), stdout);
     std::fflush(stdout);
     return Done;
 }
 
-// Columns padded to their widest entry, names first; a week over 40 hours is marked.
+// Columns padded to their widest entry, names first; a week above the employee's
+// maximum or below their minimum is marked, and the total cost follows when
+// wages are set.
 int printTable(Connection &db)
 {
-    const std::vector<store::WeekHours> rows = store::weeklyHours(db);
+    const HoursWithRules week(db);
+    const std::vector<store::WeekHours> &rows = week.rows;
     std::vector<QStringList> lines{QStringList{QStringLiteral("Employee")} + dayHeaders() + QStringList{QStringLiteral("Total")}};
+    if (week.anyWage)
+        lines.front() << QStringLiteral("Cost");
     for (const store::WeekHours &row : rows)
-        lines.push_back(QStringList{tabField(row.name)} + hourFields(row));
+        lines.push_back(QStringList{tabField(row.name)} + hourFields(row)
+                        + (week.anyWage ? QStringList{week.cost(row)} : QStringList{}));
     std::vector<qsizetype> widths(std::size_t(lines.front().size()), 0);
     for (const QStringList &line : lines) {
         for (qsizetype column = 0; column < line.size(); ++column)
@@ -62,10 +100,14 @@ int printTable(Connection &db)
         QString text = lines[index][0].leftJustified(widths[0]);
         for (qsizetype column = 1; column < lines[index].size(); ++column)
             text += QStringLiteral("  ") + lines[index][column].rightJustified(widths[std::size_t(column)]);
-        if (index > 0 && rows[index - 1].overLimit())
-            text += QStringLiteral("  ") + kOverLimit;
-        printLine(text);
+        if (const QString mark = index > 0 ? planning::hoursMark(rows[index - 1].total(), week.rulesOf(rows[index - 1]))
+                                           : QString();
+            !mark.isEmpty())
+            text += QStringLiteral("  ") + mark;
+        printLine(text.trimmed());
     }
+    if (week.anyWage)
+        printLine(QStringLiteral("Total cost: %1").arg(planning::moneyText(week.totalCost())));
     return Done;
 }
 

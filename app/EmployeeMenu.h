@@ -1,0 +1,36 @@
+#pragma once
+// The employee list's context menu: "Availability and Rules..." for the selected
+// employee. The main window keeps its controls; this lives only here.
+
+#include <QObject>
+
+class QAction;
+class QMenu;
+class QPoint;
+
+namespace app {
+
+class Form1;
+
+class EmployeeMenu final : public QObject {
+    Q_OBJECT
+public:
+    explicit EmployeeMenu(Form1 &form);
+
+    QMenu *menu() const { return m_menu; }
+    QAction *availabilityAction() const { return m_availability; }
+
+    // Enabled while an employee is selected.
+    void prepare();
+    // Under its own error report: the dialog of the selected employee.
+    void mnuAvailabilityRules_Click();
+
+private:
+    void popup(const QPoint &position);
+
+    Form1 &m_form;
+    QMenu *m_menu;
+    QAction *m_availability;
+};
+
+} // namespace app

@@ -1,0 +1,200 @@
+#include "app/StaffingNeedsDialog.h"
+
+#include "app/CoverageChart.h"
+#include "app/Form1.h"
+#include "planning/Coverage.h"
+#include "planning/WeekStore.h"
+#include "platform/ErrorTrap.h"
+#include "platform/TimeText.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSet>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace app {
+
+namespace {
+
+enum Column { DayColumn, PositionColumn, FromColumn, ToColumn, CountColumn };
+
+QString timeText(int minutes) { return platform::timeListText(planning::timeOfMinutes(minutes)); }
+
+} // namespace
+
+StaffingNeedsDialog::StaffingNeedsDialog(Form1 &form) : QDialog(&form), m_form(form)
+{
+    setWindowTitle(QStringLiteral("Staffing Needs"));
+
+    m_newDay = new QComboBox(this);
+    for (int day = 0; day < store::kDays; ++day)
+        m_newDay->addItem(store::dayName(day));
+    m_newDay->setCurrentIndex(std::max(0, form.ssTab1()->currentIndex()));
+    m_newPosition = new QComboBox(this);
+    m_newPosition->setEditable(true);
+    m_newFrom = new QLineEdit(timeText(9 * 60), this);
+    m_newTo = new QLineEdit(timeText(17 * 60), this);
+    m_newCount = new QSpinBox(this);
+    m_newCount->setRange(1, 999);
+    m_add = new QPushButton(QStringLiteral("Add"), this);
+    connect(m_add, &QPushButton::clicked, this, &StaffingNeedsDialog::addNeed);
+    auto *fields = new QHBoxLayout;
+    for (QWidget *widget : std::initializer_list<QWidget *>{m_newDay, m_newPosition, m_newFrom, m_newTo, m_newCount, m_add})
+        fields->addWidget(widget);
+
+    m_table = new QTableWidget(0, 5, this);
+    m_table->setHorizontalHeaderLabels(
+        {QStringLiteral("Day"), QStringLiteral("Position"), QStringLiteral("From"), QStringLiteral("To"),
+         QStringLiteral("Count")});
+    m_table->verticalHeader()->hide();
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->horizontalHeader()->setSectionResizeMode(PositionColumn, QHeaderView::Stretch);
+    connect(m_table, &QTableWidget::itemChanged, this, &StaffingNeedsDialog::needEdited);
+    m_delete = new QPushButton(QStringLiteral("Delete"), this);
+    connect(m_delete, &QPushButton::clicked, this, &StaffingNeedsDialog::deleteSelected);
+
+    m_interval = new QComboBox(this);
+    m_interval->addItems({QStringLiteral("Hourly"), QStringLiteral("Half-hour"), QStringLiteral("15 minutes")});
+    m_interval->setCurrentIndex(form.quarterHour() ? 2 : form.halfHour() ? 1 : 0);
+    connect(m_interval, &QComboBox::currentIndexChanged, this, &StaffingNeedsDialog::refresh);
+    auto *chartHead = new QHBoxLayout;
+    chartHead->addWidget(new QLabel(QStringLiteral("Coverage (red short, green met, blue over):"), this), 1);
+    chartHead->addWidget(m_delete);
+    chartHead->addWidget(m_interval);
+
+    m_chart = new CoverageChart(this);
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidget(m_chart);
+    scroll->setWidgetResizable(true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addWidget(m_table, 1);
+    layout->addLayout(chartHead);
+    layout->addWidget(scroll, 2);
+    resize(900, 640);
+
+    connect(&form, &Form1::weekChanged, this, &StaffingNeedsDialog::refresh);
+    refresh();
+}
+
+void StaffingNeedsDialog::refresh()
+{
+    platform::ErrorTrap trap(m_form.services().messages, QStringLiteral("StaffingNeedsDialog.refresh"));
+    trap(100, [&] {
+        const planning::Week week = planning::loadWeek(m_form.dbConnection());
+        const QSignalBlocker block(m_table);
+        m_table->setRowCount(int(week.needs.size()));
+        for (int row = 0; row < int(week.needs.size()); ++row) {
+            const planning::Need &need = week.needs[std::size_t(row)];
+            const QStringList texts{store::dayName(need.day), need.position, timeText(need.from), timeText(need.to),
+                                    QString::number(need.count)};
+            for (int column = 0; column < int(texts.size()); ++column) {
+                auto *item = new QTableWidgetItem(texts[column]);
+                item->setData(Qt::UserRole, need.id);
+                m_table->setItem(row, column, item);
+            }
+        }
+        // The positions offered for a new need: the roster's and the needs' own.
+        QStringList positions;
+        QSet<QString> seen;
+        for (const planning::EmployeePlan &plan : week.employees) {
+            if (!seen.contains(planning::positionKey(plan.employee.position))) {
+                seen.insert(planning::positionKey(plan.employee.position));
+                positions << plan.employee.position.trimmed();
+            }
+        }
+        positions.sort(Qt::CaseInsensitive);
+        const QString typed = m_newPosition->currentText();
+        m_newPosition->clear();
+        m_newPosition->addItems(positions);
+        m_newPosition->setCurrentText(typed.isEmpty() ? positions.value(0) : typed);
+
+        const auto interval = m_interval->currentIndex() == 2   ? planning::Interval::QuarterHour
+                              : m_interval->currentIndex() == 1 ? planning::Interval::HalfHour
+                                                                : planning::Interval::Hourly;
+        m_chart->setCoverage(planning::computeCoverage(week, interval));
+    });
+}
+
+std::optional<planning::Need> StaffingNeedsDialog::needFrom(const QString &day, const QString &position,
+                                                             const QString &from, const QString &to,
+                                                             const QString &count)
+{
+    planning::Need need;
+    need.day = store::dayFromName(day.trimmed());
+    need.position = position;
+    const auto fromMinutes = planning::minutesFromText(from), toMinutes = planning::minutesFromText(to);
+    bool countOk = false;
+    need.count = count.trimmed().toInt(&countOk);
+    QString error;
+    if (need.day < 0)
+        error = QStringLiteral("\"%1\" is no day: use Monday to Sunday.").arg(day);
+    else if (!fromMinutes || !toMinutes)
+        error = QStringLiteral("\"%1\" is no time of day: write it as %2.")
+                    .arg(fromMinutes ? to : from, platform::timeListText(QTime(9, 15)));
+    else if (!countOk)
+        error = QStringLiteral("\"%1\" is no count: use a whole number.").arg(count);
+    else if (need.from = *fromMinutes, need.to = *toMinutes; true)
+        error = planning::needRefusal(need);
+    if (!error.isEmpty()) {
+        m_form.services().messages.inform(error);
+        return std::nullopt;
+    }
+    return need;
+}
+
+void StaffingNeedsDialog::change(const char *where, const std::function<void()> &work)
+{
+    platform::ErrorTrap trap(m_form.services().messages, QStringLiteral("StaffingNeedsDialog.%1").arg(QLatin1String(where)));
+    trap(100, [&] {
+        try {
+            work();
+        } catch (const planning::Refusal &refusal) {
+            m_form.services().messages.inform(refusal.description());
+        }
+    });
+    refresh();
+}
+
+void StaffingNeedsDialog::addNeed()
+{
+    const auto need = needFrom(m_newDay->currentText(), m_newPosition->currentText(), m_newFrom->text(),
+                               m_newTo->text(), QString::number(m_newCount->value()));
+    if (need)
+        change("addNeed", [&] { planning::addNeed(m_form.dbConnection(), *need); });
+}
+
+void StaffingNeedsDialog::deleteSelected()
+{
+    QSet<qint64> ids;
+    for (const QTableWidgetItem *item : m_table->selectedItems())
+        ids.insert(item->data(Qt::UserRole).toLongLong());
+    change("deleteSelected", [&] {
+        for (const qint64 id : ids)
+            planning::deleteNeed(m_form.dbConnection(), id);
+    });
+}
+
+void StaffingNeedsDialog::needEdited(QTableWidgetItem *item)
+{
+    const int row = item->row();
+    const auto text = [&](int column) { return m_table->item(row, column)->text(); };
+    auto need = needFrom(text(DayColumn), text(PositionColumn), text(FromColumn), text(ToColumn), text(CountColumn));
+    if (!need) {
+        refresh(); // back to what is stored
+        return;
+    }
+    need->id = item->data(Qt::UserRole).toLongLong();
+    change("needEdited", [&] { planning::changeNeed(m_form.dbConnection(), *need); });
+}
+
+} // namespace app

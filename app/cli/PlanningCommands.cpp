@@ -1,0 +1,281 @@
+// "shiftsched need", "availability" and "rules": the staffing needs of the week,
+// each employee's availability per day and their rules. A bad day, time, count,
+// id or number exits 2; a value that a rule of the data refuses exits 1 with the
+// rule's message; either way nothing is stored.
+
+#include "app/cli/Commands.h"
+
+#include "planning/WeekStore.h"
+#include "platform/TimeText.h"
+#include "store/Roster.h"
+
+#include <QLocale>
+
+namespace app::cli {
+
+namespace {
+
+using platform::db::Connection;
+
+// A save refused by a rule of the data exits Refused with its message.
+int refusedOnRule(const std::function<void()> &save)
+{
+    try {
+        save();
+        return Done;
+    } catch (const planning::Refusal &refusal) {
+        printError(refusal.description());
+        return Refused;
+    }
+}
+
+QString timeText(int minutes) { return platform::longTimeText(planning::timeOfMinutes(minutes)); }
+
+// The day and the times of a need or a window, read from words, or the reason they are no such thing.
+struct DayAndTimes {
+    int day = -1;
+    int from = 0;
+    int to = 0;
+    QString error;
+};
+
+DayAndTimes dayAndTimes(const QString &day, const QString &from, const QString &to)
+{
+    DayAndTimes parsed;
+    parsed.day = store::dayFromName(day);
+    if (parsed.day < 0)
+        return {-1, 0, 0, QStringLiteral("\"%1\" is no day: use monday to sunday.").arg(day)};
+    for (const QString *time : {&from, &to}) {
+        const auto minutes = planning::minutesFromText(*time);
+        if (!minutes)
+            return {-1, 0, 0,
+                    QStringLiteral("\"%1\" is no time of day: write it as %2 or 09:15.")
+                        .arg(*time, platform::timeListText(QTime(9, 15)))};
+        (time == &from ? parsed.from : parsed.to) = *minutes;
+    }
+    return parsed;
+}
+
+int listNeeds(Connection &db, int day)
+{
+    for (const planning::Need &need : planning::loadNeeds(db)) {
+        if (day < 0 || need.day == day)
+            printLine(QStringList{QString::number(need.id), store::dayName(need.day), tabField(need.position),
+                                  timeText(need.from), timeText(need.to), QString::number(need.count)}
+                          .join(QLatin1Char('\t')));
+    }
+    return Done;
+}
+
+QString availabilityText(const planning::DayAvailability &day)
+{
+    switch (day.kind) {
+    case planning::DayAvailability::Kind::WholeDay:
+        return QStringLiteral("whole day");
+    case planning::DayAvailability::Kind::Off:
+        return QStringLiteral("off");
+    case planning::DayAvailability::Kind::Windows:
+        break;
+    }
+    QStringList windows;
+    for (const planning::Window &window : day.windows)
+        windows << timeText(window.from) + QStringLiteral(" - ") + timeText(window.to);
+    return windows.join(QStringLiteral(", "));
+}
+
+// One line per employee and day: id, name, day, "whole day", "off" or the windows.
+int listAvailability(Connection &db, std::optional<qint64> employeeId)
+{
+    const planning::Week week = planning::loadWeek(db);
+    bool found = !employeeId;
+    for (const planning::EmployeePlan &plan : week.employees) {
+        if (employeeId && plan.employee.id != *employeeId)
+            continue;
+        found = true;
+        for (int day = 0; day < store::kDays; ++day)
+            printLine(QStringList{QString::number(plan.employee.id), tabField(plan.employee.name), store::dayName(day),
+                                  availabilityText(plan.availability[std::size_t(day)])}
+                          .join(QLatin1Char('\t')));
+    }
+    if (!found) {
+        printError(QStringLiteral("No employee has the id %1.").arg(*employeeId));
+        return Refused;
+    }
+    return Done;
+}
+
+// The rules' options with where each goes in Rules.
+struct RuleOption {
+    const char *name;
+    double planning::Rules::*hours; // null for the whole numbers and the wage
+};
+constexpr RuleOption kHourOptions[] = {
+    {"max-hours", &planning::Rules::maxHours},     {"min-hours", &planning::Rules::minHours},
+    {"min-shift", &planning::Rules::minShiftHours}, {"max-shift", &planning::Rules::maxShiftHours},
+    {"min-rest", &planning::Rules::minRestHours},
+};
+
+int listRules(Connection &db)
+{
+    const planning::Week week = planning::loadWeek(db);
+    for (const planning::EmployeePlan &plan : week.employees) {
+        QStringList fields{QString::number(plan.employee.id), tabField(plan.employee.name)};
+        for (const RuleOption &option : kHourOptions)
+            fields << QLatin1String(option.name) + QLatin1Char(' ') + planning::hoursNumber(plan.rules.*option.hours);
+        fields << QStringLiteral("max-days %1").arg(plan.rules.maxDays)
+               << QStringLiteral("wage %1").arg(plan.rules.wage ? planning::hoursNumber(*plan.rules.wage)
+                                                                : QStringLiteral("none"));
+        printLine(fields.join(QLatin1Char('\t')));
+    }
+    return Done;
+}
+
+// A number of hours or an amount as typed: decimal, 0 or more; nullopt otherwise.
+std::optional<double> parseAmount(const QString &text)
+{
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok || value < 0 || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+// shiftsched need add DAY POSITION FROM TO COUNT | list [DAY] | delete ID
+int needCommand(const CommandArguments &arguments)
+{
+    const QStringList words = arguments.positional();
+    const QString action = words.value(0);
+    if (action == QLatin1String("add")) {
+        if (words.size() != 6)
+            return arguments.badArguments(QStringLiteral("need add takes DAY POSITION FROM TO COUNT."));
+        const DayAndTimes parsed = dayAndTimes(words[1], words[3], words[4]);
+        if (!parsed.error.isEmpty())
+            return arguments.badArguments(parsed.error);
+        bool ok = false;
+        const int count = words[5].trimmed().toInt(&ok);
+        if (!ok)
+            return arguments.badArguments(QStringLiteral("\"%1\" is no count: use a whole number.").arg(words[5]));
+        return withDatabase(arguments.folder(), [&](Connection &db) {
+            return refusedOnRule([&] {
+                printLine(QString::number(
+                    planning::addNeed(db, {0, parsed.day, words[2], parsed.from, parsed.to, count})));
+            });
+        });
+    }
+    if (action == QLatin1String("list")) {
+        const int day = words.size() == 2 ? store::dayFromName(words[1]) : -1;
+        if (words.size() > 2 || (words.size() == 2 && day < 0))
+            return arguments.badArguments(QStringLiteral("need list takes at most a DAY, monday to sunday."));
+        return withDatabase(arguments.folder(), [&](Connection &db) { return listNeeds(db, day); });
+    }
+    if (action == QLatin1String("delete")) {
+        const auto id = words.size() == 2 ? parseId(words[1]) : std::nullopt;
+        if (!id)
+            return arguments.badArguments(QStringLiteral("need delete takes one ID, a whole number."));
+        return withDatabase(arguments.folder(),
+                            [&](Connection &db) { return refusedOnRule([&] { planning::deleteNeed(db, *id); }); });
+    }
+    return arguments.unknownAction(action);
+}
+
+// shiftsched availability set EMPLOYEE-ID DAY FROM TO | off EMPLOYEE-ID DAY | clear EMPLOYEE-ID DAY
+//                         | list [EMPLOYEE-ID]
+int availabilityCommand(const CommandArguments &arguments)
+{
+    const QStringList words = arguments.positional();
+    const QString action = words.value(0);
+    const auto employeeId = words.size() > 1 ? parseId(words[1]) : std::nullopt;
+    if (words.size() > 1 && !employeeId)
+        return arguments.badArguments(QStringLiteral("\"%1\" is no employee id: use a whole number.").arg(words[1]));
+    if (action == QLatin1String("list")) {
+        if (words.size() > 2)
+            return arguments.badArguments(QStringLiteral("availability list takes at most an EMPLOYEE-ID."));
+        return withDatabase(arguments.folder(), [&](Connection &db) { return listAvailability(db, employeeId); });
+    }
+    const int expected = action == QLatin1String("set")                                          ? 5
+                         : action == QLatin1String("off") || action == QLatin1String("clear") ? 3
+                                                                                                : 0;
+    if (expected == 0)
+        return arguments.badArguments(action.isEmpty() ? QStringLiteral("Say what to do: set, off, clear or list.")
+                                                       : QStringLiteral("Unknown action \"%1\".").arg(action));
+    if (words.size() != expected)
+        return arguments.badArguments(QStringLiteral("Wrong number of arguments for availability %1.").arg(action));
+    const DayAndTimes parsed = dayAndTimes(words[2], words.value(3, QStringLiteral("0:00")),
+                                           words.value(4, QStringLiteral("0:00")));
+    if (!parsed.error.isEmpty())
+        return arguments.badArguments(parsed.error);
+    return withDatabase(arguments.folder(), [&](Connection &db) {
+        return refusedOnRule([&] {
+            using Kind = planning::DayAvailability::Kind;
+            if (action == QLatin1String("set"))
+                // 12:00 AM as the end is the end of the day.
+                planning::addWindow(db, *employeeId, parsed.day,
+                                    {parsed.from, parsed.to == 0 ? planning::kMinutesPerDay : parsed.to});
+            else
+                planning::setDayAvailability(db, *employeeId, parsed.day,
+                                             {action == QLatin1String("off") ? Kind::Off : Kind::WholeDay, {}});
+        });
+    });
+}
+
+// shiftsched rules set EMPLOYEE-ID [--max-hours H] ... [--wage AMOUNT] | list
+int rulesCommand(const CommandArguments &arguments)
+{
+    const QStringList words = arguments.positional();
+    const QString action = words.value(0);
+    if (action == QLatin1String("list")) {
+        if (words.size() != 1)
+            return arguments.badArguments(QStringLiteral("rules list takes no more arguments."));
+        return withDatabase(arguments.folder(), listRules);
+    }
+    if (action != QLatin1String("set"))
+        return arguments.badArguments(action.isEmpty() ? QStringLiteral("Say what to do: set or list.")
+                                                       : QStringLiteral("Unknown action \"%1\".").arg(action));
+    const auto employeeId = words.size() == 2 ? parseId(words[1]) : std::nullopt;
+    if (!employeeId)
+        return arguments.badArguments(QStringLiteral("rules set takes one EMPLOYEE-ID, a whole number."));
+
+    // Every option is read before anything is stored.
+    std::vector<std::pair<double planning::Rules::*, double>> hours;
+    for (const RuleOption &option : kHourOptions) {
+        const QString name = QLatin1String(option.name);
+        if (!arguments.isSet(name))
+            continue;
+        const auto value = parseAmount(arguments.value(name));
+        if (!value)
+            return arguments.badArguments(
+                QStringLiteral("--%1 \"%2\" is no number of hours (0 or more, e.g. 7.5).").arg(name, arguments.value(name)));
+        hours.emplace_back(option.hours, *value);
+    }
+    std::optional<int> maxDays;
+    if (arguments.isSet(QStringLiteral("max-days"))) {
+        bool ok = false;
+        maxDays = arguments.value(QStringLiteral("max-days")).trimmed().toInt(&ok);
+        if (!ok || *maxDays < 0)
+            return arguments.badArguments(QStringLiteral("--max-days \"%1\" is no number of days (0 to 7).")
+                                              .arg(arguments.value(QStringLiteral("max-days"))));
+    }
+    std::optional<std::optional<double>> wage; // "none" takes the wage away
+    if (arguments.isSet(QStringLiteral("wage"))) {
+        const QString text = arguments.value(QStringLiteral("wage"));
+        wage = text == QLatin1String("none") ? std::nullopt : parseAmount(text);
+        if (text != QLatin1String("none") && !*wage)
+            return arguments.badArguments(QStringLiteral("--wage \"%1\" is no amount (0 or more, or none).").arg(text));
+    }
+    return withDatabase(arguments.folder(), [&](Connection &db) {
+        return refusedOnRule([&] {
+            planning::Rules rules = planning::loadRules(db, *employeeId);
+            for (const auto &[member, value] : hours)
+                rules.*member = value;
+            if (maxDays)
+                rules.maxDays = *maxDays;
+            if (wage)
+                rules.wage = *wage;
+            planning::saveRules(db, *employeeId, rules);
+        });
+    });
+}
+
+} // namespace app::cli

@@ -1,0 +1,172 @@
+#include "planning/PlanningCsv.h"
+
+#include "planning/WeekStore.h"
+#include "store/Csv.h"
+
+#include <QFileInfo>
+#include <QLocale>
+
+#include <map>
+
+namespace planning {
+
+namespace {
+
+using platform::db::Connection;
+using store::CsvError;
+using store::CsvRecord;
+
+const QStringList kNeedColumns{QStringLiteral("day"), QStringLiteral("position"), QStringLiteral("from"),
+                               QStringLiteral("to"), QStringLiteral("count")};
+const QStringList kAvailabilityColumns{QStringLiteral("employee id"), QStringLiteral("day"), QStringLiteral("from"),
+                                       QStringLiteral("to")};
+const QStringList kRulesColumns{QStringLiteral("employee id"), QStringLiteral("max hours"),
+                                QStringLiteral("min hours"),   QStringLiteral("min shift"),
+                                QStringLiteral("max shift"),   QStringLiteral("min rest"),
+                                QStringLiteral("max days"),    QStringLiteral("wage")};
+
+QString csvTime(int minutes) { return timeOfMinutes(minutes).toString(QStringLiteral("HH:mm")); }
+QString number(double value) { return hoursNumber(value); }
+
+std::vector<std::pair<QString, QByteArray>> writeFiles(Connection &db)
+{
+    const Week week = readWeek(db);
+    QByteArray needs = store::csvRecord(kNeedColumns), availability = store::csvRecord(kAvailabilityColumns),
+               rules = store::csvRecord(kRulesColumns);
+    for (const Need &need : week.needs)
+        needs += store::csvRecord({store::dayName(need.day), need.position, csvTime(need.from), csvTime(need.to),
+                                   QString::number(need.count)});
+    const QHash<qint64, Rules> stored = loadAllRules(db);
+    for (const EmployeePlan &plan : week.employees) {
+        const QString id = QString::number(plan.employee.id);
+        for (int day = 0; day < store::kDays; ++day) {
+            const DayAvailability &available = plan.availability[std::size_t(day)];
+            if (available.kind == DayAvailability::Kind::Off)
+                availability += store::csvRecord({id, store::dayName(day), {}, {}});
+            for (const Window &window : available.windows)
+                availability += store::csvRecord({id, store::dayName(day), csvTime(window.from), csvTime(window.to)});
+        }
+        if (!stored.contains(plan.employee.id))
+            continue;
+        const Rules &r = plan.rules;
+        rules += store::csvRecord({id, number(r.maxHours), number(r.minHours), number(r.minShiftHours),
+                                   number(r.maxShiftHours), number(r.minRestHours), QString::number(r.maxDays),
+                                   r.wage ? number(*r.wage) : QString()});
+    }
+    return {{kNeedsCsv, needs}, {kAvailabilityCsv, availability}, {kRulesCsv, rules}};
+}
+
+// Reads one file's rows when it is present; each row's reading and saving under
+// its file and line.
+void eachRow(const QDir &folder, const QString &name, const QStringList &columns,
+             const std::function<void(const CsvRecord &, const QString &path)> &take)
+{
+    const QString path = folder.filePath(name);
+    if (!QFileInfo::exists(path))
+        return;
+    for (const CsvRecord &row : store::readCsvFile(path, columns)) {
+        try {
+            take(row, path);
+        } catch (const Refusal &refusal) {
+            throw CsvError(path, row.line, refusal.description());
+        }
+    }
+}
+
+int dayOf(const CsvRecord &row, int field, const QString &path)
+{
+    const int day = store::dayFromName(row.fields[field].trimmed());
+    if (day < 0)
+        throw CsvError(path, row.line, QStringLiteral("unknown day \"%1\"").arg(row.fields[field]));
+    return day;
+}
+
+int minutesOf(const CsvRecord &row, int field, const QString &path)
+{
+    const auto minutes = minutesFromText(row.fields[field]);
+    if (!minutes)
+        throw CsvError(path, row.line, QStringLiteral("bad time \"%1\" (write HH:MM)").arg(row.fields[field]));
+    return *minutes;
+}
+
+qint64 employeeOf(const CsvRecord &row, const QString &path, const QHash<qint64, qint64> &newIds)
+{
+    const auto id = store::parseId(row.fields[0].trimmed());
+    if (!id || !newIds.contains(*id))
+        throw CsvError(path, row.line,
+                       QStringLiteral("unknown employee id \"%1\" (not in %2)").arg(row.fields[0], store::kEmployeesCsv));
+    return newIds.value(*id);
+}
+
+double amountOf(const CsvRecord &row, int field, const QString &path)
+{
+    bool ok = false;
+    const double value = QLocale::c().toDouble(row.fields[field].trimmed(), &ok);
+    if (!ok)
+        throw CsvError(path, row.line, QStringLiteral("\"%1\" is no number").arg(row.fields[field]));
+    return value;
+}
+
+void readFiles(Connection &db, const QDir &folder, const QHash<qint64, qint64> &newIds)
+{
+    eachRow(folder, kNeedsCsv, kNeedColumns, [&](const CsvRecord &row, const QString &path) {
+        bool ok = false;
+        const int count = row.fields[4].trimmed().toInt(&ok);
+        if (!ok)
+            throw CsvError(path, row.line, QStringLiteral("\"%1\" is no count").arg(row.fields[4]));
+        insertNeed(db, {0, dayOf(row, 0, path), row.fields[1], minutesOf(row, 2, path), minutesOf(row, 3, path), count});
+    });
+
+    // The windows of a day come on several rows: gathered first, written per day.
+    std::map<std::pair<qint64, int>, std::pair<int, DayAvailability>> days; // with the day's first line
+    QString availabilityPath;
+    eachRow(folder, kAvailabilityCsv, kAvailabilityColumns, [&](const CsvRecord &row, const QString &path) {
+        availabilityPath = path;
+        auto &[line, day] = days.try_emplace({employeeOf(row, path, newIds), dayOf(row, 1, path)},
+                                             row.line, DayAvailability{DayAvailability::Kind::Windows, {}})
+                                .first->second;
+        const bool off = row.fields[2].trimmed().isEmpty() && row.fields[3].trimmed().isEmpty();
+        if (line != row.line && (off || day.kind == DayAvailability::Kind::Off))
+            throw CsvError(path, row.line, QStringLiteral("a day is either off or has windows, not both"));
+        if (off) {
+            day.kind = DayAvailability::Kind::Off;
+            return;
+        }
+        const int to = minutesOf(row, 3, path);
+        day.windows.push_back({minutesOf(row, 2, path), to == 0 ? kMinutesPerDay : to});
+    });
+    for (const auto &[key, entry] : days) {
+        try {
+            writeDayAvailability(db, key.first, key.second, entry.second);
+        } catch (const Refusal &refusal) {
+            throw CsvError(availabilityPath, entry.first, refusal.description());
+        }
+    }
+
+    QHash<qint64, int> lineOfRules;
+    eachRow(folder, kRulesCsv, kRulesColumns, [&](const CsvRecord &row, const QString &path) {
+        const qint64 employee = employeeOf(row, path, newIds);
+        if (const int first = lineOfRules.value(employee))
+            throw CsvError(path, row.line, QStringLiteral("the employee's rules are already on line %1").arg(first));
+        lineOfRules.insert(employee, row.line);
+        bool ok = false;
+        const int maxDays = row.fields[6].trimmed().toInt(&ok);
+        if (!ok)
+            throw CsvError(path, row.line, QStringLiteral("\"%1\" is no number of days").arg(row.fields[6]));
+        Rules rules{amountOf(row, 1, path), amountOf(row, 2, path), amountOf(row, 3, path), amountOf(row, 4, path),
+                    amountOf(row, 5, path), maxDays, std::nullopt};
+        if (!row.fields[7].trimmed().isEmpty())
+            rules.wage = amountOf(row, 7, path);
+        writeRules(db, employee, rules);
+    });
+}
+
+} // namespace
+
+const store::CsvExtension &planningCsv()
+{
+    static const store::CsvExtension extension{writeFiles, readFiles};
+    return extension;
+}
+
+} // namespace planning
