@@ -1,6 +1,7 @@
 #include "app/DayListMenu.h"
 
 #include "app/Form1.h"
+#include "app/ProposalRun.h"
 #include "app/StaffingNeedsDialog.h"
 #include "app/WeeklyHoursDialog.h"
 #include "planning/WeekStore.h"
@@ -27,6 +28,8 @@ DayListMenu::DayListMenu(Form1 &form) : QObject(&form), m_form(form)
     m_menu->addSeparator();
     m_hours = m_menu->addAction(QStringLiteral("Weekly Hours..."), this, &DayListMenu::mnuWeeklyHours_Click);
     m_needs = m_menu->addAction(QStringLiteral("Staffing Needs..."), this, &DayListMenu::mnuStaffingNeeds_Click);
+    m_propose = m_menu->addAction(QStringLiteral("Propose Shifts..."), this, &DayListMenu::mnuProposeShifts_Click);
+    m_proposalRun = new ProposalRun(form);
 
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list, &QWidget::customContextMenuRequested, this, &DayListMenu::popup);
@@ -43,6 +46,7 @@ void DayListMenu::prepare()
     const bool hasShifts = m_form.listView1()->topLevelItemCount() > 0;
     m_copyMenu->setEnabled(hasShifts);
     m_clear->setEnabled(hasShifts);
+    m_propose->setEnabled(!m_proposalRun->running());
 }
 
 void DayListMenu::popup(const QPoint &position)
@@ -103,5 +107,7 @@ void DayListMenu::mnuStaffingNeeds_Click()
         dialog->activateWindow();
     });
 }
+
+void DayListMenu::mnuProposeShifts_Click() { m_proposalRun->start(); }
 
 } // namespace app

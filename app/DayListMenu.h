@@ -1,6 +1,6 @@
 #pragma once
 // The day list's context menu: "Copy Day To" the other six days, "Clear Day...",
-// "Weekly Hours..." and "Staffing Needs...". The main window keeps its controls; these actions live
+// "Weekly Hours...", "Staffing Needs..." and "Propose Shifts...". The main window keeps its controls; these actions live
 // only here and on the command line, which shares their store functions.
 
 #include <QObject>
@@ -12,6 +12,7 @@ class QPoint;
 namespace app {
 
 class Form1;
+class ProposalRun;
 
 class DayListMenu final : public QObject {
     Q_OBJECT
@@ -23,6 +24,8 @@ public:
     QAction *clearAction() const { return m_clear; }
     QAction *hoursAction() const { return m_hours; }
     QAction *needsAction() const { return m_needs; }
+    QAction *proposeAction() const { return m_propose; }
+    ProposalRun *proposalRun() const { return m_proposalRun; }
 
     // Offers the days other than the selected tab's; copying and clearing need a
     // day that holds shifts.
@@ -34,6 +37,8 @@ public:
     void mnuWeeklyHours_Click();
     // Shows the one staffing needs window, beside the main window.
     void mnuStaffingNeeds_Click();
+    // Proposes the week for the main window's interval in the background.
+    void mnuProposeShifts_Click();
 
 private:
     void popup(const QPoint &position);
@@ -44,6 +49,8 @@ private:
     QAction *m_clear;
     QAction *m_hours;
     QAction *m_needs;
+    QAction *m_propose;
+    ProposalRun *m_proposalRun;
 };
 
 } // namespace app
