@@ -20,22 +20,29 @@ ShortReason reasonFor(const PlanGrid &grid, const std::vector<std::vector<SlotSh
         if (!person.available[std::size_t(slot)])
             continue;
         anyAvailable = true;
-        // The candidate that came closest to fitting tells this person's reason.
+        // The candidate that came closest to fitting tells this person's reason:
+        // one that fits beside the stored shifts alone came closer than any that
+        // does not, and is kept out by the proposal's own shifts.
         constexpr ShortReason order[] = {ShortReason::AtMaximumDays, ShortReason::ShortestShiftDoesNotFit,
                                          ShortReason::AlreadyWorkThatDay, ShortReason::NeedRest,
                                          ShortReason::AtMaximumHours};
+        constexpr int kOrder = int(std::size(order));
+        const auto rank = [&](ShortReason why) { return int(std::find(order, order + kOrder, why) - order); };
         int closest = -1;
         for (int start = slot - person.maxSlots + 1; start <= slot && !anyFree; ++start) {
             for (int length = std::max(person.minSlots, slot - start + 1); length <= person.maxSlots; ++length) {
-                const std::optional<ShortReason> why = whyNot(grid, person, added[index], SlotShift{grid.wrap(start), length});
-                if (!why) {
+                const SlotShift shift{grid.wrap(start), length};
+                if (const std::optional<ShortReason> alone = whyNot(grid, person, {}, shift)) {
+                    closest = std::max(closest, rank(*alone));
+                } else if (const std::optional<ShortReason> beside = whyNot(grid, person, added[index], shift)) {
+                    closest = std::max(closest, kOrder + rank(*beside));
+                } else {
                     anyFree = true;
                     break;
                 }
-                closest = std::max(closest, int(std::find(std::begin(order), std::end(order), *why) - std::begin(order)));
             }
         }
-        ++votes[closest < 0 ? ShortReason::ShortestShiftDoesNotFit : order[closest]];
+        ++votes[closest < 0 ? ShortReason::ShortestShiftDoesNotFit : order[closest % kOrder]];
     }
     if (!anyOfPosition)
         return ShortReason::NoOneHasPosition;
