@@ -142,9 +142,6 @@ public:
             OsiClpSolverInterface solver;
             solver.messageHandler()->setLogLevel(0);
             model.load(solver);
-            // Each stage's search starts from a copy of this solver: solved once
-            // here, every stage starts from its basis instead of from scratch.
-            solver.initialSolve();
             const double limit = request.timeLimitSeconds;
             for (std::size_t stage = 0; stage < levels.size() && !cancel.load(); ++stage) {
                 const int level = levels[stage];
