@@ -75,6 +75,8 @@ StageResult solveStage(OsiClpSolverInterface &solver, const MipModel &model, con
                        const std::vector<double> &start, double seconds, SearchWatch &watch)
 {
     solver.setObjective(objective.data());
+    // The first relaxation runs before the search's own clock: it gets the limit too.
+    solver.getModelPtr()->setMaximumWallSeconds(std::max(0.2, seconds));
     CbcModel cbc(solver);
     CbcSolverUsefulData data;
     data.noPrinting_ = true;

@@ -103,16 +103,16 @@ void MipModel::addPersonRows(const GridPerson &person,
 
 std::unique_ptr<MipModel> makeMipModel(const PlanGrid &grid, bool preferSlots)
 {
-    // The shift model's size: each possible shift has a coefficient for every
-    // slot it staffs and every slot of its rest.
-    double elements = 0;
+    // The shift model has a column for every possible shift; past some hundred
+    // thousand its relaxation alone takes longer than a search may, where the
+    // slot model's stays quick.
+    double shifts = 0;
     for (const GridPerson &person : grid.people) {
         const auto open = double(std::count(person.available.begin(), person.available.end(), 1));
-        const int lengths = std::max(0, person.maxSlots - person.minSlots + 1);
-        elements += open * lengths * (person.maxSlots + person.restSlots);
+        shifts += open * std::max(0, person.maxSlots - person.minSlots + 1);
     }
-    constexpr double kShiftModelElements = 6e6; // some 500 MiB with the solver's copies
-    return preferSlots || elements > kShiftModelElements ? makeSlotModel(grid) : makeShiftModel(grid);
+    constexpr double kShiftModelColumns = 100000;
+    return preferSlots || shifts > kShiftModelColumns ? makeSlotModel(grid) : makeShiftModel(grid);
 }
 
 } // namespace planning
