@@ -58,7 +58,7 @@ private slots:
         QVERIFY(form);
         app::DayListMenu &menu = *form->dayListMenu();
         QCOMPARE(form->listView1()->contextMenuPolicy(), Qt::CustomContextMenu);
-        QCOMPARE(captions(menu.menu()), QStringList({"Copy Day To", "Clear Day...", "", "Weekly Hours..."}));
+        QCOMPARE(captions(menu.menu()), QStringList({"Copy Day To", "Clear Day...", "", "Weekly Hours...", "Staffing Needs...", "Propose Shifts..."}));
 
         // Monday selected: its list holds shifts and the six other days are offered.
         menu.prepare();
