@@ -48,6 +48,7 @@ ProposalDialog::ProposalDialog(Form1 &form, planning::Week week, planning::Propo
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(0, Qt::Checked);
     }
+    m_shifts->resizeColumnToContents(0);
     layout->addWidget(m_shifts, 2);
     connect(m_shifts, &QTreeWidget::itemChanged, this, &ProposalDialog::showCoverage);
 
