@@ -1,6 +1,7 @@
 #include "app/DayListMenu.h"
 
 #include "app/Form1.h"
+#include "app/ProposalRun.h"
 #include "app/StaffingNeedsDialog.h"
 #include "app/WeeklyHoursDialog.h"
 #include "planning/WeekStore.h"
@@ -32,6 +33,8 @@ DayListMenu::DayListMenu(Form1 &form) : QObject(&form), m_form(form)
     m_menu->addSeparator();
     m_hours = m_menu->addAction(QStringLiteral("Weekly Hours..."), this, &DayListMenu::mnuWeeklyHours_Click);
     m_needs = m_menu->addAction(QStringLiteral("Staffing Needs..."), this, &DayListMenu::mnuStaffingNeeds_Click);
+    m_propose = m_menu->addAction(QStringLiteral("Propose Shifts..."), this, &DayListMenu::mnuProposeShifts_Click);
+    m_proposalRun = new ProposalRun(form);
     m_menu->addSeparator();
     m_edit = m_menu->addAction(QStringLiteral("Edit Shift..."), this, &DayListMenu::mnuEditShift_Click);
     m_menu->addSeparator();
@@ -60,6 +63,7 @@ void DayListMenu::prepare()
     m_undo->setEnabled(history.canUndo());
     m_redo->setText(QStringLiteral("Redo %1").arg(history.redoAction()).trimmed());
     m_redo->setEnabled(history.canRedo());
+    m_propose->setEnabled(!m_proposalRun->running());
 }
 
 void DayListMenu::popup(const QPoint &position)
@@ -175,5 +179,7 @@ void DayListMenu::mnuEditShift_Click()
     });
     trap(104, [&] { m_form.listSchedules(); });
 }
+
+void DayListMenu::mnuProposeShifts_Click() { m_proposalRun->start(); }
 
 } // namespace app

@@ -1,8 +1,8 @@
 #pragma once
 // The day list's context menu: "Copy Day To" the other six days, "Clear Day...",
-// "Weekly Hours...", "Staffing Needs...", "Edit Shift..." and the window's undo and
-// redo. The main window keeps its controls; these actions live only here and on
-// the command line, which shares their store functions.
+// "Weekly Hours...", "Staffing Needs...", "Propose Shifts...", "Edit Shift..." and
+// the window's undo and redo. The main window keeps its controls; these actions
+// live only here and on the command line, which shares their store functions.
 
 #include <QObject>
 
@@ -13,6 +13,7 @@ class QPoint;
 namespace app {
 
 class Form1;
+class ProposalRun;
 
 class DayListMenu final : public QObject {
     Q_OBJECT
@@ -27,6 +28,8 @@ public:
     QAction *editAction() const { return m_edit; }
     QAction *undoAction() const { return m_undo; }
     QAction *redoAction() const { return m_redo; }
+    QAction *proposeAction() const { return m_propose; }
+    ProposalRun *proposalRun() const { return m_proposalRun; }
 
     // Offers the days other than the selected tab's; copying and clearing need a
     // day that holds shifts.
@@ -40,6 +43,8 @@ public:
     void mnuStaffingNeeds_Click();
     // "Edit Shift..." and a double-click on a row: the selected shift in its dialog.
     void mnuEditShift_Click();
+    // Proposes the week for the main window's interval in the background.
+    void mnuProposeShifts_Click();
 
 private:
     void popup(const QPoint &position);
@@ -53,6 +58,8 @@ private:
     QAction *m_edit;
     QAction *m_undo;
     QAction *m_redo;
+    QAction *m_propose;
+    ProposalRun *m_proposalRun;
 };
 
 } // namespace app

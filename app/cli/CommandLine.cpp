@@ -63,6 +63,13 @@ constexpr OptionEntry kCoverageOptions[] = {
     {"csv", nullptr, "Comma-separated values (RFC 4180) instead of tab-separated lines."},
 };
 
+constexpr OptionEntry kProposeOptions[] = {
+    {"interval", "STEP", "The grid of the new shifts: hourly, half-hour or 15-minutes.", "hourly"},
+    {"time-limit", "SECONDS", "How long the solver may search.", "10"},
+    {"apply", nullptr, "Also add the proposed shifts, all or none."},
+    {"csv", nullptr, "The shifts as comma-separated values; the summary and the reasons on standard error."},
+};
+
 // The one table of commands: the overview, the help of each command and the
 // search for the command word among the options all come from it.
 constexpr CommandEntry kCommands[] = {
@@ -107,6 +114,8 @@ constexpr CommandEntry kCommands[] = {
      kRulesOptions, rulesCommand, Application::Core, DatabaseFailure},
     {"coverage", "shiftsched coverage [--interval hourly|half-hour|15-minutes] [--csv]", kCoverageOptions,
      coverageCommand, Application::Core, DatabaseFailure},
+    {"propose", "shiftsched propose [--interval hourly|half-hour|15-minutes] [--time-limit SECONDS] [--apply] [--csv]",
+     kProposeOptions, proposeCommand, Application::Core, DatabaseFailure},
 };
 
 // The toolkit's own options of the desktop program that take a value

@@ -77,6 +77,7 @@ int needCommand(const CommandArguments &arguments);
 int availabilityCommand(const CommandArguments &arguments);
 int rulesCommand(const CommandArguments &arguments);
 int coverageCommand(const CommandArguments &arguments);
+int proposeCommand(const CommandArguments &arguments);
 
 class CommandArguments {
 public:

@@ -105,8 +105,9 @@ private slots:
         QVERIFY(form);
         app::DayListMenu &menu = *form->dayListMenu();
         QCOMPARE(form->listView1()->contextMenuPolicy(), Qt::CustomContextMenu);
-        QCOMPARE(captions(menu.menu()), QStringList({"Copy Day To", "Clear Day...", "", "Weekly Hours...",
-                                                     "Staffing Needs...", "", "Edit Shift...", "", "Undo", "Redo"}));
+        QCOMPARE(captions(menu.menu()),
+                 QStringList({"Copy Day To", "Clear Day...", "", "Weekly Hours...", "Staffing Needs...",
+                              "Propose Shifts...", "", "Edit Shift...", "", "Undo", "Redo"}));
 
         // Monday selected: its list holds shifts and the six other days are offered.
         menu.prepare();

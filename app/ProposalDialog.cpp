@@ -1,0 +1,124 @@
+#include "app/ProposalDialog.h"
+
+#include "app/CoverageChart.h"
+#include "app/Form1.h"
+#include "planning/ApplyProposal.h"
+#include "planning/Coverage.h"
+#include "platform/ErrorTrap.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <optional>
+
+namespace app {
+
+namespace {
+
+constexpr int kShiftIndexRole = Qt::UserRole;
+
+} // namespace
+
+ProposalDialog::ProposalDialog(Form1 &form, planning::Week week, planning::Proposal proposal,
+                               planning::Interval interval)
+    : QDialog(&form), m_form(form), m_week(std::move(week)), m_proposal(std::move(proposal)), m_interval(interval)
+{
+    setObjectName(QStringLiteral("dlgProposedShifts"));
+    setWindowTitle(QStringLiteral("Proposed Shifts"));
+    auto *layout = new QVBoxLayout(this);
+
+    m_shifts = new QTreeWidget(this);
+    m_shifts->setHeaderLabels({QStringLiteral("Shift"), QStringLiteral("Employee")});
+    QTreeWidgetItem *dayItem = nullptr;
+    for (std::size_t index = 0; index < m_proposal.shifts.size(); ++index) {
+        const planning::ProposedShift &shift = m_proposal.shifts[index];
+        if (!dayItem || dayItem->data(0, kShiftIndexRole).toInt() != shift.day) {
+            dayItem = new QTreeWidgetItem(m_shifts, {store::dayName(shift.day)});
+            dayItem->setData(0, kShiftIndexRole, shift.day);
+            dayItem->setExpanded(true);
+        }
+        auto *item = new QTreeWidgetItem(dayItem, {QStringLiteral("%1 to %2").arg(planning::clockText(shift.timeIn),
+                                                                                  planning::clockText(shift.timeOut)),
+                                                   shift.name});
+        item->setData(1, kShiftIndexRole, qulonglong(index));
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(0, Qt::Checked);
+    }
+    m_shifts->resizeColumnToContents(0);
+    layout->addWidget(m_shifts, 2);
+    connect(m_shifts, &QTreeWidget::itemChanged, this, &ProposalDialog::showCoverage);
+
+    m_chart = new CoverageChart(this);
+    layout->addWidget(m_chart, 2);
+
+    m_report = new QPlainTextEdit(this);
+    m_report->setReadOnly(true);
+    QStringList lines = planning::summaryLines(m_proposal);
+    for (const planning::ShortStretch &stretch : m_proposal.reasons)
+        lines << planning::stretchText(stretch);
+    for (const planning::RuleBreak &broken : m_proposal.ruleBreaks)
+        lines << QStringLiteral("Already broken by %1: %2").arg(broken.name, broken.text);
+    m_report->setPlainText(lines.join(QLatin1Char('\n')));
+    layout->addWidget(m_report, 1);
+
+    m_outcome = new QLabel(this);
+    m_outcome->setWordWrap(true);
+    layout->addWidget(m_outcome);
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    m_add = buttons->addButton(QStringLiteral("Add Selected Shifts"), QDialogButtonBox::ApplyRole);
+    m_add->setEnabled(!m_proposal.shifts.empty());
+    connect(m_add, &QPushButton::clicked, this, &ProposalDialog::addSelected);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    showCoverage();
+    resize(900, 700);
+}
+
+std::vector<planning::ProposedShift> ProposalDialog::ticked() const
+{
+    std::vector<planning::ProposedShift> shifts;
+    for (int day = 0; day < m_shifts->topLevelItemCount(); ++day) {
+        const QTreeWidgetItem *dayItem = m_shifts->topLevelItem(day);
+        for (int child = 0; child < dayItem->childCount(); ++child) {
+            const QTreeWidgetItem *item = dayItem->child(child);
+            if (item->checkState(0) == Qt::Checked)
+                shifts.push_back(m_proposal.shifts[std::size_t(item->data(1, kShiftIndexRole).toULongLong())]);
+        }
+    }
+    return shifts;
+}
+
+// The chart shows the week as it would be with the ticked shifts.
+void ProposalDialog::showCoverage()
+{
+    planning::Week week = m_week;
+    for (const planning::ProposedShift &shift : ticked())
+        week.shifts.push_back({0, shift.employeeId, shift.day, shift.timeIn, shift.timeOut});
+    m_chart->setCoverage(planning::computeCoverage(week, m_interval));
+}
+
+void ProposalDialog::addSelected()
+{
+    platform::ErrorTrap trap(m_form.services().messages, QStringLiteral("ProposalDialog.addSelected"));
+    std::optional<planning::ApplyResult> result;
+    trap(100, [&] { result = planning::applyProposal(m_form.dbConnection(), ticked()); });
+    if (!result)
+        return;
+    if (!result->applied()) {
+        QStringList which;
+        for (const planning::ProposedShift &shift : result->refused)
+            which << planning::shiftText(shift);
+        m_outcome->setText(QStringLiteral("Nothing was added: the week has changed and these shifts no longer fit: %1.")
+                               .arg(which.join(QStringLiteral("; "))));
+        return;
+    }
+    m_form.listSchedules();
+    accept();
+}
+
+} // namespace app

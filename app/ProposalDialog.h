@@ -1,0 +1,51 @@
+#pragma once
+// "Proposed Shifts": the shifts of a proposal by day, each with a tick box (all
+// ticked), the coverage chart as the week would be with the ticked shifts, the
+// summary and the reasons. "Add Selected Shifts" adds the ticked shifts in one
+// transaction; when one no longer fits, nothing is added and the dialog says
+// which.
+
+#include "planning/Proposal.h"
+
+#include <QDialog>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTreeWidget;
+
+namespace app {
+
+class CoverageChart;
+class Form1;
+
+class ProposalDialog final : public QDialog {
+    Q_OBJECT
+public:
+    ProposalDialog(Form1 &form, planning::Week week, planning::Proposal proposal, planning::Interval interval);
+
+    QTreeWidget *shifts() const { return m_shifts; }
+    CoverageChart *chart() const { return m_chart; }
+    QPlainTextEdit *report() const { return m_report; }
+    QLabel *outcome() const { return m_outcome; }
+    QPushButton *addButton() const { return m_add; }
+
+    std::vector<planning::ProposedShift> ticked() const;
+    // Adds the ticked shifts under the error report; closes the dialog when added.
+    void addSelected();
+
+private:
+    void showCoverage();
+
+    Form1 &m_form;
+    planning::Week m_week;
+    planning::Proposal m_proposal;
+    planning::Interval m_interval;
+    QTreeWidget *m_shifts;
+    CoverageChart *m_chart;
+    QPlainTextEdit *m_report;
+    QLabel *m_outcome;
+    QPushButton *m_add;
+};
+
+} // namespace app

@@ -1,0 +1,116 @@
+#include "app/ProposalRun.h"
+
+#include "app/Form1.h"
+#include "app/ProposalDialog.h"
+#include "planning/Solver.h"
+#include "planning/WeekStore.h"
+#include "platform/ErrorTrap.h"
+
+#include <QProgressDialog>
+#include <QThread>
+
+#include <optional>
+
+namespace app {
+
+// What the thread and the window share: the thread writes the proposal or the
+// failure before it finishes; the window reads them after.
+struct ProposalRun::Search {
+    planning::Week week;
+    planning::Interval interval = planning::Interval::Hourly;
+    std::atomic<bool> cancel{false};
+    std::optional<planning::Proposal> proposal;
+    QString failure;
+};
+
+ProposalRun::ProposalRun(Form1 &form) : QObject(&form), m_form(form) {}
+
+ProposalRun::~ProposalRun()
+{
+    if (m_thread) {
+        m_search->cancel = true;
+        m_thread->wait();
+    }
+}
+
+QProgressDialog *ProposalRun::progress() const { return m_progress; }
+ProposalDialog *ProposalRun::dialog() const { return m_dialog; }
+
+void ProposalRun::start()
+{
+    if (m_thread)
+        return;
+    auto search = std::make_shared<Search>();
+    search->interval = m_form.quarterHour() ? planning::Interval::QuarterHour
+                       : m_form.halfHour()  ? planning::Interval::HalfHour
+                                            : planning::Interval::Hourly;
+    platform::ErrorTrap trap(m_form.services().messages, QStringLiteral("Form1.mnuProposeShifts_Click"));
+    if (!trap(100, [&] { search->week = planning::loadWeek(m_form.dbConnection()); }))
+        return;
+    if (search->week.needs.empty()) {
+        platform::MessageRequest none{QStringLiteral("There are no staffing needs to plan for: add them under Staffing Needs.")};
+        none.icon = platform::MessageIcon::Information;
+        m_form.services().messages.show(none);
+        return;
+    }
+    m_search = search;
+
+    m_progress = new QProgressDialog(QStringLiteral("Proposing shifts..."), QStringLiteral("Cancel"), 0, 0, &m_form);
+    m_progress->setWindowTitle(QStringLiteral("Propose Shifts"));
+    m_progress->setWindowModality(Qt::NonModal);
+    m_progress->setMinimumDuration(0);
+    m_progress->setAutoClose(false);
+    m_progress->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_progress, &QProgressDialog::canceled, this, &ProposalRun::cancel);
+    m_progress->show();
+
+    QPointer<QProgressDialog> progress = m_progress;
+    m_thread = QThread::create([search, progress] {
+        const auto report = [progress](const planning::SolveProgress &now) {
+            // Shown by the window's thread; dropped once the dialog is gone.
+            QMetaObject::invokeMethod(progress.data(), [progress, now] {
+                if (progress)
+                    progress->setLabelText(QStringLiteral("Proposing shifts... %1 s\nBest shortfall so far: %2")
+                                               .arg(now.seconds, 0, 'f', 0)
+                                               .arg(now.bestShortfall ? QStringLiteral("%1 person-hours")
+                                                                            .arg(*now.bestShortfall / 60, 0, 'f', 2)
+                                                                      : QStringLiteral("none yet")));
+            }, Qt::QueuedConnection);
+        };
+        try {
+            search->proposal = planning::makeCbcSolver()->solve(search->week, planning::ProposalRequest{search->interval},
+                                                                report, search->cancel);
+        } catch (const std::exception &error) {
+            search->failure = QString::fromUtf8(error.what());
+        }
+    });
+    connect(m_thread, &QThread::finished, this, &ProposalRun::searchDone);
+    m_thread->start();
+}
+
+void ProposalRun::cancel()
+{
+    if (m_search)
+        m_search->cancel = true;
+}
+
+void ProposalRun::searchDone()
+{
+    m_thread->deleteLater();
+    m_thread = nullptr;
+    const std::shared_ptr<Search> search = std::move(m_search);
+    if (m_progress)
+        m_progress->close();
+    if (!search->proposal) {
+        platform::MessageRequest failed{QStringLiteral("No proposal could be made: %1").arg(search->failure)};
+        failed.icon = platform::MessageIcon::Critical;
+        m_form.services().messages.show(failed);
+    } else {
+        m_dialog = new ProposalDialog(m_form, std::move(search->week), std::move(*search->proposal), search->interval);
+        m_dialog->setAttribute(Qt::WA_DeleteOnClose);
+        m_dialog->show();
+    }
+    emit finished();
+}
+
+} // namespace app

@@ -1,0 +1,129 @@
+// The week's proposal on generated weeks: a café (8 employees, 2 positions,
+// hourly), a store (25, 4 positions, half-hour) and a 24-hour site (60, 3
+// positions, 15 minutes, night needs). Each reports the time, whether the
+// optimum was proven, the gap to the proven bound, and the shortfall of the
+// plain greedy fill beside the solver's.
+
+#include "bench/BenchSupport.h"
+#include "planning/GreedyFill.h"
+#include "planning/Solver.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <random>
+
+namespace {
+
+using namespace planning;
+
+struct Site {
+    int employees;
+    QStringList positions;
+    int open, close; // minutes; close past midnight for the 24-hour site
+    std::vector<std::array<int, 3>> needs; // from, to, count per position, every day
+};
+
+EmployeePlan employee(qint64 id, const QString &position, std::mt19937 &random)
+{
+    EmployeePlan plan;
+    plan.employee = {id, QStringLiteral("Employee %1").arg(id), position};
+    const int offDay = int(random() % 7);
+    plan.availability[std::size_t(offDay)].kind = DayAvailability::Kind::Off;
+    plan.rules.maxHours = 24 + double(random() % 17);
+    plan.rules.minHours = double(random() % 3) * 8;
+    plan.rules.wage = 12 + double(random() % 8);
+    return plan;
+}
+
+Week cafe()
+{
+    std::mt19937 random(1);
+    Week week;
+    for (int index = 0; index < 8; ++index)
+        week.employees.push_back(employee(index + 1, index % 2 ? QStringLiteral("Cook") : QStringLiteral("Barista"), random));
+    for (int day = 0; day < 7; ++day) {
+        week.needs.push_back({0, day, QStringLiteral("Barista"), 7 * 60, 19 * 60, 1});
+        week.needs.push_back({0, day, QStringLiteral("Barista"), 8 * 60, 11 * 60, 1});
+        week.needs.push_back({0, day, QStringLiteral("Cook"), 11 * 60, 15 * 60, 2});
+        week.needs.push_back({0, day, QStringLiteral("Cook"), 17 * 60, 21 * 60, 1});
+    }
+    return week;
+}
+
+Week shop()
+{
+    std::mt19937 random(2);
+    const QStringList positions{QStringLiteral("Cashier"), QStringLiteral("Stock"), QStringLiteral("Floor"),
+                                QStringLiteral("Manager")};
+    Week week;
+    for (int index = 0; index < 25; ++index) {
+        EmployeePlan plan = employee(index + 1, positions[index % 4], random);
+        // Some work mornings or evenings only.
+        if (index % 5 == 1)
+            plan.availability[std::size_t(index % 7)] = {DayAvailability::Kind::Windows, {{8 * 60, 14 * 60}}};
+        week.employees.push_back(plan);
+    }
+    for (int day = 0; day < 7; ++day) {
+        const int extra = day >= 5 ? 1 : 0;
+        week.needs.push_back({0, day, QStringLiteral("Cashier"), 8 * 60, 21 * 60, 1 + extra});
+        week.needs.push_back({0, day, QStringLiteral("Cashier"), 11 * 60 + 30, 14 * 60, 1});
+        week.needs.push_back({0, day, QStringLiteral("Stock"), 6 * 60, 12 * 60, 1});
+        week.needs.push_back({0, day, QStringLiteral("Floor"), 9 * 60, 21 * 60, 1 + extra});
+        week.needs.push_back({0, day, QStringLiteral("Manager"), 8 * 60, 21 * 60, 1});
+    }
+    return week;
+}
+
+Week site24()
+{
+    std::mt19937 random(3);
+    const QStringList positions{QStringLiteral("Operator"), QStringLiteral("Technician"), QStringLiteral("Guard")};
+    Week week;
+    for (int index = 0; index < 60; ++index)
+        week.employees.push_back(employee(index + 1, positions[index % 3], random));
+    for (int day = 0; day < 7; ++day) {
+        week.needs.push_back({0, day, QStringLiteral("Operator"), 6 * 60, 22 * 60, 3});
+        week.needs.push_back({0, day, QStringLiteral("Operator"), 22 * 60, 6 * 60, 2}); // night
+        week.needs.push_back({0, day, QStringLiteral("Operator"), 11 * 60 + 45, 13 * 60 + 15, 1});
+        week.needs.push_back({0, day, QStringLiteral("Technician"), 7 * 60, 19 * 60, 2});
+        week.needs.push_back({0, day, QStringLiteral("Technician"), 19 * 60, 7 * 60, 1});
+        week.needs.push_back({0, day, QStringLiteral("Guard"), 0, 0, 1}); // round the clock
+        week.needs.push_back({0, day, QStringLiteral("Guard"), 20 * 60, 2 * 60, 1});
+    }
+    return week;
+}
+
+void propose(benchmark::State &state, const Week &week, Interval interval, double limit)
+{
+    const std::atomic<bool> cancel{false};
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        const Proposal proposal = makeCbcSolver()->solve(week, ProposalRequest{interval, limit}, {}, cancel);
+        state.counters["seconds"] = double(clock.elapsed()) / 1000.0;
+        state.counters["optimal"] = proposal.optimal;
+        state.counters["short_before_h"] = proposal.shortBefore / 60;
+        state.counters["short_h"] = proposal.shortAfter / 60;
+        const double bound = proposal.shortBound.value_or(proposal.shortAfter);
+        state.counters["gap_pct"] = proposal.shortAfter > 0 ? 100 * (proposal.shortAfter - bound) / proposal.shortAfter : 0;
+        state.counters["hours_added"] = proposal.minutesAdded / 60.0;
+    }
+    const PlanGrid grid = makePlanGrid(week, interval);
+    state.counters["greedy_short_h"] = shortfallMinutes(grid, greedyFill(grid)) / 60;
+    bench::reportPeakMemory(state);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return bench::run<QCoreApplication>(argc, argv, [] {
+        benchmark::RegisterBenchmark("propose/cafe_8_hourly", propose, cafe(), Interval::Hourly, 10.0)
+            ->Iterations(1)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("propose/store_25_half_hour", propose, shop(), Interval::HalfHour, 10.0)
+            ->Iterations(1)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("propose/site_60_15_minutes", propose, site24(), Interval::QuarterHour, 30.0)
+            ->Iterations(1)->Unit(benchmark::kMillisecond);
+    });
+}

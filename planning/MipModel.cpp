@@ -1,0 +1,118 @@
+#include "planning/MipModel.h"
+
+#include <CoinPackedMatrix.hpp>
+#include <OsiClpSolverInterface.hpp>
+
+#include <algorithm>
+#include <string>
+
+namespace planning {
+
+bool MipModel::levelMatters(int level) const
+{
+    const auto &costs = m_objective[std::size_t(level)];
+    return std::any_of(costs.begin(), costs.end(), [](double cost) { return cost != 0; });
+}
+
+void MipModel::load(OsiClpSolverInterface &solver) const
+{
+    std::vector<int> lengths(m_rowStarts.size());
+    std::vector<CoinBigIndex> starts(m_rowStarts.begin(), m_rowStarts.end());
+    for (std::size_t row = 0; row < m_rowStarts.size(); ++row)
+        lengths[row] = int((row + 1 < m_rowStarts.size() ? m_rowStarts[row + 1] : m_indices.size()) - m_rowStarts[row]);
+    const CoinPackedMatrix matrix(false, columns(), int(m_rowStarts.size()), CoinBigIndex(m_indices.size()),
+                                  m_elements.data(), m_indices.data(), starts.data(), lengths.data());
+    solver.loadProblem(matrix, m_lower.data(), m_upper.data(), m_objective[0].data(), m_rowLower.data(),
+                       m_rowUpper.data());
+    for (int column = 0; column < columns(); ++column) {
+        if (m_integer[std::size_t(column)])
+            solver.setInteger(column);
+        // The starting solution is handed over by column name.
+        solver.setColName(column, "c" + std::to_string(column));
+    }
+}
+
+int MipModel::addColumn(double lower, double upper, bool integer)
+{
+    m_lower.push_back(lower);
+    m_upper.push_back(upper);
+    m_integer.push_back(integer);
+    for (auto &costs : m_objective)
+        costs.push_back(0);
+    return int(m_lower.size()) - 1;
+}
+
+void MipModel::addRow(const std::vector<std::pair<int, double>> &terms, double lower, double upper)
+{
+    m_rowStarts.push_back(m_indices.size());
+    for (const auto &[column, value] : terms) {
+        if (column >= 0) {
+            m_indices.push_back(column);
+            m_elements.push_back(value);
+        }
+    }
+    m_rowLower.push_back(lower);
+    m_rowUpper.push_back(upper);
+}
+
+void MipModel::addCoverRows(const std::vector<std::vector<std::vector<std::pair<int, double>>>> &covers)
+{
+    for (std::size_t position = 0; position < covers.size(); ++position) {
+        for (int slot = 0; slot < m_grid.weekSlots; ++slot) {
+            const int open = m_grid.residual(int(position), slot);
+            if (open == 0)
+                continue;
+            auto row = covers[position][std::size_t(slot)];
+            const int shortColumn = addColumn(0, open, false);
+            setCost(0, shortColumn, m_grid.step); // person-minutes
+            row.push_back({shortColumn, 1});
+            addRow(row, open, COIN_DBL_MAX);
+        }
+    }
+}
+
+void MipModel::addPersonRows(const GridPerson &person,
+                             const std::array<std::vector<std::pair<int, double>>, store::kDays> &starts,
+                             const std::vector<std::pair<int, double>> &slotsWorked)
+{
+    std::vector<std::pair<int, double>> allStarts;
+    for (const auto &day : starts) {
+        if (day.empty())
+            continue;
+        addRow(day, -COIN_DBL_MAX, 1); // one shift a day
+        allStarts.insert(allStarts.end(), day.begin(), day.end());
+    }
+    if (allStarts.empty())
+        return;
+    addRow(allStarts, -COIN_DBL_MAX, person.daysLeft());
+    addRow(slotsWorked, -COIN_DBL_MAX, std::min(person.minutesLeft() / m_grid.step, person.daysLeft() * person.maxSlots));
+    for (const auto &[column, count] : slotsWorked) {
+        setCost(2, column, count);
+        setCost(3, column, person.wage * count * m_grid.step / 60.0);
+    }
+    const int missing = person.minMinutes - person.storedMinutes;
+    if (missing > 0) {
+        const int deficit = addColumn(0, missing, false);
+        setCost(1, deficit, 1);
+        std::vector<std::pair<int, double>> row{{deficit, 1}};
+        for (const auto &[column, count] : slotsWorked)
+            row.push_back({column, count * m_grid.step});
+        addRow(row, missing, COIN_DBL_MAX);
+    }
+}
+
+std::unique_ptr<MipModel> makeMipModel(const PlanGrid &grid, bool preferSlots)
+{
+    // The shift model has a column for every possible shift; past some hundred
+    // thousand its relaxation alone takes longer than a search may, where the
+    // slot model's stays quick.
+    double shifts = 0;
+    for (const GridPerson &person : grid.people) {
+        const auto open = double(std::count(person.available.begin(), person.available.end(), 1));
+        shifts += open * std::max(0, person.maxSlots - person.minSlots + 1);
+    }
+    constexpr double kShiftModelColumns = 100000;
+    return preferSlots || shifts > kShiftModelColumns ? makeSlotModel(grid) : makeShiftModel(grid);
+}
+
+} // namespace planning

@@ -1,0 +1,69 @@
+#pragma once
+// A mixed-integer model of a week's proposal, as the solver driver sees it:
+// columns with bounds, rows, one objective per level (shortfall, minutes missing
+// to minimum hours, hours added, cost), and the translation between new shifts
+// and column values. Two exact formulations of the same problem derive from it:
+// ShiftModel (a column per possible shift: the tighter, for weeks where the
+// possible shifts are few enough) and SlotModel (a column per employee and slot:
+// compact for fine grids and many employees).
+
+#include "planning/PlanGrid.h"
+
+#include <array>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class OsiClpSolverInterface;
+
+namespace planning {
+
+class MipModel {
+public:
+    static constexpr int kLevels = 4;
+    virtual ~MipModel() = default;
+
+    int columns() const { return int(m_lower.size()); }
+    bool isInteger(int column) const { return m_integer[std::size_t(column)]; }
+    const std::vector<double> &objective(int level) const { return m_objective[std::size_t(level)]; }
+    bool levelMatters(int level) const;
+    // Hands columns, rows and the first level's objective to the LP solver.
+    void load(OsiClpSolverInterface &solver) const;
+
+    virtual std::vector<double> valuesOf(const std::vector<std::vector<SlotShift>> &added) const = 0;
+    // The new shifts of a solution, indexed like grid.people.
+    virtual std::vector<std::vector<SlotShift>> shiftsOf(const double *values) const = 0;
+
+protected:
+    explicit MipModel(const PlanGrid &grid) : m_grid(grid) {}
+    int addColumn(double lower, double upper, bool integer);
+    // A row over the columns that exist (index >= 0).
+    void addRow(const std::vector<std::pair<int, double>> &terms, double lower, double upper);
+    void setCost(int level, int column, double cost) { m_objective[std::size_t(level)][std::size_t(column)] = cost; }
+    // The rows every formulation shares, once its columns exist: the head count
+    // of each position and slot (covers[position][slot] lists the columns that
+    // staff it), one shift a day, days, hours and the minimum hours of each person
+    // (per person: the columns starting a shift by day, and those counting minutes).
+    void addCoverRows(const std::vector<std::vector<std::vector<std::pair<int, double>>>> &covers);
+    void addPersonRows(const GridPerson &person, const std::array<std::vector<std::pair<int, double>>, store::kDays> &starts,
+                       const std::vector<std::pair<int, double>> &slotsWorked);
+
+    const PlanGrid &m_grid;
+
+private:
+    std::vector<double> m_lower, m_upper;
+    std::vector<bool> m_integer;
+    std::array<std::vector<double>, kLevels> m_objective;
+    std::vector<std::size_t> m_rowStarts;
+    std::vector<int> m_indices;
+    std::vector<double> m_elements;
+    std::vector<double> m_rowLower, m_rowUpper;
+};
+
+// The formulation for the grid: ShiftModel unless its possible shifts would
+// make the model too large, then SlotModel; preferSlots forces SlotModel.
+std::unique_ptr<MipModel> makeMipModel(const PlanGrid &grid, bool preferSlots = false);
+std::unique_ptr<MipModel> makeShiftModel(const PlanGrid &grid);
+std::unique_ptr<MipModel> makeSlotModel(const PlanGrid &grid);
+
+} // namespace planning

@@ -1,0 +1,190 @@
+#include "planning/PlanGrid.h"
+
+#include "planning/Coverage.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace planning {
+
+namespace {
+
+int slotsOf(double hours, int step, bool roundUp)
+{
+    const double count = hours * 60 / step;
+    // A rule in hours with decimals may fall between slots; a tiny margin keeps
+    // 7.5 h at 30 minutes exactly 15 slots despite the binary fraction.
+    return int(roundUp ? std::ceil(count - 1e-9) : std::floor(count + 1e-9));
+}
+
+} // namespace
+
+int storedLength(const WeekShift &shift)
+{
+    return shift.timeOut == shift.timeIn ? 0 : spanEnd(shift.timeIn, shift.timeOut) - shift.timeIn;
+}
+
+std::vector<Window> windowsOf(const DayAvailability &day)
+{
+    switch (day.kind) {
+    case DayAvailability::Kind::WholeDay:
+        return {Window{}};
+    case DayAvailability::Kind::Off:
+        return {};
+    case DayAvailability::Kind::Windows:
+        break;
+    }
+    return day.windows;
+}
+
+PlanGrid makePlanGrid(const Week &week, Interval interval)
+{
+    PlanGrid grid;
+    grid.step = stepMinutes(interval);
+    grid.slotsPerDay = kMinutesPerDay / grid.step;
+    grid.weekSlots = store::kDays * grid.slotsPerDay;
+    const int step = grid.step, weekSlots = grid.weekSlots;
+
+    // The coverage of the stored shifts, as week-long rows per position.
+    std::vector<QString> keys;
+    for (const CoverageRow &row : computeCoverage(week, interval).rows) {
+        auto found = std::find(keys.begin(), keys.end(), positionKey(row.position));
+        if (found == keys.end()) {
+            keys.push_back(positionKey(row.position));
+            grid.positions.push_back(row.position);
+            grid.need.emplace_back(std::size_t(weekSlots), 0);
+            grid.staffed.emplace_back(std::size_t(weekSlots), 0);
+            found = keys.end() - 1;
+        }
+        const auto position = std::size_t(found - keys.begin());
+        std::copy(row.need.begin(), row.need.end(), grid.need[position].begin() + row.day * grid.slotsPerDay);
+        std::copy(row.staffed.begin(), row.staffed.end(), grid.staffed[position].begin() + row.day * grid.slotsPerDay);
+    }
+    auto positionIndex = [&](const QString &position) {
+        const auto found = std::find(keys.begin(), keys.end(), positionKey(position));
+        return found == keys.end() ? -1 : int(found - keys.begin());
+    };
+
+    for (std::size_t index = 0; index < week.employees.size(); ++index) {
+        const EmployeePlan &plan = week.employees[index];
+        GridPerson person;
+        person.employee = int(index);
+        person.position = positionIndex(plan.employee.position);
+        person.available.assign(std::size_t(weekSlots), 0);
+        person.joins.assign(std::size_t(weekSlots), 0);
+        person.blocked.assign(std::size_t(weekSlots), 0);
+
+        // Each slot's window of its day, so that a shift stays inside one window
+        // of each day it touches.
+        std::vector<int> windowOf(std::size_t(weekSlots), -1);
+        for (int day = 0; day < store::kDays; ++day) {
+            const std::vector<Window> windows = windowsOf(plan.availability[std::size_t(day)]);
+            for (int slot = 0; slot < grid.slotsPerDay; ++slot) {
+                for (std::size_t w = 0; w < windows.size(); ++w) {
+                    if (windows[w].from <= slot * step && (slot + 1) * step <= windows[w].to) {
+                        windowOf[std::size_t(day * grid.slotsPerDay + slot)] = int(w);
+                        break;
+                    }
+                }
+            }
+        }
+        for (int slot = 0; slot < weekSlots; ++slot) {
+            const int next = grid.wrap(slot + 1);
+            person.available[std::size_t(slot)] = windowOf[std::size_t(slot)] >= 0;
+            const bool midnight = next % grid.slotsPerDay == 0;
+            person.joins[std::size_t(slot)] = windowOf[std::size_t(slot)] >= 0 && windowOf[std::size_t(next)] >= 0
+                                              && (midnight || windowOf[std::size_t(slot)] == windowOf[std::size_t(next)]);
+        }
+
+        const Rules &rules = plan.rules;
+        const int restMinutes = int(std::lround(rules.minRestHours * 60));
+        for (const WeekShift &shift : week.shifts) {
+            if (shift.employeeId != plan.employee.id)
+                continue;
+            person.worksDay[std::size_t(shift.day)] = true;
+            const int length = storedLength(shift);
+            person.storedMinutes += length;
+            if (length == 0)
+                continue;
+            const int begin = shift.day * kMinutesPerDay + shift.timeIn, end = begin + length;
+            // A new shift may not touch the open stretch from rest before the
+            // shift to rest after it, on either side of the week's wrap.
+            for (int slot = 0; slot < weekSlots; ++slot) {
+                for (int shiftWeek = -1; shiftWeek <= 1; ++shiftWeek) {
+                    const int from = slot * step + shiftWeek * kMinutesPerWeek;
+                    if (from < end + restMinutes && from + step > begin - restMinutes)
+                        person.blocked[std::size_t(slot)] = 1;
+                }
+            }
+        }
+        person.storedDays = int(std::count(person.worksDay.begin(), person.worksDay.end(), true));
+        person.minSlots = std::max(1, slotsOf(rules.minShiftHours, step, true));
+        // A shift of a whole day would have equal times, which count nothing.
+        person.maxSlots = std::min(grid.slotsPerDay - 1, slotsOf(rules.maxShiftHours, step, false));
+        // Shifts are blocks of slots, so two new shifts need at least one free
+        // slot between them even when no rest is asked for.
+        person.restSlots = std::max(1, slotsOf(rules.minRestHours, step, true));
+        person.maxMinutes = int(std::lround(rules.maxHours * 60));
+        person.minMinutes = int(std::lround(rules.minHours * 60));
+        person.maxDays = rules.maxDays;
+        person.wage = rules.wage.value_or(0);
+        grid.people.push_back(std::move(person));
+    }
+    return grid;
+}
+
+std::optional<ShortReason> whyNot(const PlanGrid &grid, const GridPerson &person, const std::vector<SlotShift> &chosen,
+                                  SlotShift shift)
+{
+    if (person.storedDays + int(chosen.size()) + 1 > person.maxDays)
+        return ShortReason::AtMaximumDays;
+    if (shift.length < person.minSlots || shift.length > person.maxSlots)
+        return ShortReason::ShortestShiftDoesNotFit;
+    for (int offset = 0; offset < shift.length; ++offset) {
+        const auto slot = std::size_t(grid.wrap(shift.start + offset));
+        if (!person.available[slot] || (offset + 1 < shift.length && !person.joins[slot]))
+            return ShortReason::ShortestShiftDoesNotFit;
+    }
+    const int day = grid.day(shift.start);
+    if (person.worksDay[std::size_t(day)]
+        || std::any_of(chosen.begin(), chosen.end(), [&](const SlotShift &other) { return grid.day(other.start) == day; }))
+        return ShortReason::AlreadyWorkThatDay;
+    for (int offset = 0; offset < shift.length; ++offset) {
+        if (person.blocked[std::size_t(grid.wrap(shift.start + offset))])
+            return ShortReason::NeedRest;
+    }
+    int minutes = person.storedMinutes + shift.length * grid.step;
+    for (const SlotShift &other : chosen) {
+        // The new shift must fit in the free arc of the week from the other's end
+        // plus rest to its start minus rest.
+        const int gap = grid.wrap(shift.start - (other.start + other.length));
+        if (gap < person.restSlots || gap + shift.length + person.restSlots > grid.weekSlots - other.length)
+            return ShortReason::NeedRest;
+        minutes += other.length * grid.step;
+    }
+    if (minutes > person.maxMinutes)
+        return ShortReason::AtMaximumHours;
+    return std::nullopt;
+}
+
+double shortfallMinutes(const PlanGrid &grid, const std::vector<std::vector<SlotShift>> &added)
+{
+    std::vector<std::vector<int>> staffed = grid.staffed;
+    for (std::size_t index = 0; index < grid.people.size(); ++index) {
+        const int position = grid.people[index].position;
+        if (position < 0)
+            continue;
+        for (const SlotShift &shift : added[index]) {
+            for (int offset = 0; offset < shift.length; ++offset)
+                ++staffed[std::size_t(position)][std::size_t(grid.wrap(shift.start + offset))];
+        }
+    }
+    double minutes = 0;
+    for (std::size_t position = 0; position < grid.need.size(); ++position) {
+        for (int slot = 0; slot < grid.weekSlots; ++slot)
+            minutes += std::max(0, grid.need[position][std::size_t(slot)] - staffed[position][std::size_t(slot)]);
+    }
+    return minutes * grid.step;
+}
+
+} // namespace planning

@@ -1,0 +1,75 @@
+#pragma once
+// A week on the slot grid of one interval: slot k of the week is day k / slotsPerDay,
+// minutes (k % slotsPerDay) * step; the week repeats, so slot indices wrap.
+// Holds per position the head count needed and staffed by the stored shifts
+// (the week's coverage), and per employee where a new shift may lie and how much room the rules leave.
+// The solver's model, its greedy start and the reasons all read it.
+
+#include "planning/Proposal.h"
+
+#include <array>
+#include <vector>
+
+namespace planning {
+
+// A stored shift's length in minutes; equal times count nothing.
+int storedLength(const WeekShift &shift);
+// The windows of a day: the whole day, none, or its own.
+std::vector<Window> windowsOf(const DayAvailability &day);
+
+// A new shift in slots: start slot of the week and length.
+struct SlotShift {
+    int start = 0;
+    int length = 0;
+};
+
+struct GridPerson {
+    int employee = 0;  // index into Week::employees
+    int position = -1; // index into PlanGrid::positions
+    std::vector<char> available; // slot within the day's availability
+    std::vector<char> joins;     // slot k and k + 1 may belong to one shift (one window, or across midnight)
+    std::vector<char> blocked;   // slot within a stored shift or its rest before or after
+    std::array<bool, store::kDays> worksDay{}; // a stored shift starts that day
+    int storedMinutes = 0;
+    int storedDays = 0;
+    int minSlots = 1, maxSlots = 1, restSlots = 0;
+    int maxMinutes = 0; // the rule's maximum hours in minutes
+    int maxDays = 0;
+    int minMinutes = 0;
+    double wage = 0;
+    bool open(int slot) const { return available[std::size_t(slot)] && !blocked[std::size_t(slot)]; }
+    // The minutes and days the rules leave for new shifts (0 when stored shifts use them up).
+    int minutesLeft() const { return std::max(0, maxMinutes - storedMinutes); }
+    int daysLeft() const { return std::max(0, maxDays - storedDays); }
+};
+
+struct PlanGrid {
+    int step = 60;
+    int slotsPerDay = 24;
+    int weekSlots = 168; // the week
+    std::vector<QString> positions;            // as the coverage spells them
+    std::vector<std::vector<int>> need;        // [position][slot]
+    std::vector<std::vector<int>> staffed;     // [position][slot] by stored shifts
+    std::vector<GridPerson> people;            // roster order
+
+    int wrap(int slot) const { return ((slot % weekSlots) + weekSlots) % weekSlots; }
+    int day(int slot) const { return wrap(slot) / slotsPerDay; }
+    int residual(int position, int slot) const
+    {
+        return std::max(0, need[std::size_t(position)][std::size_t(slot)] - staffed[std::size_t(position)][std::size_t(slot)]);
+    }
+};
+
+PlanGrid makePlanGrid(const Week &week, Interval interval);
+
+// Why a new shift cannot be added to a person who already has the shifts
+// `chosen`; nullopt when it can. The first that applies of: maximum days, the
+// shift's length or availability, a shift that day, rest, maximum hours; the
+// later a candidate fails, the closer it came to fitting.
+std::optional<ShortReason> whyNot(const PlanGrid &grid, const GridPerson &person,
+                                  const std::vector<SlotShift> &chosen, SlotShift shift);
+
+// Shortfall in person-minutes when `added[p]` are each person's new shifts.
+double shortfallMinutes(const PlanGrid &grid, const std::vector<std::vector<SlotShift>> &added);
+
+} // namespace planning

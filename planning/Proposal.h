@@ -1,0 +1,92 @@
+#pragma once
+// A proposal: the shifts the solver adds to a week, how short the week stays,
+// why, and which rules the stored shifts already break.
+
+#include "planning/Week.h"
+
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace planning {
+
+struct ProposalRequest {
+    Interval interval = Interval::Hourly;
+    double timeLimitSeconds = 10;
+    // The compact slot formulation even where the tighter shift formulation
+    // fits: both are exact, and the tests hold them to the same answers.
+    bool slotFormulation = false;
+};
+
+// A new shift on the interval's grid; timeOut not after timeIn runs past midnight.
+struct ProposedShift {
+    qint64 employeeId = 0;
+    QString name;
+    int day = 0;
+    int timeIn = 0;  // minutes
+    int timeOut = 0; // minutes
+    int minutes() const { return timeOut > timeIn ? timeOut - timeIn : timeOut + kMinutesPerDay - timeIn; }
+};
+
+// Why a stretch stays short: the first that applies to those of the position.
+enum class ShortReason {
+    NoOneHasPosition,
+    NoOneAvailable,
+    AtMaximumHours,
+    AtMaximumDays,
+    NeedRest,
+    AlreadyWorkThatDay,
+    ShortestShiftDoesNotFit,
+    SearchStopped, // only when the result is not proven optimal
+};
+QString shortReasonText(ShortReason reason);
+
+// Consecutive slots of one day and position with the same shortfall.
+struct ShortStretch {
+    int day = 0;
+    QString position;
+    int from = 0; // minutes of the day
+    int to = 0;   // minutes; up to kMinutesPerDay
+    int count = 0;
+    ShortReason reason = ShortReason::NoOneHasPosition;
+};
+
+// A rule the stored shifts break already.
+struct RuleBreak {
+    qint64 employeeId = 0;
+    QString name;
+    QString text;
+};
+
+struct Proposal {
+    std::vector<ProposedShift> shifts; // by day, then time in, then roster order
+    double shortBefore = 0;            // person-minutes with the stored shifts alone
+    double shortAfter = 0;             // person-minutes with the proposal
+    std::optional<double> shortBound;  // the proven lower bound when not optimal
+    double deficitMinutes = 0;         // minutes missing to employees' minimum hours
+    int minutesAdded = 0;
+    std::optional<double> cost;        // of the added hours, when any wage is set
+    bool optimal = false;
+    bool cancelled = false;
+    std::vector<ShortStretch> reasons;
+    std::vector<RuleBreak> ruleBreaks;
+};
+
+// The summary lines: shortfall before and after in person-hours, hours added,
+// cost, optimal or the bound.
+QStringList summaryLines(const Proposal &proposal);
+// "Monday, Cook, 11:00 to 14:00, 2 short: nobody has that position"
+QString stretchText(const ShortStretch &stretch);
+// Minutes as "HH:MM".
+QString clockText(int minutes);
+
+struct SolveProgress {
+    double seconds = 0;
+    std::optional<double> bestShortfall; // person-minutes of the best proposal so far
+};
+using ProgressCallback = std::function<void(const SolveProgress &)>;
+
+} // namespace planning

@@ -1,0 +1,134 @@
+// The shift formulation: one binary column per shift an employee could take on
+// its own (start slot and length within the rules, the availability and the
+// stored shifts). Two shifts of an employee clash when one starts before the
+// other's end plus rest, on the week's circle: each shift's span from its start
+// to the end of its rest is an interval, so the clashes form an interval graph
+// whose cliques are the spans over one slot; at most one per slot is the
+// tightest statement of rest and overlap.
+//
+// Sums over intervals are kept small by running counts: a continuous column per
+// slot equal to the number of chosen intervals over it, each the count of the
+// slot before plus the intervals starting, minus those that ended. A shift then
+// takes part in some three rows instead of one per slot it spans, for the rest
+// as for the head count of its position, and the relaxation stays the same.
+
+#include "planning/MipModel.h"
+
+#include <CoinFinite.hpp>
+
+#include <map>
+
+namespace planning {
+
+namespace {
+
+class ShiftModel : public MipModel {
+public:
+    explicit ShiftModel(const PlanGrid &grid) : MipModel(grid) { build(); }
+
+    std::vector<double> valuesOf(const std::vector<std::vector<SlotShift>> &added) const override
+    {
+        std::vector<double> values(std::size_t(columns()), 0.0);
+        for (std::size_t index = 0; index < added.size(); ++index) {
+            for (const SlotShift &shift : added[index]) {
+                const auto found = m_columnOf[index].find({m_grid.wrap(shift.start), shift.length});
+                if (found != m_columnOf[index].end())
+                    values[std::size_t(found->second)] = 1;
+            }
+        }
+        return values;
+    }
+
+    std::vector<std::vector<SlotShift>> shiftsOf(const double *values) const override
+    {
+        std::vector<std::vector<SlotShift>> added(m_columnOf.size());
+        for (std::size_t index = 0; index < m_columnOf.size(); ++index) {
+            for (const auto &[shift, column] : m_columnOf[index]) {
+                if (values[column] > 0.5)
+                    added[index].push_back({shift.first, shift.second});
+            }
+        }
+        return added;
+    }
+
+private:
+    struct Span {
+        int column, start, length;
+    };
+
+    // The running count of the spans over each slot of the week, at most upper.
+    std::vector<int> addRunningCounts(const std::vector<Span> &spans, double upper)
+    {
+        const int n = m_grid.weekSlots;
+        std::vector<int> counts(static_cast<std::size_t>(n));
+        for (int &column : counts)
+            column = addColumn(0, upper, false);
+        std::vector<std::vector<std::pair<int, double>>> rows(static_cast<std::size_t>(n));
+        for (int slot = 0; slot < n; ++slot) {
+            rows[std::size_t(slot)].push_back({counts[std::size_t(slot)], 1});
+            if (slot > 0)
+                rows[std::size_t(slot)].push_back({counts[std::size_t(slot) - 1], -1});
+        }
+        for (const Span &span : spans) {
+            if (span.length >= n) { // over every slot
+                rows[0].push_back({span.column, -1});
+                continue;
+            }
+            const int last = span.start + span.length - 1; // may lie past the week's end
+            if (span.start == 0 || last >= n)
+                rows[0].push_back({span.column, -1}); // the week's first slot counts it from the start
+            if (span.start > 0)
+                rows[std::size_t(span.start)].push_back({span.column, -1});
+            const int after = last + 1 >= n ? last + 1 - n : last + 1;
+            if (after > 0)
+                rows[std::size_t(after)].push_back({span.column, 1});
+        }
+        for (const auto &row : rows)
+            addRow(row, 0, 0);
+        return counts;
+    }
+
+    void build()
+    {
+        const int n = m_grid.weekSlots;
+        std::vector<std::vector<Span>> staffing(m_grid.need.size());
+        m_columnOf.resize(m_grid.people.size());
+        for (std::size_t index = 0; index < m_grid.people.size(); ++index) {
+            const GridPerson &p = m_grid.people[index];
+            std::array<std::vector<std::pair<int, double>>, store::kDays> dayStarts;
+            std::vector<std::pair<int, double>> worked;
+            std::vector<Span> clashes;
+            for (int start = 0; start < n; ++start) {
+                for (int length = p.minSlots; length <= p.maxSlots; ++length) {
+                    if (whyNot(m_grid, p, {}, SlotShift{start, length}))
+                        continue;
+                    const int column = addColumn(0, 1, true);
+                    m_columnOf[index][{start, length}] = column;
+                    dayStarts[std::size_t(m_grid.day(start))].push_back({column, 1});
+                    worked.push_back({column, length});
+                    clashes.push_back({column, start, std::min(n, length + p.restSlots)});
+                    if (p.position >= 0)
+                        staffing[std::size_t(p.position)].push_back({column, start, length});
+                }
+            }
+            if (clashes.size() > 1)
+                addRunningCounts(clashes, 1);
+            addPersonRows(p, dayStarts, worked);
+        }
+        std::vector<std::vector<std::vector<std::pair<int, double>>>> covers(m_grid.need.size());
+        for (std::size_t position = 0; position < staffing.size(); ++position) {
+            for (const int column : addRunningCounts(staffing[position], COIN_DBL_MAX))
+                covers[position].push_back({{column, 1}});
+        }
+        addCoverRows(covers);
+    }
+
+    // Per person: (start slot, length) to column, in start order.
+    std::vector<std::map<std::pair<int, int>, int>> m_columnOf;
+};
+
+} // namespace
+
+std::unique_ptr<MipModel> makeShiftModel(const PlanGrid &grid) { return std::make_unique<ShiftModel>(grid); }
+
+} // namespace planning

@@ -1,0 +1,331 @@
+// The week's proposal: every proposal the tests make is held to every hard rule
+// by a checker of its own; tiny weeks are compared with an exhaustive search;
+// the reasons for what stays short; applying is all or nothing.
+#include "planning/ApplyProposal.h"
+#include "planning/Coverage.h"
+#include "planning/Solver.h"
+#include "planning/WeekStore.h"
+#include "store/WeekTools.h"
+#include "tests/support/ProgramFolder.h"
+
+#include <QTest>
+
+#include <functional>
+
+using namespace planning;
+
+namespace {
+
+int at(const QString &time) { return *minutesFromText(time); }
+int dayOf(const QString &prefix)
+{
+    int day = 0;
+    while (!store::dayName(day).startsWith(prefix))
+        ++day;
+    return day;
+}
+
+// A week from lines: "emp Ana Cook [maxHours=4] [maxDays=1] [minShift=4]
+// [maxShift=8] [rest=11] [minHours=8] [only=Mon:12:00-16:00,Tue:...]" (other
+// days off when "only" is given), "need Mon Cook 11:00 14:00 2" (_ for a blank),
+// "shift Ana Mon 09:00 13:00".
+Week weekOf(const QStringList &lines)
+{
+    Week week;
+    for (const QString &line : lines) {
+        const QStringList w = line.split(QLatin1Char(' '));
+        if (w[0] == QLatin1String("emp")) {
+            EmployeePlan plan;
+            plan.employee = {qint64(week.employees.size() + 1), w[1], w[2]};
+            for (const QString &option : w.mid(3)) {
+                const QString key = option.section(QLatin1Char('='), 0, 0), value = option.section(QLatin1Char('='), 1);
+                Rules &r = plan.rules;
+                double *field = key == "maxHours" ? &r.maxHours : key == "minHours" ? &r.minHours
+                                : key == "minShift" ? &r.minShiftHours : key == "maxShift" ? &r.maxShiftHours
+                                : key == "rest" ? &r.minRestHours : nullptr;
+                if (field)
+                    *field = value.toDouble();
+                else if (key == "maxDays")
+                    r.maxDays = value.toInt();
+                else {
+                    for (DayAvailability &day : plan.availability)
+                        day.kind = DayAvailability::Kind::Off;
+                    for (const QString &window : value.split(QLatin1Char(','))) {
+                        DayAvailability &day = plan.availability[std::size_t(dayOf(window.left(3)))];
+                        day.kind = DayAvailability::Kind::Windows;
+                        const int to = at(window.mid(10, 5));
+                        day.windows.push_back({at(window.mid(4, 5)), to == 0 ? kMinutesPerDay : to});
+                    }
+                }
+            }
+            week.employees.push_back(plan);
+        } else if (w[0] == QLatin1String("need")) {
+            week.needs.push_back({0, dayOf(w[1]), QString(w[2]).replace(QLatin1Char('_'), QLatin1Char(' ')), at(w[3]), at(w[4]), w[5].toInt()});
+        } else {
+            const auto &employees = week.employees;
+            const auto who = std::find_if(employees.begin(), employees.end(), [&](auto &e) { return e.employee.name == w[1]; });
+            week.shifts.push_back({0, who->employee.id, dayOf(w[2]), at(w[3]), at(w[4])});
+        }
+    }
+    return week;
+}
+
+struct Span {
+    int day, begin, end; // minutes of the week
+};
+
+Span spanOf(int day, int in, int out) { return {day, day * kMinutesPerDay + in, day * kMinutesPerDay + spanEnd(in, out)}; }
+
+bool insideAvailability(const EmployeePlan &plan, const Span &span)
+{
+    const auto inside = [&](int day, int from, int to) {
+        const DayAvailability &a = plan.availability[std::size_t(day % store::kDays)];
+        if (a.kind != DayAvailability::Kind::Windows)
+            return a.kind == DayAvailability::Kind::WholeDay;
+        return std::any_of(a.windows.begin(), a.windows.end(), [&](const Window &w) { return w.from <= from && to <= w.to; });
+    };
+    const int start = span.begin - span.day * kMinutesPerDay, end = span.end - span.day * kMinutesPerDay;
+    return inside(span.day, start, std::min(end, kMinutesPerDay))
+           && (end <= kMinutesPerDay || inside(span.day + 1, 0, end - kMinutesPerDay));
+}
+
+// Every hard rule, written apart from the solver: the broken ones as text.
+QStringList brokenRules(const Week &week, const std::vector<ProposedShift> &added, int step)
+{
+    QStringList broken;
+    for (const EmployeePlan &plan : week.employees) {
+        const Rules &r = plan.rules;
+        std::vector<Span> stored, mine;
+        for (const WeekShift &s : week.shifts) {
+            if (s.employeeId == plan.employee.id && s.timeIn != s.timeOut)
+                stored.push_back(spanOf(s.day, s.timeIn, s.timeOut));
+        }
+        for (const ProposedShift &s : added) {
+            if (s.employeeId == plan.employee.id)
+                mine.push_back(spanOf(s.day, s.timeIn, s.timeOut));
+        }
+        if (mine.empty())
+            continue;
+        QSet<int> days;
+        int minutes = 0;
+        for (const WeekShift &s : week.shifts) {
+            if (s.employeeId == plan.employee.id) {
+                days.insert(s.day);
+                minutes += s.timeIn == s.timeOut ? 0 : spanEnd(s.timeIn, s.timeOut) - s.timeIn;
+            }
+        }
+        const QString who = plan.employee.name + QLatin1Char(' ');
+        for (std::size_t i = 0; i < mine.size(); ++i) {
+            const Span &s = mine[i];
+            const int length = s.end - s.begin;
+            minutes += length;
+            if (days.contains(s.day))
+                broken << who + "second shift on a day";
+            days.insert(s.day);
+            if (s.begin % step || length % step)
+                broken << who + "off the grid";
+            if (length < r.minShiftHours * 60 || length > r.maxShiftHours * 60)
+                broken << who + "length";
+            if (!insideAvailability(plan, s))
+                broken << who + "availability";
+            std::vector<Span> others = stored;
+            others.insert(others.end(), mine.begin() + std::ptrdiff_t(i) + 1, mine.end());
+            for (const Span &o : others) {
+                for (int shift = -kMinutesPerWeek; shift <= kMinutesPerWeek; shift += kMinutesPerWeek) {
+                    if (s.begin < o.end + shift + r.minRestHours * 60 && o.begin + shift < s.end + r.minRestHours * 60)
+                        broken << who + "rest or overlap";
+                }
+            }
+        }
+        if (minutes > r.maxHours * 60)
+            broken << who + "hours";
+        if (days.size() > r.maxDays)
+            broken << who + "days";
+    }
+    return broken;
+}
+
+Proposal propose(const Week &week, Interval interval, bool slotModel)
+{
+    const std::atomic<bool> cancel{false};
+    Proposal proposal = makeCbcSolver()->solve(week, ProposalRequest{interval, 20, slotModel}, {}, cancel);
+    const QStringList broken = brokenRules(week, proposal.shifts, stepMinutes(interval));
+    if (!broken.isEmpty())
+        qWarning() << "broken:" << broken;
+    return broken.isEmpty() ? proposal : Proposal{};
+}
+
+double shortHours(Week week, const std::vector<ProposedShift> &added, Interval interval)
+{
+    for (const ProposedShift &s : added)
+        week.shifts.push_back({0, s.employeeId, s.day, s.timeIn, s.timeOut});
+    return computeCoverage(week, interval).shortHours;
+}
+
+// The best by brute force: every combination of each employee's possible shift
+// sets (at most one a day, hourly), least shortfall, then fewest hours.
+std::pair<double, double> exhaustive(const Week &week)
+{
+    std::vector<std::vector<std::vector<ProposedShift>>> options;
+    for (const EmployeePlan &plan : week.employees) {
+        std::vector<std::vector<ProposedShift>> sets{{}};
+        for (int day = 0; day < store::kDays; ++day) {
+            const std::size_t before = sets.size();
+            for (int start = 0; start < 24; ++start) {
+                for (int length = int(plan.rules.minShiftHours); length <= int(plan.rules.maxShiftHours); ++length) {
+                    const ProposedShift shift{plan.employee.id, plan.employee.name, day, start * 60, (start + length) % 24 * 60};
+                    for (std::size_t i = 0; i < before; ++i) {
+                        std::vector<ProposedShift> set = sets[i];
+                        set.push_back(shift);
+                        if (brokenRules(week, set, 60).isEmpty())
+                            sets.push_back(set);
+                    }
+                }
+            }
+        }
+        options.push_back(sets);
+    }
+    std::pair<double, double> best{1e9, 1e9};
+    std::function<void(std::size_t, std::vector<ProposedShift> &)> walk = [&](std::size_t e, std::vector<ProposedShift> &chosen) {
+        if (e == options.size()) {
+            double hours = 0;
+            for (const ProposedShift &s : chosen)
+                hours += s.minutes() / 60.0;
+            best = std::min(best, {shortHours(week, chosen, Interval::Hourly), hours});
+            return;
+        }
+        for (const auto &set : options[e]) {
+            chosen.insert(chosen.end(), set.begin(), set.end());
+            walk(e + 1, chosen);
+            chosen.resize(chosen.size() - set.size());
+        }
+    };
+    std::vector<ProposedShift> chosen;
+    walk(0, chosen);
+    return best;
+}
+
+} // namespace
+
+class TestProposal : public QObject {
+    Q_OBJECT
+private slots:
+    void proposal_data();
+    void proposal();
+    void matchesExhaustiveSearch_data();
+    void matchesExhaustiveSearch();
+    void applyIsAllOrNothing();
+};
+
+void TestProposal::proposal_data()
+{
+    QTest::addColumn<QStringList>("week");
+    QTest::addColumn<bool>("slotModel");
+    QTest::addColumn<double>("shortAfter"); // person-hours
+    QTest::addColumn<double>("hoursAdded");
+    QTest::addColumn<QString>("reasons");
+    const struct {
+        const char *name;
+        QStringList week;
+        double shortAfter, hoursAdded;
+        const char *reasons;
+    } cases[] = {
+        {"overnight need", {"emp Ana Cook", "need Tue Cook 22:00 02:00 1"}, 0, 4, ""},
+        {"positions ignore case and blanks", {"emp Ana cook", "need Mon _COOK_ 10:00 14:00 1"}, 0, 4, ""},
+        {"rest across Sunday to Monday", {"emp Ana Cook", "shift Ana Sun 18:00 22:00", "need Mon Cook 06:00 10:00 1"},
+         3, 4, "Monday 06:00-09:00 x1 those available need their rest"},
+        {"stored shift kept, colleague fills the rest",
+         {"emp Ana Cook", "emp Bo Cook", "shift Ana Mon 09:00 13:00", "need Mon Cook 09:00 17:00 1"}, 0, 4, ""},
+        {"availability window",
+         {"emp Bo Cook only=Mon:12:00-16:00", "need Mon Cook 10:00 16:00 1"}, 2, 4,
+         "Monday 10:00-12:00 x1 nobody of it is available then"},
+        {"nobody has the position", {"emp Ana Cook", "need Mon Chef 10:00 11:00 1"}, 1, 0,
+         "Monday 10:00-11:00 x1 nobody has that position"},
+        {"maximum hours", {"emp Ana Cook maxHours=4", "need Mon Cook 10:00 14:00 1", "need Wed Cook 10:00 13:00 1"}, 3, 4,
+         "Wednesday 10:00-13:00 x1 those available are at their maximum hours"},
+        {"maximum days", {"emp Ana Cook maxDays=1", "need Mon Cook 10:00 14:00 1", "need Wed Cook 10:00 13:00 1"}, 3, 4,
+         "Wednesday 10:00-13:00 x1 those available are at their maximum days"},
+        {"shortest shift does not fit", {"emp Ana Cook only=Mon:10:00-12:00", "need Mon Cook 10:00 12:00 1"}, 2, 0,
+         "Monday 10:00-12:00 x1 their shortest shift does not fit"},
+        {"already works that day", {"emp Ana Cook", "shift Ana Mon 06:00 10:00", "need Mon Cook 22:00 23:00 1"}, 1, 0,
+         "Monday 22:00-23:00 x1 those available already work that day"},
+        {"two heads, one cook", {"emp Ana Cook", "need Fri Cook 12:00 16:00 2"}, 4, 4,
+         "Friday 12:00-16:00 x1 those available already work that day"},
+        {"minimum hours before fewest hours", {"emp Ana Cook minHours=8", "need Mon Cook 10:00 12:00 1"}, 0, 8, ""},
+    };
+    for (const auto &c : cases) {
+        for (const bool slotModel : {false, true})
+            QTest::addRow("%s%s", c.name, slotModel ? " (slots)" : "") << c.week << slotModel << c.shortAfter << c.hoursAdded
+                                                                << QString::fromLatin1(c.reasons);
+    }
+}
+
+void TestProposal::proposal()
+{
+    QFETCH(QStringList, week);
+    QFETCH(bool, slotModel);
+    QFETCH(double, shortAfter);
+    QFETCH(double, hoursAdded);
+    QFETCH(QString, reasons);
+    const Week plan = weekOf(week);
+    const Proposal proposal = propose(plan, Interval::Hourly, slotModel);
+    QVERIFY(proposal.optimal);
+    QCOMPARE(proposal.shortAfter / 60, shortAfter);
+    QCOMPARE(proposal.minutesAdded / 60.0, hoursAdded);
+    QCOMPARE(proposal.shortAfter / 60, shortHours(plan, proposal.shifts, Interval::Hourly));
+    QStringList stretches;
+    for (const ShortStretch &s : proposal.reasons)
+        stretches << QStringLiteral("%1 %2-%3 x%4 %5")
+                       .arg(store::dayName(s.day), clockText(s.from), clockText(s.to))
+                       .arg(s.count)
+                       .arg(shortReasonText(s.reason));
+    QCOMPARE(stretches.join(QLatin1Char('|')), reasons);
+}
+
+void TestProposal::matchesExhaustiveSearch_data()
+{
+    QTest::addColumn<QStringList>("week");
+    QTest::newRow("three cooks, lunch and dinner")
+        << QStringList{"emp Ana Cook maxShift=5 only=Mon:08:00-18:00", "emp Bo Cook maxShift=5 only=Mon:10:00-20:00",
+                       "emp Cy Waiter maxShift=5 only=Mon:09:00-17:00", "need Mon Cook 11:00 14:00 2",
+                       "need Mon Cook 17:00 20:00 1", "need Mon Waiter 12:00 13:00 1"};
+    QTest::newRow("overnight and rest over two days")
+        << QStringList{"emp Ana Cook maxShift=6 rest=10 only=Mon:18:00-00:00,Tue:00:00-14:00",
+                       "emp Bo Cook maxShift=6 maxHours=6 only=Mon:20:00-00:00,Tue:00:00-12:00",
+                       "need Mon Cook 20:00 03:00 1", "need Tue Cook 06:00 12:00 2"};
+}
+
+void TestProposal::matchesExhaustiveSearch()
+{
+    QFETCH(QStringList, week);
+    const Week plan = weekOf(week);
+    const auto [shortfall, hours] = exhaustive(plan);
+    for (const bool slotModel : {false, true}) {
+        const Proposal proposal = propose(plan, Interval::Hourly, slotModel);
+        QVERIFY(proposal.optimal);
+        QCOMPARE(proposal.shortAfter / 60, shortfall);
+        QCOMPARE(proposal.minutesAdded / 60.0, hours);
+    }
+}
+
+// A shift that no longer fits refuses the whole proposal; otherwise all is added.
+void TestProposal::applyIsAllOrNothing()
+{
+    testsupport::ProgramFolder folder;
+    auto &db = *folder.db;
+    const qint64 ana = folder.addEmployee(QStringLiteral("Ana")), bo = folder.addEmployee(QStringLiteral("Bo"));
+    const std::vector<ProposedShift> shifts{{ana, "Ana", 0, at("22:00"), at("02:00")},
+                                            {bo, "Bo", 1, at("09:00"), at("13:00")}};
+    folder.addShift(1, bo, QStringLiteral("10:00:00"), QStringLiteral("11:00:00")); // Bo's Tuesday is taken meanwhile
+    const QStringList before = folder.day(0) + folder.day(1);
+    const ApplyResult refused = applyProposal(db, shifts);
+    QCOMPARE(refused.refused.size(), std::size_t(1));
+    QCOMPARE(shiftText(refused.refused.front()), QStringLiteral("Tuesday, Bo, 09:00 to 13:00"));
+    QCOMPARE(folder.day(0) + folder.day(1), before);
+    store::clearDay(db, 1);
+    QVERIFY(applyProposal(db, shifts).applied());
+    QCOMPARE(folder.day(0) + folder.day(1), (QStringList{"Ana 22:00-02:00", "Bo 09:00-13:00"}));
+}
+
+QTEST_GUILESS_MAIN(TestProposal)
+#include "tst_proposal.moc"
