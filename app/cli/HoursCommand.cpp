@@ -40,7 +40,8 @@ int printCsv(Connection &db)
         header << day.toLower();
     QByteArray text = store::csvRecord(header << QStringLiteral("total"));
     for (const store::WeekHours &row : store::weeklyHours(db))
-        text += store::csvRecord(QStringList{QString::number(row.employeeId), row.name} + hourFields(row));
+        text += store::csvRecord(QStringList{QString::number(row.employeeId), store::spreadsheetText(row.name)}
+                                + hourFields(row));
     std::fwrite(text.constData(), 1, std::size_t(text.size()), stdout);
     std::fflush(stdout);
     return Done;
