@@ -4,6 +4,7 @@
 // ends; read strictly, so that a stray quote is an error instead of a guess.
 
 #include "platform/ErrorTrap.h"
+#include "platform/xls/Biff.h"
 
 #include <QByteArray>
 #include <QString>
@@ -32,7 +33,7 @@ QString spreadsheetText(const QString &text);
 QString fromSpreadsheetText(const QString &field);
 
 // The longest field a file may hold: what one cell takes.
-constexpr qsizetype kLongestCsvField = 32767;
+constexpr qsizetype kLongestCsvField = xls::biff::kMaxCellTextLength;
 // The largest file that is read.
 constexpr qint64 kLargestCsvFile = 256 * 1024 * 1024;
 

@@ -9,6 +9,7 @@
 #include "planning/Week.h"
 #include "platform/spreadsheet/Excel.h"
 #include "platform/spreadsheet/WorkbookFile.h"
+#include "platform/xls/Biff.h"
 #include "preview/Excel1.h"
 #include "report/EmployeeShiftSchedule.h"
 #include "report/Globals.h"
@@ -167,9 +168,6 @@ void savePdf(platform::MessageBoxes &messages, FileFailure &files, const QString
     });
 }
 
-// The longest text a cell of the sheet holds.
-constexpr qsizetype kCellText = 32767;
-
 } // namespace
 
 int sheetCommand(const CommandArguments &arguments)
@@ -197,10 +195,10 @@ int sheetCommand(const CommandArguments &arguments)
         return arguments.badArguments(QStringLiteral("Unknown interval: ") + arguments.value(QStringLiteral("interval")));
 
     for (const char *option : {"week", "department"}) {
-        if (arguments.value(QLatin1String(option)).size() > kCellText)
+        if (arguments.value(QLatin1String(option)).size() > xls::biff::kMaxCellTextLength)
             return arguments.badArguments(QStringLiteral("--%1 is longer than a cell holds (%2 characters).")
                                               .arg(QLatin1String(option))
-                                              .arg(kCellText));
+                                              .arg(xls::biff::kMaxCellTextLength));
     }
 
     // A target that would be refused at the end is refused before any work.

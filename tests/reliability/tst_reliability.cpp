@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -21,6 +22,7 @@
 #include <QThread>
 #include <QTime>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -260,6 +262,7 @@ private slots:
             QVERIFY2(listed.code == 0, qPrintable(listed.err));
             // The demo roster came with the tables, or nothing did.
             QCOMPARE(listed.out.count(QLatin1Char('\n')), made ? 10 : 0);
+            QCOMPARE(entries(folder), QStringList{store::kDatabaseFileName}); // no unfinished file or journal
         }
         qInfo("killed init: %d left no database, %d a complete one, 0 a broken one", absent, complete);
     }
@@ -392,50 +395,299 @@ private slots:
         QCOMPARE(entries(m_dir->path()).size(), kind.startsWith(QLatin1String("another")) ? 3 : 2);
     }
 
-    // A full file system: the workbook and the picture already there survive
-    // byte for byte, and no partial file is left.
+    // Every file the commands write, on a full file system (root mounts a small
+    // one) or beside a refused or failed one: exit 1 naming the path and the
+    // system's reason (4 for a build that reported errors), every old file byte
+    // for byte, and nothing new beside them.
+    void aFullFileSystemKeepsTheOldFiles_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        const QString full = QStringLiteral("full"), noRoom = QStringLiteral("\" cannot be written: No space left on device");
+        QTest::newRow("workbook") << full << QStringList{"sheet", "--out", "T/week.xls"} << 1 << "T/week.xls" + noRoom;
+        QTest::newRow("png") << full << QStringList{"sheet", "--out", "W/new.xls", "--picture", "T/week.png"} << 1
+                             << "T/week.png" + noRoom;
+        QTest::newRow("bmp") << full << QStringList{"sheet", "--out", "W/new.xls", "--picture", "T/week.bmp"} << 1
+                             << "T/week.bmp" + noRoom;
+        QTest::newRow("pdf") << full << QStringList{"sheet", "--pdf", "T/week.pdf"} << 1 << "T/week.pdf" + noRoom;
+        QTest::newRow("csv export") << full << QStringList{"export", "--csv", "T/csv"} << 1 << "T/csv/employees.csv" + noRoom;
+        QTest::newRow("calendars") << full << QStringList{"ical", "--week-of", "2026-12-07", "--out", "T/ics"} << 1
+                                   << "T/ics/1-Ann.ics" + noRoom;
+        QTest::newRow("new database") << full << QStringList{"init", "T/db", "--demo"} << 1
+                                      << "T/db/dbShiftSchedule.mdb\" cannot be made";
+        QTest::newRow("second csv refused") << "protected" << QStringList{"export", "--csv", "T/csv"} << 1
+                                            << "T/csv/shifts.csv\" is write-protected";
+        QTest::newRow("build error") << "long name" << QStringList{"sheet", "--out", "T/week.xls", "--picture", "T/week.png"}
+                                     << 4 << "";
+    }
+
     void aFullFileSystemKeepsTheOldFiles()
     {
-        if (!isRoot())
-            QSKIP("mounting a small file system needs root");
-        const QString mount = m_dir->filePath(QStringLiteral("small"));
-        QVERIFY(QDir().mkdir(mount));
-        QProcess mounting;
-        mounting.start(QStringLiteral("mount"),
-                       {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), QStringLiteral("size=256k"),
-                        QStringLiteral("tmpfs"), mount});
-        if (!mounting.waitForFinished(10000) || mounting.exitCode() != 0)
-            QSKIP("this system does not let the test mount a file system");
-        const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {mount}); });
-
+        QFETCH(QString, setup);
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        QString targets = m_dir->filePath(QStringLiteral("targets"));
+        QVERIFY(QDir().mkpath(targets));
+        const auto unmount = qScopeGuard([&] {
+            if (setup == QLatin1String("full"))
+                QProcess::execute(QStringLiteral("umount"), {targets});
+        });
+        if (setup == QLatin1String("full")) {
+            if (!isRoot() || QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=256k", "tmpfs", targets}) != 0)
+                QSKIP("mounting a small file system needs root");
+        }
         const qint64 ann = addEmployee(QStringLiteral("Ann"));
         store::addSchedule(*open(), Monday, ann, QStringLiteral("09:00"), QStringLiteral("17:00"));
-        const QString workbook = mount + QStringLiteral("/week.xls"), picture = mount + QStringLiteral("/week.png");
-        writeFile(workbook, QByteArray("last week's workbook"));
-        writeFile(picture, QByteArray("last week's picture"));
-        {
-            // Every block taken.
-            QFile filler(mount + QStringLiteral("/filler"));
+        if (setup == QLatin1String("long name"))
+            open()->Execute({QStringLiteral("update tblEmployee set fldname=?"), {QString(40000, QLatin1Char('n'))}});
+        const QStringList old{"week.xls", "week.png", "week.bmp", "week.pdf", "csv/employees.csv", "csv/shifts.csv", "ics/1-Ann.ics"};
+        QVERIFY(QDir(targets).mkpath(QStringLiteral("csv")) && QDir(targets).mkpath(QStringLiteral("ics"))
+                && QDir(targets).mkpath(QStringLiteral("db")));
+        for (const QString &file : old)
+            writeFile(targets + QLatin1Char('/') + file, "last week's " + file.toUtf8());
+        if (setup == QLatin1String("protected"))
+            QVERIFY(QFile::setPermissions(targets + QStringLiteral("/csv/shifts.csv"), QFileDevice::ReadOwner));
+        if (setup == QLatin1String("full")) {
+            QFile filler(targets + QStringLiteral("/filler")); // every block taken
             QVERIFY(filler.open(QIODevice::WriteOnly));
             const QByteArray block(4096, 'f');
             while (filler.write(block) == block.size() && filler.flush()) {
             }
         }
-        const QByteArray workbookBefore = fileHash(workbook), pictureBefore = fileHash(picture);
-        const QStringList folder{QStringLiteral("--folder"), m_data};
+        const auto tree = [&] {
+            QStringList files;
+            for (QDirIterator it(targets, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+                 it.hasNext();) {
+                const QString file = it.next();
+                files << file + QLatin1Char(' ') + (it.fileInfo().isDir() ? QByteArray() : fileHash(file));
+            }
+            return files;
+        };
+        const QStringList before = tree();
+        args.replaceInStrings(QRegularExpression(QStringLiteral("^T/")), targets + QLatin1Char('/'));
+        args.replaceInStrings(QRegularExpression(QStringLiteral("^W/")), m_dir->path() + QLatin1Char('/'));
+        const Run run = shiftsched(args + QStringList{QStringLiteral("--folder"), m_data}.mid(args.first() == "init" ? 2 : 0));
+        QCOMPARE(run.code, code);
+        QVERIFY2(run.err.contains(message.replace(QStringLiteral("T/"), targets + QLatin1Char('/'))), qPrintable(run.err));
+        if (code == 1)
+            QCOMPARE(run.err.trimmed().count(QLatin1Char('\n')), 0);
+        QCOMPARE(tree(), before);
+    }
 
-        const Run bookRun = shiftsched(QStringList{QStringLiteral("sheet"), QStringLiteral("--out"), workbook} + folder);
-        QCOMPARE(bookRun.code, 4);
-        const Run pictureRun = shiftsched(QStringList{QStringLiteral("sheet"), QStringLiteral("--out"),
-                                                      m_dir->filePath(QStringLiteral("new.xls")),
-                                                      QStringLiteral("--picture"), picture}
-                                          + folder);
-        QCOMPARE(pictureRun.code, 4);
-        QVERIFY2(pictureRun.err.contains(picture), qPrintable(pictureRun.err));
-        QCOMPARE(fileHash(workbook), workbookBefore);
-        QCOMPARE(fileHash(picture), pictureBefore);
-        QCOMPARE(entries(mount), (QStringList{QStringLiteral("filler"), QStringLiteral("week.png"),
-                                              QStringLiteral("week.xls")}));
+    // Every folder on the way to a target is checked: another user's link in a
+    // shared folder, a file where a folder should be, a temporary folder that is
+    // not there. Exit 1 with one plain message, and nothing is written.
+    void everyPartOfAPathIsChecked_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("link in a shared folder (root)")
+            << "link" << QStringList{"sheet", "--out", "W/shared/into/week.xls"} << "\"W/shared/into\" is another user's link";
+        QTest::newRow("sheet, file as folder") << "" << QStringList{"sheet", "--out", "W/afile/week.xls"} << "\"W/afile\" is a file, not a folder";
+        QTest::newRow("export, file as folder") << "" << QStringList{"export", "--csv", "W/afile/out"} << "\"W/afile\" is a file, not a folder";
+        QTest::newRow("ical, file as folder") << "" << QStringList{"ical", "--week-of", "2026-12-07", "--out", "W/afile/x"}
+                                              << "\"W/afile\" is a file, not a folder";
+        QTest::newRow("init, file as folder") << "" << QStringList{"init", "W/afile/db"} << "\"W/afile\" is a file, not a folder";
+        QTest::newRow("missing TMPDIR") << "tmpdir" << QStringList{"sheet", "--pdf", "W/week.pdf"} << "(TMPDIR) is missing";
+    }
+
+    void everyPartOfAPathIsChecked()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        const QString w = m_dir->path();
+        writeFile(w + QStringLiteral("/afile"), "a file");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (setup == QLatin1String("tmpdir"))
+            environment.insert(QStringLiteral("TMPDIR"), w + QStringLiteral("/gone"));
+        if (setup == QLatin1String("link")) {
+            if (!isRoot())
+                QSKIP("a link of another user needs root");
+            QVERIFY(QDir(w).mkdir(QStringLiteral("shared")) && QDir(w).mkdir(QStringLiteral("theirs")));
+            QCOMPARE(::chmod(QFile::encodeName(w + QStringLiteral("/shared")).constData(), 01777), 0);
+            QCOMPARE(::chown(QFile::encodeName(w + QStringLiteral("/theirs")).constData(), 65534, 65534), 0);
+            QVERIFY(QFile::link(w + QStringLiteral("/theirs"), w + QStringLiteral("/shared/into")));
+            QCOMPARE(::lchown(QFile::encodeName(w + QStringLiteral("/shared/into")).constData(), 65534, 65534), 0);
+        }
+        const QStringList before = entries(w);
+        args.replaceInStrings(QRegularExpression(QStringLiteral("^W/")), w + QLatin1Char('/'));
+        const QStringList folder = args.first() == "init" ? QStringList() : QStringList{QStringLiteral("--folder"), m_data};
+        const Run run = testsupport::runProgram(m_exe, args + folder, {}, environment);
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains(message.replace(QStringLiteral("W/"), w + QLatin1Char('/'))), qPrintable(run.err));
+        QCOMPARE(entries(w), before);
+        if (setup == QLatin1String("link"))
+            QCOMPARE(entries(w + QStringLiteral("/theirs")), QStringList());
+    }
+
+    // Inputs that are not what they claim are refused at once, never read whole
+    // nor waited on; a WAL database that can only be read is read as it is; a
+    // database lacking parts gets one message naming them all. Nothing appears
+    // beside the database.
+    void inputsThatAreNotWhatTheyClaim_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QStringList>("messages");
+        const QStringList list{"employee", "list"}, import{"import", "--csv", "W/in"};
+        QTest::newRow("database is a pipe") << "db pipe" << list << 3 << QStringList{"is not a database file"};
+        QTest::newRow("database is a socket") << "db socket" << list << 3 << QStringList{"is not a database file"};
+        QTest::newRow("csv is a pipe") << "csv pipe" << import << 1 << QStringList{"employees.csv is not a regular file"};
+        QTest::newRow("csv of 2 GB") << "csv huge" << import << 1 << QStringList{"employees.csv is too large"};
+        QTest::newRow("field over a cell") << "csv field" << import << 1 << QStringList{"longer than a cell holds"};
+        QTest::newRow("read-only WAL database") << "wal" << list << 0 << QStringList{"\tAnn\t"};
+        QTest::newRow("missing parts") << "parts" << list << 3 << QStringList{"lacks the table qryMonday; ", "tblShiftSunday"};
+    }
+
+    void inputsThatAreNotWhatTheyClaim()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QStringList, messages);
+        const QString db = store::databasePath(m_data), in = m_dir->filePath(QStringLiteral("in"));
+        addEmployee(QStringLiteral("Ann"));
+        QVERIFY(QDir().mkpath(in));
+        writeFile(in + QStringLiteral("/employees.csv"), "id,name,position\r\n");
+        writeFile(in + QStringLiteral("/shifts.csv"), "day,employee id,name,time in,time out\r\n");
+        const QByteArray csv = QFile::encodeName(in + QStringLiteral("/employees.csv")), file = QFile::encodeName(db);
+        if (kind.startsWith(QLatin1String("db ")) || kind == QLatin1String("csv pipe")) {
+            const QByteArray &name = kind.startsWith(QLatin1String("db ")) ? file : csv;
+            QVERIFY(QFile::remove(QFile::decodeName(name)));
+            QCOMPARE(kind.endsWith(QLatin1String("socket")) ? ::mknod(name.constData(), S_IFSOCK | 0600, 0)
+                                                             : ::mkfifo(name.constData(), 0600),
+                     0);
+        } else if (kind == QLatin1String("csv huge")) {
+            QCOMPARE(::truncate(csv.constData(), 2LL << 30), 0);
+        } else if (kind == QLatin1String("csv field")) {
+            writeFile(QFile::decodeName(csv), "id,name,position\r\n1," + QByteArray(40000, 'n') + ",Cook\r\n");
+        } else if (kind == QLatin1String("wal")) {
+            open()->Execute({QStringLiteral("pragma journal_mode=wal"), {}});
+            QVERIFY(QFile::setPermissions(m_data, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        } else if (kind == QLatin1String("parts")) {
+            open()->Execute({QStringLiteral("drop view qryMonday"), {}});
+            open()->Execute({QStringLiteral("drop view qrySunday"), {}});
+            open()->Execute({QStringLiteral("drop table tblShiftSunday"), {}});
+        }
+        const QStringList before = entries(m_data);
+        args.replaceInStrings(QStringLiteral("W/in"), in);
+        const Run run = shiftsched(args + QStringList{QStringLiteral("--folder"), m_data});
+        QCOMPARE(run.code, code);
+        for (const QString &message : messages)
+            QVERIFY2((run.out + run.err).contains(message), qPrintable(run.err));
+        QCOMPARE(entries(m_data), before);
+    }
+
+    // Texts on their way out: to a terminal escaped (control, invisible and
+    // direction-changing characters) and quoted at most 80 characters long; to a
+    // spreadsheet neutralised and back again exactly on import; to a calendar
+    // with CR LF line ends and no control characters.
+    void textsGoOutHarmless()
+    {
+        const QString hostile = QStringLiteral("Ann\u202Eeve\u200B\x1b[2J"), formulas[] = {"=1+2", "-5", "@sum", "+x", "'=x", "\tTab"};
+        const qint64 ann = addEmployee(hostile);
+        for (const QString &name : formulas)
+            addEmployee(name);
+        store::addSchedule(*open(), Monday, ann, QStringLiteral("09:00"), QStringLiteral("17:00"));
+        open()->Execute({QStringLiteral("update tblEmployee set fldposition='Cook\x07'"), {}});
+        const QStringList folder{QStringLiteral("--folder"), m_data};
+        const Run listed = shiftsched(QStringList{"employee", "list"} + folder);
+        QVERIFY2(listed.out.contains(QStringLiteral("Ann\\u{202e}eve\\u{200b}\\x1b[2J\tCook\\x07")), qPrintable(listed.out));
+        const Run badDay = shiftsched(QStringList{"shift", "list", QString(200, QLatin1Char('d')) + QStringLiteral("\x1b")} + folder);
+        QCOMPARE(badDay.code, 2);
+        QVERIFY(badDay.err.contains(QLatin1Char('"') + QString(80, QLatin1Char('d')) + QStringLiteral("...\"")));
+        const QString all = listed.out + badDay.err;
+        for (const QChar c : all)
+            QVERIFY(c == QLatin1Char('\n') || c == QLatin1Char('\t') || (c.category() != QChar::Other_Control && c.category() != QChar::Other_Format));
+
+        const Run hours = shiftsched(QStringList{"hours", "--csv"} + folder);
+        const Run exported = shiftsched(QStringList{"export", "--csv", m_dir->filePath("csv")} + folder);
+        QCOMPARE(exported.code, 0);
+        QFile employees(m_dir->filePath(QStringLiteral("csv/employees.csv")));
+        QVERIFY(employees.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(employees.readAll());
+        for (const QString &name : formulas) {
+            const QString written = QLatin1Char('\'') + name;
+            QVERIFY2(text.contains(QLatin1Char(',') + written + QLatin1Char(',')), qPrintable(name));
+            QVERIFY2(hours.out.contains(QLatin1Char(',') + written + QLatin1Char(',')), qPrintable(name));
+        }
+        const QString other = m_dir->filePath(QStringLiteral("other"));
+        QCOMPARE(shiftsched({"init", other}).code, 0);
+        QCOMPARE(shiftsched({"import", "--csv", m_dir->filePath("csv"), "--folder", other}).code, 0);
+        QStringList names;
+        for (const store::Employee &employee : store::loadRoster(*open()))
+            names << employee.name;
+        Connection imported;
+        imported.Open(store::connectionString(other));
+        QStringList importedNames;
+        for (const store::Employee &employee : store::loadRoster(imported))
+            importedNames << employee.name;
+        QCOMPARE(importedNames, names);
+
+        QCOMPARE(shiftsched(QStringList{"ical", "--week-of", "2026-12-07", "--out", m_dir->filePath("ics")} + folder).code, 0);
+        QFile calendar(QDir(m_dir->filePath(QStringLiteral("ics"))).entryInfoList(QDir::Files).value(0).filePath());
+        QVERIFY(calendar.open(QIODevice::ReadOnly));
+        const QByteArray ics = calendar.readAll();
+        QVERIFY(ics.contains("SUMMARY:Cook\r\n"));
+        QCOMPARE(ics.count("\n"), ics.count("\r\n"));
+    }
+
+    // What the command line answers to odd arguments and to a race.
+    void theCommandLineSaysWhatHappened_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("negative id") << QStringList{"employee", "delete", "-1"} << 2 << "-1 is not an employee id";
+        QTest::newRow("negative shift id") << QStringList{"shift", "delete", "monday", "-3"} << 2 << "-3 is not a shift id";
+        QTest::newRow("id with a line feed") << QStringList{"employee", "delete", "1\n"} << 2 << "1\\n is not an employee id";
+        QTest::newRow("time with a line feed") << QStringList{"shift", "add", "monday", "1", "09:00\n", "10:00"} << 2
+                                               << "\"09:00\\n\" is no time of day";
+        QTest::newRow("option twice") << QStringList{"sheet", "--out", "a.xls", "--out", "b.xls"} << 2 << "--out is given more than once";
+        QTest::newRow("out not .xls") << QStringList{"sheet", "--out", "week.txt"} << 2 << "--out must name a .xls file";
+        QTest::newRow("long week text") << QStringList{"sheet", "--out", "w.xls", "--week", QString(40000, QLatin1Char('w'))} << 2
+                                        << "--week is longer than a cell holds";
+        QTest::newRow("copy onto itself") << QStringList{"shift", "copy", "monday", "monday"} << 2 << "Copy to another day than the one copied";
+        QTest::newRow("no database") << QStringList{"hours", "--folder", "nowhere"} << 3 << "(make one with: shiftsched init ";
+        QTest::newRow("help's columns") << QStringList{"--help"} << 0 << "--week-of YYYY-MM-DD  The Monday";
+        QTest::newRow("parallel init") << QStringList{"init"} << 1 << "already exists";
+    }
+
+    void theCommandLineSaysWhatHappened()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        if (args == QStringList{"init"}) {
+            // Four inits race for one new folder: one wins, the others are told.
+            const QString folder = m_dir->filePath(QStringLiteral("race"));
+            std::vector<std::unique_ptr<QProcess>> runs;
+            for (int index = 0; index < 4; ++index) {
+                runs.push_back(std::make_unique<QProcess>());
+                runs.back()->start(m_exe, {QStringLiteral("init"), folder, QStringLiteral("--demo")});
+            }
+            QList<int> codes;
+            for (const auto &process : runs) {
+                finish(*process);
+                codes << process->exitCode();
+                if (process->exitCode() != 0)
+                    QVERIFY(process->readAllStandardError().contains(message.toUtf8()));
+            }
+            std::sort(codes.begin(), codes.end());
+            QCOMPARE(codes, (QList<int>{0, code, code, code}));
+            QCOMPARE(entries(folder), QStringList{store::kDatabaseFileName});
+            return;
+        }
+        const Run run = testsupport::runProgram(m_exe, args + (args.contains("--folder") ? QStringList() : QStringList{"--folder", m_data}),
+                                                m_dir->path());
+        QCOMPARE(run.code, code);
+        QVERIFY2((run.out + run.err).contains(message), qPrintable(run.err));
     }
 };
 
