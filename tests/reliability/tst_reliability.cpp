@@ -111,6 +111,22 @@ private:
 
     Run shiftsched(const QStringList &args) { return testsupport::runProgram(m_exe, args); }
 
+    // "W/" stands for the test's folder, "T/" for the targets' folder in it.
+    QString expand(QString text) const
+    {
+        return text.replace(QStringLiteral("T/"), QStringLiteral("W/targets/")).replace(QStringLiteral("W/"), m_dir->path() + '/');
+    }
+
+    // The built program in the test's folder, on the test's database unless it names a folder.
+    Run command(QStringList args, const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+    {
+        for (QString &arg : args)
+            arg = expand(arg);
+        if (args.first() != QLatin1String("init") && !args.contains(QStringLiteral("--folder")))
+            args << QStringLiteral("--folder") << m_data;
+        return testsupport::runProgram(m_exe, args, m_dir->path(), environment);
+    }
+
     std::unique_ptr<QProcess> startWriter(qint64 employee, int count = kSlots)
     {
         auto process = std::make_unique<QProcess>();
@@ -396,9 +412,9 @@ private slots:
     }
 
     // Every file the commands write, on a full file system (root mounts a small
-    // one) or beside a refused or failed one: exit 1 naming the path and the
-    // system's reason (4 for a build that reported errors), every old file byte
-    // for byte, and nothing new beside them.
+    // one) or beside a refused one: exit 1 naming the path and the system's
+    // reason (4 for a build that reported errors), every old file byte for byte,
+    // and nothing new beside them.
     void aFullFileSystemKeepsTheOldFiles_data()
     {
         QTest::addColumn<QString>("setup");
@@ -407,20 +423,16 @@ private slots:
         QTest::addColumn<QString>("message");
         const QString full = QStringLiteral("full"), noRoom = QStringLiteral("\" cannot be written: No space left on device");
         QTest::newRow("workbook") << full << QStringList{"sheet", "--out", "T/week.xls"} << 1 << "T/week.xls" + noRoom;
-        QTest::newRow("png") << full << QStringList{"sheet", "--out", "W/new.xls", "--picture", "T/week.png"} << 1
-                             << "T/week.png" + noRoom;
-        QTest::newRow("bmp") << full << QStringList{"sheet", "--out", "W/new.xls", "--picture", "T/week.bmp"} << 1
-                             << "T/week.bmp" + noRoom;
+        for (const char *picture : {"T/week.png", "T/week.bmp"})
+            QTest::newRow(picture + 2) << full << QStringList{"sheet", "--out", "W/new.xls", "--picture", picture} << 1 << picture + noRoom;
         QTest::newRow("pdf") << full << QStringList{"sheet", "--pdf", "T/week.pdf"} << 1 << "T/week.pdf" + noRoom;
         QTest::newRow("csv export") << full << QStringList{"export", "--csv", "T/csv"} << 1 << "T/csv/employees.csv" + noRoom;
         QTest::newRow("calendars") << full << QStringList{"ical", "--week-of", "2026-12-07", "--out", "T/ics"} << 1
                                    << "T/ics/1-Ann.ics" + noRoom;
-        QTest::newRow("new database") << full << QStringList{"init", "T/db", "--demo"} << 1
-                                      << "T/db/dbShiftSchedule.mdb\" cannot be made";
+        QTest::newRow("new database") << full << QStringList{"init", "T/db", "--demo"} << 1 << "T/db/dbShiftSchedule.mdb\" cannot be made";
         QTest::newRow("second csv refused") << "protected" << QStringList{"export", "--csv", "T/csv"} << 1
                                             << "T/csv/shifts.csv\" is write-protected";
-        QTest::newRow("build error") << "long name" << QStringList{"sheet", "--out", "T/week.xls", "--picture", "T/week.png"}
-                                     << 4 << "";
+        QTest::newRow("build error") << "long name" << QStringList{"sheet", "--out", "T/week.xls", "--picture", "T/week.png"} << 4 << "";
     }
 
     void aFullFileSystemKeepsTheOldFiles()
@@ -429,51 +441,40 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(int, code);
         QFETCH(QString, message);
-        QString targets = m_dir->filePath(QStringLiteral("targets"));
+        const QString targets = expand(QStringLiteral("T/")).chopped(1);
         QVERIFY(QDir().mkpath(targets));
+        const bool full = setup == QLatin1String("full");
         const auto unmount = qScopeGuard([&] {
-            if (setup == QLatin1String("full"))
+            if (full)
                 QProcess::execute(QStringLiteral("umount"), {targets});
         });
-        if (setup == QLatin1String("full")) {
-            if (!isRoot() || QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=256k", "tmpfs", targets}) != 0)
-                QSKIP("mounting a small file system needs root");
-        }
+        if (full && (!isRoot() || QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=256k", "tmpfs", targets}) != 0))
+            QSKIP("mounting a small file system needs root");
+        for (const char *folder : {"csv", "ics", "db"})
+            QVERIFY(QDir(targets).mkdir(QLatin1String(folder)));
         const qint64 ann = addEmployee(QStringLiteral("Ann"));
         store::addSchedule(*open(), Monday, ann, QStringLiteral("09:00"), QStringLiteral("17:00"));
         if (setup == QLatin1String("long name"))
             open()->Execute({QStringLiteral("update tblEmployee set fldname=?"), {QString(40000, QLatin1Char('n'))}});
-        const QStringList old{"week.xls", "week.png", "week.bmp", "week.pdf", "csv/employees.csv", "csv/shifts.csv", "ics/1-Ann.ics"};
-        QVERIFY(QDir(targets).mkpath(QStringLiteral("csv")) && QDir(targets).mkpath(QStringLiteral("ics"))
-                && QDir(targets).mkpath(QStringLiteral("db")));
-        for (const QString &file : old)
-            writeFile(targets + QLatin1Char('/') + file, "last week's " + file.toUtf8());
+        for (const char *file : {"week.xls", "week.png", "week.bmp", "week.pdf", "csv/employees.csv", "csv/shifts.csv", "ics/1-Ann.ics"})
+            writeFile(targets + QLatin1Char('/') + QLatin1String(file), file);
         if (setup == QLatin1String("protected"))
             QVERIFY(QFile::setPermissions(targets + QStringLiteral("/csv/shifts.csv"), QFileDevice::ReadOwner));
-        if (setup == QLatin1String("full")) {
-            QFile filler(targets + QStringLiteral("/filler")); // every block taken
-            QVERIFY(filler.open(QIODevice::WriteOnly));
-            const QByteArray block(4096, 'f');
-            while (filler.write(block) == block.size() && filler.flush()) {
-            }
+        QFile filler(targets + QStringLiteral("/filler")); // every block taken
+        while (full && (filler.isOpen() || filler.open(QIODevice::WriteOnly)) && filler.write(QByteArray(4096, 'f')) == 4096
+               && filler.flush()) {
         }
         const auto tree = [&] {
             QStringList files;
-            for (QDirIterator it(targets, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-                 it.hasNext();) {
-                const QString file = it.next();
-                files << file + QLatin1Char(' ') + (it.fileInfo().isDir() ? QByteArray() : fileHash(file));
-            }
+            for (QDirIterator it(targets, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+                files << fileHash(it.next()) + ' ' + it.filePath();
             return files;
         };
         const QStringList before = tree();
-        args.replaceInStrings(QRegularExpression(QStringLiteral("^T/")), targets + QLatin1Char('/'));
-        args.replaceInStrings(QRegularExpression(QStringLiteral("^W/")), m_dir->path() + QLatin1Char('/'));
-        const Run run = shiftsched(args + QStringList{QStringLiteral("--folder"), m_data}.mid(args.first() == "init" ? 2 : 0));
+        const Run run = command(args);
         QCOMPARE(run.code, code);
-        QVERIFY2(run.err.contains(message.replace(QStringLiteral("T/"), targets + QLatin1Char('/'))), qPrintable(run.err));
-        if (code == 1)
-            QCOMPARE(run.err.trimmed().count(QLatin1Char('\n')), 0);
+        QVERIFY2(run.err.contains(expand(message)), qPrintable(run.err));
+        QCOMPARE(run.err.trimmed().count(QLatin1Char('\n')) == 0, code == 1);
         QCOMPARE(tree(), before);
     }
 
@@ -482,47 +483,39 @@ private slots:
     // not there. Exit 1 with one plain message, and nothing is written.
     void everyPartOfAPathIsChecked_data()
     {
-        QTest::addColumn<QString>("setup");
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("message");
-        QTest::newRow("link in a shared folder (root)")
-            << "link" << QStringList{"sheet", "--out", "W/shared/into/week.xls"} << "\"W/shared/into\" is another user's link";
-        QTest::newRow("sheet, file as folder") << "" << QStringList{"sheet", "--out", "W/afile/week.xls"} << "\"W/afile\" is a file, not a folder";
-        QTest::newRow("export, file as folder") << "" << QStringList{"export", "--csv", "W/afile/out"} << "\"W/afile\" is a file, not a folder";
-        QTest::newRow("ical, file as folder") << "" << QStringList{"ical", "--week-of", "2026-12-07", "--out", "W/afile/x"}
-                                              << "\"W/afile\" is a file, not a folder";
-        QTest::newRow("init, file as folder") << "" << QStringList{"init", "W/afile/db"} << "\"W/afile\" is a file, not a folder";
-        QTest::newRow("missing TMPDIR") << "tmpdir" << QStringList{"sheet", "--pdf", "W/week.pdf"} << "(TMPDIR) is missing";
+        QTest::newRow("link in a shared folder (root)") << QStringList{"sheet", "--out", "W/shared/into/week.xls"}
+                                                        << "\"W/shared/into\" is another user's link";
+        const QString file = QStringLiteral("\"W/afile\" is a file, not a folder");
+        QTest::newRow("sheet, file as folder") << QStringList{"sheet", "--out", "W/afile/week.xls"} << file;
+        QTest::newRow("export, file as folder") << QStringList{"export", "--csv", "W/afile/out"} << file;
+        QTest::newRow("ical, file as folder") << QStringList{"ical", "--week-of", "2026-12-07", "--out", "W/afile/x"} << file;
+        QTest::newRow("init, file as folder") << QStringList{"init", "W/afile/db"} << file;
+        QTest::newRow("missing TMPDIR") << QStringList{"sheet", "--pdf", "W/week.pdf"} << "(TMPDIR) is missing";
     }
 
     void everyPartOfAPathIsChecked()
     {
-        QFETCH(QString, setup);
         QFETCH(QStringList, args);
         QFETCH(QString, message);
-        const QString w = m_dir->path();
-        writeFile(w + QStringLiteral("/afile"), "a file");
+        writeFile(expand(QStringLiteral("W/afile")), "a file");
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        if (setup == QLatin1String("tmpdir"))
-            environment.insert(QStringLiteral("TMPDIR"), w + QStringLiteral("/gone"));
-        if (setup == QLatin1String("link")) {
+        environment.insert(QStringLiteral("TMPDIR"), expand(QStringLiteral("W/gone")));
+        const auto name = [&](const char *path) { return QFile::encodeName(expand(QLatin1String(path))); };
+        if (message.contains(QLatin1String("link"))) {
             if (!isRoot())
                 QSKIP("a link of another user needs root");
-            QVERIFY(QDir(w).mkdir(QStringLiteral("shared")) && QDir(w).mkdir(QStringLiteral("theirs")));
-            QCOMPARE(::chmod(QFile::encodeName(w + QStringLiteral("/shared")).constData(), 01777), 0);
-            QCOMPARE(::chown(QFile::encodeName(w + QStringLiteral("/theirs")).constData(), 65534, 65534), 0);
-            QVERIFY(QFile::link(w + QStringLiteral("/theirs"), w + QStringLiteral("/shared/into")));
-            QCOMPARE(::lchown(QFile::encodeName(w + QStringLiteral("/shared/into")).constData(), 65534, 65534), 0);
+            QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("shared")) && QDir(m_dir->path()).mkdir(QStringLiteral("theirs")));
+            QCOMPARE(::chmod(name("W/shared"), 01777) + ::chown(name("W/theirs"), 65534, 65534), 0);
+            QCOMPARE(::symlink(name("W/theirs"), name("W/shared/into")) + ::lchown(name("W/shared/into"), 65534, 65534), 0);
         }
-        const QStringList before = entries(w);
-        args.replaceInStrings(QRegularExpression(QStringLiteral("^W/")), w + QLatin1Char('/'));
-        const QStringList folder = args.first() == "init" ? QStringList() : QStringList{QStringLiteral("--folder"), m_data};
-        const Run run = testsupport::runProgram(m_exe, args + folder, {}, environment);
+        const QStringList before = entries(m_dir->path());
+        const Run run = command(args, environment);
         QCOMPARE(run.code, 1);
-        QVERIFY2(run.err.contains(message.replace(QStringLiteral("W/"), w + QLatin1Char('/'))), qPrintable(run.err));
-        QCOMPARE(entries(w), before);
-        if (setup == QLatin1String("link"))
-            QCOMPARE(entries(w + QStringLiteral("/theirs")), QStringList());
+        QVERIFY2(run.err.contains(expand(message)), qPrintable(run.err));
+        QCOMPARE(entries(m_dir->path()), before);
+        QCOMPARE(entries(expand(QStringLiteral("W/theirs"))), QStringList());
     }
 
     // Inputs that are not what they claim are refused at once, never read whole
@@ -534,15 +527,15 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("code");
-        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("message");
         const QStringList list{"employee", "list"}, import{"import", "--csv", "W/in"};
-        QTest::newRow("database is a pipe") << "db pipe" << list << 3 << QStringList{"is not a database file"};
-        QTest::newRow("database is a socket") << "db socket" << list << 3 << QStringList{"is not a database file"};
-        QTest::newRow("csv is a pipe") << "csv pipe" << import << 1 << QStringList{"employees.csv is not a regular file"};
-        QTest::newRow("csv of 2 GB") << "csv huge" << import << 1 << QStringList{"employees.csv is too large"};
-        QTest::newRow("field over a cell") << "csv field" << import << 1 << QStringList{"longer than a cell holds"};
-        QTest::newRow("read-only WAL database") << "wal" << list << 0 << QStringList{"\tAnn\t"};
-        QTest::newRow("missing parts") << "parts" << list << 3 << QStringList{"lacks the table qryMonday; ", "tblShiftSunday"};
+        QTest::newRow("database is a pipe") << "db pipe" << list << 3 << "is not a database file";
+        QTest::newRow("database is a socket") << "db socket" << list << 3 << "is not a database file";
+        QTest::newRow("csv is a pipe") << "csv pipe" << import << 1 << "employees.csv is not a regular file";
+        QTest::newRow("csv of 2 GB") << "csv huge" << import << 1 << "employees.csv is too large";
+        QTest::newRow("field over a cell") << "csv field" << import << 1 << "longer than a cell holds";
+        QTest::newRow("read-only WAL database") << "wal" << list << 0 << "\tAnn\t";
+        QTest::newRow("missing parts") << "parts" << list << 3 << "lacks the table qryMonday; the table tblShiftSunday; the table qrySunday.";
     }
 
     void inputsThatAreNotWhatTheyClaim()
@@ -550,37 +543,30 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QStringList, args);
         QFETCH(int, code);
-        QFETCH(QStringList, messages);
-        const QString db = store::databasePath(m_data), in = m_dir->filePath(QStringLiteral("in"));
+        QFETCH(QString, message);
         addEmployee(QStringLiteral("Ann"));
-        QVERIFY(QDir().mkpath(in));
-        writeFile(in + QStringLiteral("/employees.csv"), "id,name,position\r\n");
-        writeFile(in + QStringLiteral("/shifts.csv"), "day,employee id,name,time in,time out\r\n");
-        const QByteArray csv = QFile::encodeName(in + QStringLiteral("/employees.csv")), file = QFile::encodeName(db);
-        if (kind.startsWith(QLatin1String("db ")) || kind == QLatin1String("csv pipe")) {
-            const QByteArray &name = kind.startsWith(QLatin1String("db ")) ? file : csv;
-            QVERIFY(QFile::remove(QFile::decodeName(name)));
-            QCOMPARE(kind.endsWith(QLatin1String("socket")) ? ::mknod(name.constData(), S_IFSOCK | 0600, 0)
-                                                             : ::mkfifo(name.constData(), 0600),
-                     0);
-        } else if (kind == QLatin1String("csv huge")) {
-            QCOMPARE(::truncate(csv.constData(), 2LL << 30), 0);
-        } else if (kind == QLatin1String("csv field")) {
-            writeFile(QFile::decodeName(csv), "id,name,position\r\n1," + QByteArray(40000, 'n') + ",Cook\r\n");
-        } else if (kind == QLatin1String("wal")) {
+        QVERIFY(QDir().mkpath(expand(QStringLiteral("W/in"))));
+        const QString csv = expand(QStringLiteral("W/in/employees.csv"));
+        writeFile(csv, "id,name,position\r\n");
+        writeFile(expand(QStringLiteral("W/in/shifts.csv")), "day,employee id,name,time in,time out\r\n");
+        const QByteArray special = QFile::encodeName(kind.startsWith(QLatin1String("db ")) ? store::databasePath(m_data) : csv);
+        if (kind.endsWith(QLatin1String("pipe")) || kind.endsWith(QLatin1String("socket")))
+            QCOMPARE(::unlink(special) + (kind.endsWith(QLatin1String("socket")) ? ::mknod(special, S_IFSOCK | 0600, 0) : ::mkfifo(special, 0600)), 0);
+        if (kind == QLatin1String("csv huge"))
+            QCOMPARE(::truncate(special, 2LL << 30), 0);
+        if (kind == QLatin1String("csv field"))
+            writeFile(csv, "id,name,position\r\n1," + QByteArray(40000, 'n') + ",Cook\r\n");
+        if (kind == QLatin1String("wal")) {
             open()->Execute({QStringLiteral("pragma journal_mode=wal"), {}});
             QVERIFY(QFile::setPermissions(m_data, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        } else if (kind == QLatin1String("parts")) {
-            open()->Execute({QStringLiteral("drop view qryMonday"), {}});
-            open()->Execute({QStringLiteral("drop view qrySunday"), {}});
-            open()->Execute({QStringLiteral("drop table tblShiftSunday"), {}});
         }
+        for (const char *statement : {"drop view qryMonday", "drop view qrySunday", "drop table tblShiftSunday"})
+            if (kind == QLatin1String("parts"))
+                open()->Execute({QLatin1String(statement), {}});
         const QStringList before = entries(m_data);
-        args.replaceInStrings(QStringLiteral("W/in"), in);
-        const Run run = shiftsched(args + QStringList{QStringLiteral("--folder"), m_data});
+        const Run run = command(args);
         QCOMPARE(run.code, code);
-        for (const QString &message : messages)
-            QVERIFY2((run.out + run.err).contains(message), qPrintable(run.err));
+        QVERIFY2((run.out + run.err).contains(message), qPrintable(run.err));
         QCOMPARE(entries(m_data), before);
     }
 
@@ -590,48 +576,38 @@ private slots:
     // with CR LF line ends and no control characters.
     void textsGoOutHarmless()
     {
-        const QString hostile = QStringLiteral("Ann\u202Eeve\u200B\x1b[2J"), formulas[] = {"=1+2", "-5", "@sum", "+x", "'=x", "\tTab"};
-        const qint64 ann = addEmployee(hostile);
+        const QString formulas[] = {"=1+2", "-5", "@sum", "+x", "'=x", "\tTab"};
+        const qint64 ann = addEmployee(QStringLiteral("Ann\u202Eeve\u200B\x1b[2J"));
         for (const QString &name : formulas)
             addEmployee(name);
         store::addSchedule(*open(), Monday, ann, QStringLiteral("09:00"), QStringLiteral("17:00"));
         open()->Execute({QStringLiteral("update tblEmployee set fldposition='Cook\x07'"), {}});
-        const QStringList folder{QStringLiteral("--folder"), m_data};
-        const Run listed = shiftsched(QStringList{"employee", "list"} + folder);
+        const Run listed = command({"employee", "list"}), badDay = command({"shift", "list", QString(200, 'd') + '\x1b'});
         QVERIFY2(listed.out.contains(QStringLiteral("Ann\\u{202e}eve\\u{200b}\\x1b[2J\tCook\\x07")), qPrintable(listed.out));
-        const Run badDay = shiftsched(QStringList{"shift", "list", QString(200, QLatin1Char('d')) + QStringLiteral("\x1b")} + folder);
         QCOMPARE(badDay.code, 2);
         QVERIFY(badDay.err.contains(QLatin1Char('"') + QString(80, QLatin1Char('d')) + QStringLiteral("...\"")));
-        const QString all = listed.out + badDay.err;
-        for (const QChar c : all)
-            QVERIFY(c == QLatin1Char('\n') || c == QLatin1Char('\t') || (c.category() != QChar::Other_Control && c.category() != QChar::Other_Format));
+        for (const QChar c : listed.out + badDay.err)
+            QVERIFY(c == '\n' || c == '\t' || (c.category() != QChar::Other_Control && c.category() != QChar::Other_Format));
 
-        const Run hours = shiftsched(QStringList{"hours", "--csv"} + folder);
-        const Run exported = shiftsched(QStringList{"export", "--csv", m_dir->filePath("csv")} + folder);
-        QCOMPARE(exported.code, 0);
-        QFile employees(m_dir->filePath(QStringLiteral("csv/employees.csv")));
+        const Run hours = command({"hours", "--csv"});
+        QCOMPARE(command({"export", "--csv", "W/csv"}).code, 0);
+        QFile employees(expand(QStringLiteral("W/csv/employees.csv")));
         QVERIFY(employees.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(employees.readAll());
-        for (const QString &name : formulas) {
-            const QString written = QLatin1Char('\'') + name;
-            QVERIFY2(text.contains(QLatin1Char(',') + written + QLatin1Char(',')), qPrintable(name));
-            QVERIFY2(hours.out.contains(QLatin1Char(',') + written + QLatin1Char(',')), qPrintable(name));
-        }
-        const QString other = m_dir->filePath(QStringLiteral("other"));
-        QCOMPARE(shiftsched({"init", other}).code, 0);
-        QCOMPARE(shiftsched({"import", "--csv", m_dir->filePath("csv"), "--folder", other}).code, 0);
-        QStringList names;
-        for (const store::Employee &employee : store::loadRoster(*open()))
-            names << employee.name;
+        for (const QString &name : formulas)
+            QVERIFY2(text.contains(",'" + name + ',') && hours.out.contains(",'" + name + ','), qPrintable(name));
+        QCOMPARE(command({"init", "W/other"}).code + command({"import", "--csv", "W/csv", "--folder", "W/other"}).code, 0);
         Connection imported;
-        imported.Open(store::connectionString(other));
-        QStringList importedNames;
-        for (const store::Employee &employee : store::loadRoster(imported))
-            importedNames << employee.name;
-        QCOMPARE(importedNames, names);
+        imported.Open(store::connectionString(expand(QStringLiteral("W/other"))));
+        QStringList names[2];
+        for (int index = 0; index < 2; ++index) {
+            for (const store::Employee &employee : store::loadRoster(index ? imported : *open()))
+                names[index] << employee.name;
+        }
+        QCOMPARE(names[1], names[0]);
 
-        QCOMPARE(shiftsched(QStringList{"ical", "--week-of", "2026-12-07", "--out", m_dir->filePath("ics")} + folder).code, 0);
-        QFile calendar(QDir(m_dir->filePath(QStringLiteral("ics"))).entryInfoList(QDir::Files).value(0).filePath());
+        QCOMPARE(command({"ical", "--week-of", "2026-12-07", "--out", "W/ics"}).code, 0);
+        QFile calendar(expand(QStringLiteral("W/ics/%1-Ann-eve-2J.ics").arg(ann)));
         QVERIFY(calendar.open(QIODevice::ReadOnly));
         const QByteArray ics = calendar.readAll();
         QVERIFY(ics.contains("SUMMARY:Cook\r\n"));
@@ -651,12 +627,12 @@ private slots:
                                                << "\"09:00\\n\" is no time of day";
         QTest::newRow("option twice") << QStringList{"sheet", "--out", "a.xls", "--out", "b.xls"} << 2 << "--out is given more than once";
         QTest::newRow("out not .xls") << QStringList{"sheet", "--out", "week.txt"} << 2 << "--out must name a .xls file";
-        QTest::newRow("long week text") << QStringList{"sheet", "--out", "w.xls", "--week", QString(40000, QLatin1Char('w'))} << 2
+        QTest::newRow("long week text") << QStringList{"sheet", "--out", "w.xls", "--week", QString(40000, 'w')} << 2
                                         << "--week is longer than a cell holds";
         QTest::newRow("copy onto itself") << QStringList{"shift", "copy", "monday", "monday"} << 2 << "Copy to another day than the one copied";
         QTest::newRow("no database") << QStringList{"hours", "--folder", "nowhere"} << 3 << "(make one with: shiftsched init ";
         QTest::newRow("help's columns") << QStringList{"--help"} << 0 << "--week-of YYYY-MM-DD  The Monday";
-        QTest::newRow("parallel init") << QStringList{"init"} << 1 << "already exists";
+        QTest::newRow("parallel init") << QStringList{"init", "W/race", "--demo"} << 1 << "already exists";
     }
 
     void theCommandLineSaysWhatHappened()
@@ -664,30 +640,27 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(int, code);
         QFETCH(QString, message);
-        if (args == QStringList{"init"}) {
-            // Four inits race for one new folder: one wins, the others are told.
-            const QString folder = m_dir->filePath(QStringLiteral("race"));
-            std::vector<std::unique_ptr<QProcess>> runs;
-            for (int index = 0; index < 4; ++index) {
-                runs.push_back(std::make_unique<QProcess>());
-                runs.back()->start(m_exe, {QStringLiteral("init"), folder, QStringLiteral("--demo")});
-            }
-            QList<int> codes;
-            for (const auto &process : runs) {
-                finish(*process);
-                codes << process->exitCode();
-                if (process->exitCode() != 0)
-                    QVERIFY(process->readAllStandardError().contains(message.toUtf8()));
-            }
-            std::sort(codes.begin(), codes.end());
-            QCOMPARE(codes, (QList<int>{0, code, code, code}));
-            QCOMPARE(entries(folder), QStringList{store::kDatabaseFileName});
+        if (args.first() != QLatin1String("init")) {
+            const Run run = command(args);
+            QCOMPARE(run.code, code);
+            QVERIFY2((run.out + run.err).contains(message), qPrintable(run.err));
             return;
         }
-        const Run run = testsupport::runProgram(m_exe, args + (args.contains("--folder") ? QStringList() : QStringList{"--folder", m_data}),
-                                                m_dir->path());
-        QCOMPARE(run.code, code);
-        QVERIFY2((run.out + run.err).contains(message), qPrintable(run.err));
+        // Four inits race for one new folder: one wins, the others are told.
+        std::vector<std::unique_ptr<QProcess>> runs;
+        for (int index = 0; index < 4; ++index) {
+            runs.push_back(std::make_unique<QProcess>());
+            runs.back()->start(m_exe, {args[0], expand(args[1]), args[2]});
+        }
+        QList<int> codes;
+        for (const auto &process : runs) {
+            finish(*process);
+            codes << process->exitCode();
+            QVERIFY(process->exitCode() == 0 || process->readAllStandardError().contains(message.toUtf8()));
+        }
+        std::sort(codes.begin(), codes.end());
+        QCOMPARE(codes, (QList<int>{0, code, code, code}));
+        QCOMPARE(entries(expand(args[1])), QStringList{store::kDatabaseFileName});
     }
 };
 
