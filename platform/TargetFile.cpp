@@ -197,13 +197,15 @@ TargetFile::TargetFile(const QString &path, Mode mode, Writer writer)
         }
         const QString folder = QFileInfo(m_target).absolutePath();
         removeAbandoned(folder);
-        if (writer == Device) {
+        // An unnamed file is named through /proc at the commit. A file system
+        // without unnamed files, or a system without /proc, gets a named one that a
+        // later run removes if this one never gets to its commit.
+        const bool unnamed = writer == Device && ::access("/proc/self/fd", X_OK) == 0;
+        if (unnamed) {
             fd = ::open(nameOf(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, fileMode);
             m_unnamed = fd >= 0;
         }
-        // A file system without unnamed files gets a named one that a later run
-        // removes if this one never gets to its commit.
-        if (fd < 0 && (writer == ByName || errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
+        if (!unnamed || (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)))
             fd = openBeside(m_target, fileMode, m_writing);
         // A replacement keeps the permissions of the file it replaces, whatever the umask.
         if (fd >= 0 && mode == Replace && exists)

@@ -75,12 +75,15 @@ int runWriter(const QString &folder, qint64 employee, int count)
     return 0;
 }
 
-QByteArray fileHash(const QString &path)
+QByteArray contents(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "unreadable";
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex();
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable");
+}
+
+QByteArray fileHash(const QString &path)
+{
+    return QCryptographicHash::hash(contents(path), QCryptographicHash::Sha256).toHex();
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -545,8 +548,8 @@ private slots:
         QFETCH(int, code);
         QFETCH(QString, message);
         addEmployee(QStringLiteral("Ann"));
-        QVERIFY(QDir().mkpath(expand(QStringLiteral("W/in"))));
         const QString csv = expand(QStringLiteral("W/in/employees.csv"));
+        QVERIFY(QDir().mkpath(expand(QStringLiteral("W/in"))));
         writeFile(csv, "id,name,position\r\n");
         writeFile(expand(QStringLiteral("W/in/shifts.csv")), "day,employee id,name,time in,time out\r\n");
         const QByteArray special = QFile::encodeName(kind.startsWith(QLatin1String("db ")) ? store::databasePath(m_data) : csv);
@@ -591,25 +594,17 @@ private slots:
 
         const Run hours = command({"hours", "--csv"});
         QCOMPARE(command({"export", "--csv", "W/csv"}).code, 0);
-        QFile employees(expand(QStringLiteral("W/csv/employees.csv")));
-        QVERIFY(employees.open(QIODevice::ReadOnly));
-        const QString text = QString::fromUtf8(employees.readAll());
+        const QString text = QString::fromUtf8(contents(expand(QStringLiteral("W/csv/employees.csv"))));
         for (const QString &name : formulas)
             QVERIFY2(text.contains(",'" + name + ',') && hours.out.contains(",'" + name + ','), qPrintable(name));
         QCOMPARE(command({"init", "W/other"}).code + command({"import", "--csv", "W/csv", "--folder", "W/other"}).code, 0);
-        Connection imported;
-        imported.Open(store::connectionString(expand(QStringLiteral("W/other"))));
-        QStringList names[2];
-        for (int index = 0; index < 2; ++index) {
-            for (const store::Employee &employee : store::loadRoster(index ? imported : *open()))
-                names[index] << employee.name;
-        }
-        QCOMPARE(names[1], names[0]);
+        const auto names = [&](const QString &folder) {
+            return command({"employee", "list", "--folder", folder}).out.remove(QRegularExpression(QStringLiteral("(^|\n)\\d+")));
+        };
+        QCOMPARE(names(QStringLiteral("W/other")), names(m_data));
 
         QCOMPARE(command({"ical", "--week-of", "2026-12-07", "--out", "W/ics"}).code, 0);
-        QFile calendar(expand(QStringLiteral("W/ics/%1-Ann-eve-2J.ics").arg(ann)));
-        QVERIFY(calendar.open(QIODevice::ReadOnly));
-        const QByteArray ics = calendar.readAll();
+        const QByteArray ics = contents(expand(QStringLiteral("W/ics/%1-Ann-eve-2J.ics").arg(ann)));
         QVERIFY(ics.contains("SUMMARY:Cook\r\n"));
         QCOMPARE(ics.count("\n"), ics.count("\r\n"));
     }
