@@ -1,5 +1,7 @@
 #include "platform/Services.h"
 
+#include "platform/ErrorTrap.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -185,6 +187,18 @@ void useOffscreenWithoutDisplay()
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
+QString temporaryFolder()
+{
+    const QString folder = QDir::tempPath();
+    const QFileInfo info(folder);
+    // Never the root: a folder or file made there would be everyone's business.
+    if (!info.isAbsolute() || info.isRoot() || !info.isDir() || !info.isWritable())
+        throw Error(QStringLiteral("The temporary folder \"%1\" (TMPDIR) is missing, is the root of the file system "
+                                   "or cannot be written: set TMPDIR to a folder of temporary files.")
+                        .arg(folder));
+    return folder;
+}
+
 QString resolveTempFolder()
 {
     for (const char *name : {"TEMP", "temp"}) {
@@ -194,7 +208,7 @@ QString resolveTempFolder()
     }
     // A fixed picture name in a folder that others can write would let another user
     // plant or read it, so without TEMP the program keeps a folder of its own.
-    const QString folder = QDir::tempPath() + QStringLiteral("/shiftsched-") + QString::number(getuid());
+    const QString folder = temporaryFolder() + QStringLiteral("/shiftsched-") + QString::number(getuid());
     ::mkdir(QFile::encodeName(folder).constData(), 0700);
     struct stat info {};
     if (::lstat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode)

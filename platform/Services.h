@@ -192,6 +192,10 @@ bool displayAvailable();
 // display; to be called before the application object exists.
 void useOffscreenWithoutDisplay();
 
+// The system's temporary folder (TMPDIR, else /tmp); throws Error with a clear
+// message when it is missing, cannot be written or is the root of the file system.
+QString temporaryFolder();
+
 // The per-user temporary folder rule on its own, so it can be tested: TEMP, else
 // temp, else a folder private to the user (mode 0700) under the system's
 // temporary folder.

@@ -1,9 +1,12 @@
 #include "platform/TargetFile.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -12,6 +15,24 @@
 #include <unistd.h>
 
 namespace platform {
+
+// The device handed to writers: the first write that does not take every byte
+// it was given is remembered with the system's reason, so a later write that
+// succeeds cannot hide a hole in the file.
+class TargetFile::CheckedFile : public QFile {
+public:
+    int failure = 0;
+
+protected:
+    qint64 writeData(const char *data, qint64 length) override
+    {
+        errno = 0;
+        const qint64 written = QFile::writeData(data, length);
+        if (written != length && failure == 0)
+            failure = errno != 0 ? errno : EIO;
+        return written;
+    }
+};
 
 namespace {
 
@@ -24,14 +45,44 @@ int openExclusive(const QString &path, mode_t mode)
     return ::open(nameOf(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
 }
 
+// Unfinished files beside a target: ".NAME.part-PID-RANDOM", with SQLite's
+// companions for a database being made.
+const QRegularExpression kUnfinished(QStringLiteral("^\\..*\\.part-(\\d+)-[0-9a-z]+(-journal|-wal|-shm)?$"));
+
+QString unfinishedName(const QString &target)
+{
+    const QFileInfo info(target);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".part-")
+           + QString::number(::getpid()) + QLatin1Char('-')
+           + QString::number(QRandomGenerator::global()->generate() % 1000000000u, 36);
+}
+
+// Removes the user's own unfinished files in folder whose writer is gone (killed
+// or crashed before its commit).
+void removeAbandoned(const QString &folder)
+{
+    const QStringList names = QDir(folder).entryList({QStringLiteral(".*.part-*")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        const QRegularExpressionMatch match = kUnfinished.match(name);
+        if (!match.hasMatch())
+            continue;
+        const pid_t writer = pid_t(match.captured(1).toLongLong());
+        const QByteArray path = nameOf(folder + QLatin1Char('/') + name);
+        struct stat info {};
+        if (writer == ::getpid() || (::kill(writer, 0) != 0 && errno == ESRCH)) {
+            if (writer != ::getpid() && ::lstat(path.constData(), &info) == 0 && S_ISREG(info.st_mode)
+                && info.st_uid == ::geteuid())
+                ::unlink(path.constData());
+        }
+    }
+}
+
 // A fresh name beside the target, created exclusively; -1 with errno set when
 // the folder takes none.
 int openBeside(const QString &target, mode_t mode, QString &created)
 {
-    const QFileInfo info(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        created = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.')
-                  + QString::number(QRandomGenerator::global()->generate() % 1000000000u, 36);
+        created = unfinishedName(target);
         const int fd = openExclusive(created, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -64,10 +115,42 @@ bool moveNoReplace(const QString &from, const QString &to)
     return true;
 }
 
+// Gives the unnamed file open as fd the name path; never replaces. errno set on failure.
+bool linkUnnamed(int fd, const QString &path)
+{
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, nameOf(path).constData(), AT_SYMLINK_FOLLOW) == 0;
+}
+
 } // namespace
+
+void checkPathParts(const QString &path)
+{
+    const QStringList parts = QDir::cleanPath(QFileInfo(path).absoluteFilePath()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString prefix;
+    for (qsizetype index = 0; index + 1 < parts.size(); ++index) {
+        const QString parent = prefix.isEmpty() ? QStringLiteral("/") : prefix;
+        prefix += QLatin1Char('/') + parts[index];
+        const QByteArray name = nameOf(prefix);
+        struct stat info {};
+        if (::lstat(name.constData(), &info) != 0)
+            return; // the rest is missing: opening the file says so
+        if (S_ISLNK(info.st_mode) && info.st_uid != ::geteuid()) {
+            struct stat folder {};
+            const bool shared = ::stat(nameOf(parent).constData(), &folder) == 0 && (folder.st_mode & S_IWOTH);
+            if (info.st_uid != 0 || shared)
+                throw TargetError(QStringLiteral("\"%1\" is another user's link on the way to \"%2\"; nothing was written.")
+                                      .arg(prefix, path),
+                                  EPERM);
+        }
+        if (::stat(name.constData(), &info) == 0 && !S_ISDIR(info.st_mode))
+            throw TargetError(QStringLiteral("\"%1\" is a file, not a folder; nothing was written.").arg(prefix), ENOTDIR);
+    }
+}
 
 void checkReplaceable(const QString &path)
 {
+    checkPathParts(path);
     const QByteArray name = nameOf(path);
     struct stat info {};
     // A link is followed only when it is the user's own: one that someone else
@@ -90,8 +173,10 @@ void checkReplaceable(const QString &path)
         throw TargetError(QStringLiteral("\"%1\" is write-protected; it was left as it is.").arg(path), EACCES);
 }
 
-TargetFile::TargetFile(const QString &path, Mode mode) : m_mode(mode), m_target(QFileInfo(path).absoluteFilePath())
+TargetFile::TargetFile(const QString &path, Mode mode, Writer writer)
+    : m_mode(mode), m_target(QFileInfo(path).absoluteFilePath()), m_file(std::make_unique<CheckedFile>())
 {
+    checkPathParts(m_target);
     int fd = -1;
     if (mode == Exclusive) {
         fd = openExclusive(m_target, 0600);
@@ -110,7 +195,18 @@ TargetFile::TargetFile(const QString &path, Mode mode) : m_mode(mode), m_target(
             ::stat(nameOf(m_target).constData(), &existing);
             fileMode = existing.st_mode & 07777;
         }
-        fd = openBeside(m_target, fileMode, m_writing);
+        const QString folder = QFileInfo(m_target).absolutePath();
+        removeAbandoned(folder);
+        // An unnamed file is named through /proc at the commit. A file system
+        // without unnamed files, or a system without /proc, gets a named one that a
+        // later run removes if this one never gets to its commit.
+        const bool unnamed = writer == Device && ::access("/proc/self/fd", X_OK) == 0;
+        if (unnamed) {
+            fd = ::open(nameOf(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, fileMode);
+            m_unnamed = fd >= 0;
+        }
+        if (!unnamed || (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)))
+            fd = openBeside(m_target, fileMode, m_writing);
         // A replacement keeps the permissions of the file it replaces, whatever the umask.
         if (fd >= 0 && mode == Replace && exists)
             ::fchmod(fd, fileMode);
@@ -120,21 +216,29 @@ TargetFile::TargetFile(const QString &path, Mode mode) : m_mode(mode), m_target(
         m_writing.clear();
         fail(code == EEXIST && mode == Exclusive ? QStringLiteral("the name is taken") : systemReason(code), code);
     }
-    if (!m_file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+    if (writer == ByName) {
+        ::close(fd); // the writer opens the file itself
+        return;
+    }
+    if (!m_file->open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        ::unlink(nameOf(m_writing).constData());
+        if (!m_writing.isEmpty())
+            ::unlink(nameOf(m_writing).constData());
         m_writing.clear();
-        fail(m_file.errorString(), EIO);
+        fail(m_file->errorString(), EIO);
     }
 }
 
 TargetFile::~TargetFile()
 {
-    if (m_done || m_writing.isEmpty())
+    if (m_done)
         return;
-    m_file.close();
-    ::unlink(nameOf(m_writing).constData());
+    m_file->close(); // an unnamed file is gone with its last descriptor
+    if (!m_writing.isEmpty())
+        ::unlink(nameOf(m_writing).constData());
 }
+
+QFile &TargetFile::device() { return *m_file; }
 
 void TargetFile::fail(const QString &reason, int code) const
 {
@@ -143,28 +247,75 @@ void TargetFile::fail(const QString &reason, int code) const
                       code);
 }
 
+void TargetFile::finish()
+{
+    if (m_finished)
+        return;
+    if (!m_file->isOpen()) {
+        // A file its writer filled by name is on disk before it takes the target's place too.
+        const int fd = ::open(nameOf(m_writing).constData(), O_RDONLY | O_CLOEXEC);
+        const bool synced = fd >= 0 && ::fsync(fd) == 0;
+        const int code = errno;
+        if (fd >= 0)
+            ::close(fd);
+        if (!synced)
+            fail(systemReason(code), code);
+        m_finished = true;
+        return;
+    }
+    if (m_file->failure != 0)
+        fail(systemReason(m_file->failure), m_file->failure);
+    if (m_file->error() != QFileDevice::NoError)
+        fail(m_file->errorString(), EIO);
+    struct stat written {};
+    if (::fstat(m_file->handle(), &written) != 0 || written.st_size != m_file->pos())
+        fail(QStringLiteral("the file holds %1 of %2 bytes").arg(qint64(written.st_size)).arg(m_file->pos()), EIO);
+    // A picture in the temporary folder is gone after the run; anything else
+    // is on disk before it takes the target's place.
+    if (m_mode != Exclusive && ::fsync(m_file->handle()) != 0)
+        fail(systemReason(errno), errno);
+    if (m_unnamed && m_mode == Replace) {
+        // A link can take no name that is there, so the file gets a name of its
+        // own to be moved over the target from; its descriptor is then no longer
+        // needed, however many files wait for their commit.
+        while (m_writing.isEmpty()) {
+            const QString name = unfinishedName(m_target);
+            if (linkUnnamed(m_file->handle(), name))
+                m_writing = name;
+            else if (errno != EEXIST)
+                fail(systemReason(errno), errno);
+        }
+        m_unnamed = false;
+        m_file->close();
+    }
+    m_finished = true;
+}
+
 void TargetFile::commit()
 {
     if (m_done)
         return;
-    if (m_file.isOpen()) {
-        if (!m_file.flush() || m_file.error() != QFileDevice::NoError)
-            fail(m_file.errorString(), EIO);
-        // A picture in the temporary folder is gone after the run; anything else
-        // is on disk before it takes the target's place.
-        if (m_mode != Exclusive && ::fsync(m_file.handle()) != 0)
-            fail(systemReason(errno), errno);
-        m_file.close();
-        if (m_file.error() != QFileDevice::NoError)
-            fail(m_file.errorString(), EIO);
+    finish();
+    place();
+    m_file->close();
+    if (m_mode != Exclusive)
+        syncFolderOf(m_target);
+    m_done = true;
+}
+
+void TargetFile::place()
+{
+    if (m_mode == Exclusive)
+        return;
+    if (m_unnamed) { // NewOnly: the link itself never replaces
+        if (!linkUnnamed(m_file->handle(), m_target))
+            fail(errno == EEXIST ? QStringLiteral("it already exists") : systemReason(errno), errno);
+        return;
     }
     if (m_mode == Replace && ::rename(nameOf(m_writing).constData(), nameOf(m_target).constData()) != 0)
         fail(systemReason(errno), errno);
     if (m_mode == NewOnly && !moveNoReplace(m_writing, m_target))
         fail(errno == EEXIST ? QStringLiteral("it already exists") : systemReason(errno), errno);
-    if (m_mode != Exclusive)
-        syncFolderOf(m_target);
-    m_done = true;
 }
 
 } // namespace platform

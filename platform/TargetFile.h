@@ -3,12 +3,14 @@
 // workbook and the picture saved where the user says, a new database, and the
 // run's files in the shared temporary folder. Writers get a device to fill and
 // commit it; a target that is left uncommitted, or a commit that fails, leaves
-// what was at the path before exactly as it was.
+// what was at the path before exactly as it was, and nothing beside it.
 
 #include "platform/ErrorTrap.h"
 
 #include <QFile>
 #include <QString>
+
+#include <memory>
 
 namespace platform {
 
@@ -23,9 +25,15 @@ private:
     int m_code;
 };
 
+// Throws TargetError unless every folder on the way to path is a folder reached
+// without another user's link: a link of someone else is followed only when it
+// is the system's (root's) and not in a folder that everyone may write.
+void checkPathParts(const QString &path);
+
 // Throws TargetError unless path may take a replacement: nothing there yet, or a
 // regular file (also through a link of the user's own) that is not
 // write-protected. Devices, pipes, sockets and folders are never replaced.
+// checkPathParts first.
 void checkReplaceable(const QString &path);
 
 class TargetFile {
@@ -42,27 +50,39 @@ public:
         // (a file, a link, anything) is taken.
         Exclusive,
     };
+    // Device: the file is filled through device() and has no name until the
+    // commit (where the file system allows), so a crash leaves nothing behind.
+    // ByName: the writer opens writingPath() itself; the file beside the target
+    // carries this process's id, and a later run removes it once that process
+    // is gone.
+    enum Writer { Device, ByName };
 
-    TargetFile(const QString &path, Mode mode);
+    TargetFile(const QString &path, Mode mode, Writer writer = Device);
     ~TargetFile();
     TargetFile(const TargetFile &) = delete;
     TargetFile &operator=(const TargetFile &) = delete;
 
-    QFile &device() { return m_file; }
-    // The file being written until the commit, for writers that open files by
-    // name (the device is then left unused).
+    QFile &device();
+    // The file being written until the commit, for ByName writers.
     QString writingPath() const { return m_writing; }
     // The path the file ends up at (a link's target for Replace).
     QString targetPath() const { return m_target; }
 
+    // Checks that every byte written is in the file and on disk; after it only
+    // the rename is left, so several files can be finished before any of them
+    // replaces its target.
+    void finish();
+    // finish(), then the file takes the target's place.
     void commit();
 
 private:
+    class CheckedFile;
     [[noreturn]] void fail(const QString &reason, int code) const;
+    void place();
     Mode m_mode;
     QString m_target, m_writing;
-    QFile m_file;
-    bool m_done = false;
+    std::unique_ptr<CheckedFile> m_file;
+    bool m_unnamed = false, m_finished = false, m_done = false;
 };
 
 } // namespace platform

@@ -9,6 +9,7 @@
 #include "report/EmployeeShiftSchedule.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QImage>
 
 #include <algorithm>
@@ -21,6 +22,8 @@ namespace {
 
 const QString kSheetName = QStringLiteral("Shift Schedule");
 const QString kPictureFile = QStringLiteral("temp.bmp");
+// How many names the run's picture tries before it reports the last one taken.
+constexpr int kPictureNames = 100;
 
 } // namespace
 
@@ -50,6 +53,10 @@ QString TemplateRun::Impl::reserveWorkbookPath()
 {
     constexpr int kMaxDraws = 10000;
     const QString folder = services.environment.tempFolder();
+    if (!QFileInfo(folder).isDir() || !QFileInfo(folder).isWritable())
+        throw platform::Error(QStringLiteral("The temporary folder \"%1\" (TEMP) is missing or cannot be written: "
+                                             "set TEMP to a folder of temporary files.")
+                                  .arg(folder));
     for (int draw = 0; draw < kMaxDraws; ++draw) {
         QString name = QStringLiteral("Velmar");
         for (int i = 0; i < 8; ++i) {
@@ -121,7 +128,8 @@ void TemplateRun::GenerateReport0(int argument)
             throw platform::objectNotSet();
         return *snapshotBook;
     };
-    const QString picturePath = d->services.environment.tempFolder() + QLatin1Char('/') + kPictureFile;
+    const QString tempFolder = d->services.environment.tempFolder();
+    QString picturePath = tempFolder + QLatin1Char('/') + kPictureFile;
     QString path;
 
     trap(100, [&] { builder.LoadExcel(); });
@@ -165,11 +173,20 @@ void TemplateRun::GenerateReport0(int argument)
     trap(125, [&] { d->host.setMousePointer(platform::vbHourglass); });
     trap(126, [&] { snapshotBook = snapshot().Workbooks().Item(snapshot().Workbooks().count()); });
     // Only a picture this run wrote is shown and deleted: one left from
-    // elsewhere, or put there by someone else, is neither.
+    // elsewhere, or put there by someone else, is neither. When its name is
+    // taken the picture goes to the first free "tempN.bmp" instead.
     bool pictureWritten = false;
     trap(127, [&] {
-        platform::DeleteFileQuietly(picturePath);
-        pictureWritten = SaveUsedRangePicture(snapshotWorkbook(), picturePath);
+        for (int number = 2;; ++number) {
+            try {
+                pictureWritten = SaveUsedRangePicture(snapshotWorkbook(), picturePath);
+                return;
+            } catch (const platform::TargetError &error) {
+                if (error.code() != EEXIST || number > kPictureNames)
+                    throw;
+            }
+            picturePath = tempFolder + QStringLiteral("/temp%1.bmp").arg(number);
+        }
     });
     trap(128, [&] { snapshot().setDisplayAlerts(false); });
     trap(129, [&] { snapshotWorkbook().Close(); });

@@ -44,7 +44,11 @@ icalcomponent *event(int day, const DayShift &shift, QDate monday, const icaltim
     const QByteArray uid = utf8(QStringLiteral("%1-%2-%3@shiftsched")
                                     .arg(date.toString(QStringLiteral("yyyyMMdd")), dayName(day).toLower())
                                     .arg(shift.id));
-    const QByteArray summary = utf8(shift.position);
+    // Line breaks are escaped by the library; any other control character has no
+    // place in a calendar's text and is dropped.
+    QString position = shift.position;
+    position.removeIf([](QChar c) { return c.category() == QChar::Other_Control && c != QLatin1Char('\n'); });
+    const QByteArray summary = utf8(position);
 
     icalcomponent *vevent = icalcomponent_new(ICAL_VEVENT_COMPONENT);
     icalcomponent_add_property(vevent, icalproperty_new_uid(uid.constData()));
@@ -126,14 +130,16 @@ std::vector<CalendarFile> writeWeekCalendars(Connection &db, QDate monday, const
 
     makeExportFolder(folder);
     std::vector<CalendarFile> files;
+    std::vector<ExportFile> texts;
     for (const Employee &employee : roster) {
         const auto shifts = shiftsOf.constFind(employee.id);
         if (shifts == shiftsOf.cend())
             continue; // a calendar holds at least one event
         const QString path = QDir(folder).filePath(fileNameFor(employee));
-        writeExportFile(path, weekCalendar(*shifts, monday, stamp));
+        texts.push_back({path, weekCalendar(*shifts, monday, stamp)});
         files.push_back({path, employee.name, int(shifts->size())});
     }
+    writeExportFiles(texts);
     return files;
 }
 

@@ -30,7 +30,8 @@ QString notAMondayMessage(QDate monday);
 QByteArray weekCalendar(const std::vector<std::pair<int, DayShift>> &shifts, QDate monday, const QDateTime &stamp);
 
 // Writes one file per employee with shifts that week into folder (made when
-// missing), named "ID-NAME.ics"; an existing file of the same name is replaced.
+// missing), named "ID-NAME.ics"; an existing file of the same name is replaced,
+// all files together or none.
 // Raises platform::Error when monday is no Monday.
 std::vector<CalendarFile> writeWeekCalendars(platform::db::Connection &db, QDate monday, const QString &folder,
                                              const QDateTime &stamp);

@@ -1,10 +1,17 @@
 #include "store/Csv.h"
 
+#include <QFile>
 #include <QStringDecoder>
 
 #include <csv.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace store {
 
@@ -42,6 +49,10 @@ struct Collector {
             collector.error = QStringLiteral("the text is not UTF-8");
             collector.errorLine = collector.startLine;
         }
+        if (text.size() > kLongestCsvField && collector.error.isEmpty()) {
+            collector.error = QStringLiteral("a field is longer than a cell holds (%1 characters)").arg(kLongestCsvField);
+            collector.errorLine = collector.startLine;
+        }
         collector.fields << std::move(text);
     }
 
@@ -52,6 +63,18 @@ struct Collector {
         collector.fields = {};
     }
 };
+
+bool startsFormula(const QString &text)
+{
+    qsizetype first = 0;
+    while (first < text.size() && text[first] == QLatin1Char('\''))
+        ++first;
+    if (first == text.size())
+        return false;
+    const QChar c = text[first];
+    return c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('@')
+           || c == QLatin1Char('\t') || c == QLatin1Char('\r');
+}
 
 // csv_parser's state between records (libcsv's ROW_NOT_BEGUN).
 constexpr int kBetweenRecords = 0;
@@ -76,6 +99,50 @@ QByteArray csvRecord(const QStringList &fields)
             line += field;
     }
     return line.toUtf8() + "\r\n";
+}
+
+QString spreadsheetText(const QString &text)
+{
+    // Apostrophes already there are counted in, so that the import takes off
+    // exactly the one added here.
+    return startsFormula(text) ? QLatin1Char('\'') + text : text;
+}
+
+QString fromSpreadsheetText(const QString &field)
+{
+    return field.startsWith(QLatin1Char('\'')) && startsFormula(field.mid(1)) ? field.mid(1) : field;
+}
+
+QByteArray readCsvFile(const QString &path)
+{
+    // Opened without waiting (a pipe with no writer would block) and looked at
+    // before a byte is read.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        throw platform::Error(QStringLiteral("Cannot read %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    QFile file;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        throw platform::Error(QStringLiteral("%1 is not a regular file (a pipe, a socket, a device or a folder); it was "
+                                             "not read.")
+                                  .arg(path));
+    }
+    if (info.st_size > kLargestCsvFile) {
+        ::close(fd);
+        throw platform::Error(QStringLiteral("%1 is too large: %2 MiB, and at most %3 MiB are read.")
+                                  .arg(path)
+                                  .arg(qint64(info.st_size) / (1024 * 1024))
+                                  .arg(kLargestCsvFile / (1024 * 1024)));
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw platform::Error(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw platform::Error(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+    return bytes;
 }
 
 std::vector<CsvRecord> readCsv(const QByteArray &text, const QString &file)

@@ -4,6 +4,7 @@
 // ends; read strictly, so that a stray quote is an error instead of a guess.
 
 #include "platform/ErrorTrap.h"
+#include "platform/xls/Biff.h"
 
 #include <QByteArray>
 #include <QString>
@@ -22,13 +23,33 @@ public:
 // One record, CR LF included.
 QByteArray csvRecord(const QStringList &fields);
 
+// A text as a spreadsheet must show it, never run it: one that starts with =, +,
+// -, @, a tab or a carriage return (after any apostrophes) gets a leading
+// apostrophe, as spreadsheet programs expect. For texts, not for numbers or times.
+QString spreadsheetText(const QString &text);
+// The text again from a field written by spreadsheetText (or typed that way in a
+// spreadsheet): the one apostrophe it added is taken off, so names survive an
+// export and an import exactly.
+QString fromSpreadsheetText(const QString &field);
+
+// The longest field a file may hold: what one cell takes.
+constexpr qsizetype kLongestCsvField = xls::biff::kMaxCellTextLength;
+// The largest file that is read.
+constexpr qint64 kLargestCsvFile = 256 * 1024 * 1024;
+
+// The whole of a CSV file the user named, refused at once (platform::Error, the
+// path and the reason) when it is a pipe, a socket, a device or a folder, or is
+// larger than kLargestCsvFile; nothing else is read or waited on first.
+QByteArray readCsvFile(const QString &path);
+
 struct CsvRecord {
     int line = 0; // where the record starts, from 1
     QStringList fields;
 };
 
 // Every record of the text; blank lines are skipped and a leading byte-order mark
-// is ignored. file names the text in errors.
+// is ignored; a field longer than kLongestCsvField is refused. file names the text
+// in errors.
 std::vector<CsvRecord> readCsv(const QByteArray &text, const QString &file);
 
 } // namespace store

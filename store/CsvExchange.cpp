@@ -1,5 +1,6 @@
 #include "store/CsvExchange.h"
 
+#include "platform/TerminalText.h"
 #include "platform/TimeText.h"
 #include "platform/db/Transaction.h"
 #include "store/ExportFile.h"
@@ -7,7 +8,6 @@
 #include "store/WeekTools.h"
 
 #include <QDir>
-#include <QFile>
 #include <QHash>
 
 #include <optional>
@@ -30,18 +30,10 @@ QString csvTime(QTime time)
     return time.toString(time.second() == 0 ? QStringLiteral("HH:mm") : QStringLiteral("HH:mm:ss"));
 }
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw platform::Error(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
-    return file.readAll();
-}
-
 // The rows of a file after its header, each with exactly the columns given.
 std::vector<CsvRecord> rowsOf(const QString &path, const QStringList &columns)
 {
-    std::vector<CsvRecord> records = readCsv(readFile(path), path);
+    std::vector<CsvRecord> records = readCsv(readCsvFile(path), path);
     const auto header = [&](const QStringList &fields) {
         if (fields.size() != columns.size())
             return false;
@@ -83,13 +75,14 @@ ExchangeCounts exportCsv(Connection &db, const QString &folder, const CsvExtensi
     {
         platform::db::Transaction snapshot(db, platform::db::Transaction::Kind::Read);
         for (const Employee &employee : loadRoster(db)) {
-            employees += csvRecord({QString::number(employee.id), employee.name, employee.position});
+            employees += csvRecord(
+                {QString::number(employee.id), spreadsheetText(employee.name), spreadsheetText(employee.position)});
             ++counts.employees;
         }
         for (int day = 0; day < kDays; ++day) {
             for (const DayShift &shift : dayShifts(db, day)) {
-                shifts += csvRecord({dayName(day), QString::number(shift.employeeId), shift.name, csvTime(shift.timeIn),
-                                     csvTime(shift.timeOut)});
+                shifts += csvRecord({dayName(day), QString::number(shift.employeeId), spreadsheetText(shift.name),
+                                     csvTime(shift.timeIn), csvTime(shift.timeOut)});
                 ++counts.shifts;
             }
         }
@@ -97,10 +90,10 @@ ExchangeCounts exportCsv(Connection &db, const QString &folder, const CsvExtensi
             moreFiles = extension.write(db);
     }
     const QDir dir(folder);
-    writeExportFile(dir.filePath(kEmployeesCsv), employees);
-    writeExportFile(dir.filePath(kShiftsCsv), shifts);
-    for (const auto &[name, contents] : moreFiles)
-        writeExportFile(dir.filePath(name), contents);
+    std::vector<ExportFile> files{{dir.filePath(kEmployeesCsv), employees}, {dir.filePath(kShiftsCsv), shifts}};
+    for (auto &[name, contents] : moreFiles)
+        files.push_back({dir.filePath(name), std::move(contents)});
+    writeExportFiles(files);
     return counts;
 }
 
@@ -110,12 +103,14 @@ ExchangeCounts importCsv(Connection &db, const QString &folder, const CsvExtensi
     const QString employeesPath = dir.filePath(kEmployeesCsv), shiftsPath = dir.filePath(kShiftsCsv);
 
     // Every row is checked before anything is written.
-    const std::vector<CsvRecord> employees = rowsOf(employeesPath, kEmployeeColumns);
+    std::vector<CsvRecord> employees = rowsOf(employeesPath, kEmployeeColumns);
     QHash<qint64, int> lineOfEmployee;
-    for (const CsvRecord &row : employees) {
+    for (CsvRecord &row : employees) {
+        row.fields[1] = fromSpreadsheetText(row.fields[1]);
+        row.fields[2] = fromSpreadsheetText(row.fields[2]);
         const auto id = parseId(row.fields[0]);
         if (!id)
-            throw CsvError(employeesPath, row.line, QStringLiteral("\"%1\" is no id (a whole number)").arg(row.fields[0]));
+            throw CsvError(employeesPath, row.line, QStringLiteral("%1 is no id (a whole number)").arg(platform::quotedField(row.fields[0])));
         if (const int first = lineOfEmployee.value(*id))
             throw CsvError(employeesPath, row.line, QStringLiteral("the id %1 is already on line %2").arg(*id).arg(first));
         if (row.fields[1].isEmpty() || row.fields[2].isEmpty())
@@ -129,15 +124,15 @@ ExchangeCounts importCsv(Connection &db, const QString &folder, const CsvExtensi
     for (const CsvRecord &row : rowsOf(shiftsPath, kShiftColumns)) {
         const int day = dayFromName(row.fields[0].trimmed());
         if (day < 0)
-            throw CsvError(shiftsPath, row.line, QStringLiteral("unknown day \"%1\"").arg(row.fields[0]));
+            throw CsvError(shiftsPath, row.line, QStringLiteral("unknown day %1").arg(platform::quotedField(row.fields[0])));
         const auto employee = parseId(row.fields[1].trimmed());
         if (!employee || !lineOfEmployee.contains(*employee))
             throw CsvError(shiftsPath, row.line,
-                           QStringLiteral("unknown employee id \"%1\" (not in %2)").arg(row.fields[1], kEmployeesCsv));
+                           QStringLiteral("unknown employee id %1 (not in %2)").arg(platform::quotedField(row.fields[1]), kEmployeesCsv));
         const auto timeIn = platform::parseTimeText(row.fields[3]), timeOut = platform::parseTimeText(row.fields[4]);
         if (!timeIn || !timeOut)
             throw CsvError(shiftsPath, row.line,
-                           QStringLiteral("bad time \"%1\" (write HH:MM)").arg(timeIn ? row.fields[4] : row.fields[3]));
+                           QStringLiteral("bad time %1 (write HH:MM)").arg(platform::quotedField(timeIn ? row.fields[4] : row.fields[3])));
         shifts.push_back({row.line, day, *employee, *timeIn, *timeOut});
     }
 

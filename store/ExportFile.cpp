@@ -4,19 +4,29 @@
 
 #include <QDir>
 
+#include <memory>
+
 namespace store {
 
 void makeExportFolder(const QString &folder)
 {
+    platform::checkPathParts(QDir(folder).filePath(QStringLiteral("file")));
     if (!QDir().mkpath(folder))
         throw platform::Error(QStringLiteral("Cannot make the folder %1.").arg(folder));
 }
 
-void writeExportFile(const QString &path, const QByteArray &bytes)
+void writeExportFiles(const std::vector<ExportFile> &files)
 {
-    platform::TargetFile target(path, platform::TargetFile::Replace);
-    target.device().write(bytes);
-    target.commit(); // a short write shows here, and leaves the old file as it was
+    for (const ExportFile &file : files)
+        platform::checkReplaceable(file.path);
+    std::vector<std::unique_ptr<platform::TargetFile>> targets;
+    for (const ExportFile &file : files) {
+        targets.push_back(std::make_unique<platform::TargetFile>(file.path, platform::TargetFile::Replace));
+        targets.back()->device().write(file.bytes);
+        targets.back()->finish(); // a short write shows here, before any target is replaced
+    }
+    for (const auto &target : targets)
+        target->commit();
 }
 
 } // namespace store

@@ -162,7 +162,8 @@ void deleteSchedule(Connection &db, int day, qint64 shiftId) { db.Execute(sql::S
 
 std::optional<qint64> parseId(const QString &text)
 {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}$"));
+    // Anchored at the very end: "$" would also take a trailing line feed.
+    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,18}")));
     if (!digits.match(text).hasMatch())
         return std::nullopt;
     return text.toLongLong();

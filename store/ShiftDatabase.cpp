@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <array>
+#include <cerrno>
 
 namespace store {
 
@@ -154,21 +155,62 @@ int dayFromName(const QString &name)
     return -1;
 }
 
+QString missingParts(Connection &db)
+{
+    const QStringList shiftColumns{QStringLiteral("fldid"), QStringLiteral("fldempid"), QStringLiteral("fldtimein"),
+                                   QStringLiteral("fldtimeout")};
+    std::vector<std::pair<QString, QStringList>> needed{
+        {QStringLiteral("tblEmployee"), {QStringLiteral("fldid"), QStringLiteral("fldname"), QStringLiteral("fldposition")}}};
+    for (int day = 0; day < kDays; ++day) {
+        needed.emplace_back(dayTableName(day), shiftColumns);
+        needed.emplace_back(dayQueryName(day),
+                            shiftColumns + QStringList{QStringLiteral("fldname"), QStringLiteral("fldposition")});
+    }
+    QStringList missing;
+    for (const auto &[table, columns] : needed) {
+        platform::db::Recordset info;
+        info.Open({QStringLiteral("select name from pragma_table_info(?)"), {table}}, db);
+        QStringList present;
+        for (; !info.EOF_(); info.MoveNext())
+            present << info.Fields(0).toString().toLower();
+        info.Close();
+        if (present.isEmpty()) {
+            missing << QStringLiteral("the table %1").arg(table);
+            continue;
+        }
+        for (const QString &column : columns) {
+            if (!present.contains(column))
+                missing << QStringLiteral("the column %1 of %2").arg(column, table);
+        }
+    }
+    return missing.join(QStringLiteral("; "));
+}
+
 void createDatabase(const QString &path, bool demo)
 {
     // Built under a name of its own beside the target and put in place only when
     // complete: a run cut short leaves no half-made database at path, and an
     // existing file there, even one that appears meanwhile, is never touched.
-    platform::TargetFile target(path, platform::TargetFile::NewOnly);
-    Connection db;
-    db.Create(target.writingPath());
-    platform::db::inTransaction(db, [&] {
-        for (const QString &statement : schema())
-            db.Execute({statement, {}});
-        if (demo)
-            fillDemo(db);
-    });
-    db.Close();
+    platform::TargetFile target(path, platform::TargetFile::NewOnly, platform::TargetFile::ByName);
+    try {
+        Connection db;
+        db.Create(target.writingPath());
+        // A file that is thrown away when the build fails needs no journal on disk:
+        // a killed init leaves no journal beside it.
+        db.Execute({QStringLiteral("pragma journal_mode=memory"), {}});
+        platform::db::inTransaction(db, [&] {
+            for (const QString &statement : schema())
+                db.Execute({statement, {}});
+            if (demo)
+                fillDemo(db);
+        });
+        db.Close();
+    } catch (const DatabaseError &error) {
+        // A full disk shows here, in SQLite's words, as the new file's failure.
+        throw platform::TargetError(QStringLiteral("\"%1\" cannot be made: %2; nothing was left there.")
+                                        .arg(path, error.description()),
+                                    EIO);
+    }
     target.commit();
 }
 

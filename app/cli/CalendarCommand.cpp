@@ -3,6 +3,7 @@
 
 #include "app/cli/Commands.h"
 
+#include "platform/TerminalText.h"
 #include "store/Calendar.h"
 #include "store/WeekTools.h"
 
@@ -15,7 +16,7 @@ int icalCommand(const CommandArguments &arguments)
 {
     const QString weekOf = QStringLiteral("week-of"), out = QStringLiteral("out");
     if (!arguments.positional().isEmpty())
-        return arguments.badArguments(QStringLiteral("Unexpected argument \"%1\".").arg(arguments.positional().front()));
+        return arguments.badArguments(QStringLiteral("Unexpected argument %1.").arg(platform::quotedField(arguments.positional().front())));
     const QDate monday = QDate::fromString(arguments.value(weekOf), QStringLiteral("yyyy-MM-dd"));
     if (const QString refused = store::notAMondayMessage(monday); !refused.isEmpty())
         return arguments.badArguments(refused);

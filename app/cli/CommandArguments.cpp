@@ -1,6 +1,7 @@
 #include "app/cli/Commands.h"
 
 #include "platform/Services.h"
+#include "platform/TerminalText.h"
 #include "store/Roster.h"
 #include "store/ShiftDatabase.h"
 
@@ -14,6 +15,17 @@ namespace app::cli {
 namespace {
 
 const QString kHelpOption = QStringLiteral("help");
+// Marks a word that starts with a dash and a digit while the parser reads the arguments.
+const QString kDashedWord = QStringLiteral("\uE000");
+
+QString undashed(QString word) { return word.startsWith(kDashedWord) ? word.mid(kDashedWord.size()) : word; }
+
+QStringList undashed(QStringList words)
+{
+    for (QString &word : words)
+        word = undashed(word);
+    return words;
+}
 
 void writeLine(std::FILE *stream, const QString &text)
 {
@@ -66,10 +78,22 @@ CommandArguments::CommandArguments(const CommandEntry &command) : m_usage(QStrin
 
 bool CommandArguments::parse(const QStringList &args)
 {
-    // The parser skips the first argument, the program's name.
-    if (!m_parser.parse(QStringList{QStringLiteral("shiftsched")} + args)) {
+    // A word that starts with a dash and a digit ("-1") is no option of ours: it
+    // is kept from the parser, which would call it an unknown one, and stays a
+    // value the command can call a bad id or time.
+    QStringList words{QStringLiteral("shiftsched")}; // the parser skips the program's name
+    for (const QString &arg : args)
+        words << (arg.size() > 1 && arg[0] == QLatin1Char('-') && arg[1].isDigit() ? kDashedWord + arg : arg);
+    if (!m_parser.parse(words)) {
         m_error = m_parser.errorText();
         return false;
+    }
+    const QStringList given = m_parser.optionNames();
+    for (const QString &name : given) {
+        if (given.count(name) > 1) {
+            m_error = QStringLiteral("--%1 is given more than once.").arg(name);
+            return false;
+        }
     }
     if (m_parser.isSet(kFolderOption) && m_parser.value(kFolderOption).isEmpty()) {
         // An unset shell variable must not quietly mean the current folder.
@@ -78,6 +102,10 @@ bool CommandArguments::parse(const QStringList &args)
     }
     return true;
 }
+
+QString CommandArguments::value(const QString &option) const { return undashed(m_parser.value(option)); }
+
+QStringList CommandArguments::positional() const { return undashed(m_parser.positionalArguments()); }
 
 bool CommandArguments::helpRequested() const { return m_parser.isSet(kHelpOption); }
 
@@ -127,17 +155,25 @@ int CommandArguments::badArguments(const QString &reason) const
 int CommandArguments::unknownAction(const QString &action) const
 {
     return badArguments(action.isEmpty() ? QStringLiteral("Say what to do: add, list or delete.")
-                                         : QStringLiteral("Unknown action \"%1\".").arg(action));
+                                         : QStringLiteral("Unknown action %1.").arg(platform::quotedField(action)));
 }
 
 int openDatabase(const QString &folder, platform::db::Connection &connection)
 {
     if (!QFileInfo::exists(store::databasePath(folder))) {
-        printError(store::notFoundMessage(folder));
+        printError(store::notFoundMessage(folder)
+                   + QStringLiteral(" (make one with: shiftsched init %1)").arg(QDir::toNativeSeparators(folder)));
         return DatabaseFailure;
     }
     try {
         connection.Open(store::connectionString(folder));
+        // One message for all that is missing, before a command stumbles on the first of it.
+        if (const QString missing = store::missingParts(connection); !missing.isEmpty()) {
+            connection.Close();
+            printError(QStringLiteral("%1 is not a shift database of this program: it lacks %2.")
+                           .arg(store::databasePath(folder), missing));
+            return DatabaseFailure;
+        }
     } catch (const platform::Error &error) {
         printError(error.description());
         return DatabaseFailure;
@@ -171,29 +207,11 @@ int refusedOnFileError(const std::function<void()> &job)
     }
 }
 
-void printLine(const QString &text) { writeLine(stdout, text); }
+void printLine(const QString &text) { writeLine(stdout, platform::terminalText(text, platform::LineBreaks::Keep)); }
 
-void printError(const QString &text) { writeLine(stderr, text); }
+void printError(const QString &text) { writeLine(stderr, platform::terminalText(text, platform::LineBreaks::Keep)); }
 
-QString tabField(const QString &text)
-{
-    QString field;
-    field.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '\\': field += QStringLiteral("\\\\"); break;
-        case '\t': field += QStringLiteral("\\t"); break;
-        case '\n': field += QStringLiteral("\\n"); break;
-        case '\r': field += QStringLiteral("\\r"); break;
-        default:
-            if (c.category() == QChar::Other_Control)
-                field += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
-            else
-                field += c;
-        }
-    }
-    return field;
-}
+QString tabField(const QString &text) { return platform::terminalText(text, platform::LineBreaks::Escape); }
 
 std::optional<qint64> parseId(const QString &text) { return store::parseId(text); }
 

@@ -3,11 +3,13 @@
 #include "app/cli/Commands.h"
 #include "platform/ErrorTrap.h"
 #include "platform/Services.h"
+#include "platform/TerminalText.h"
 #include "store/ShiftDatabase.h"
 
 #include <QDir>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <memory>
 
 namespace app::cli {
@@ -218,18 +220,26 @@ Scan scan(const QStringList &args)
     return found;
 }
 
+QString optionText(const OptionEntry &option)
+{
+    return (QLatin1String(option.name) + QLatin1Char(' ') + QLatin1String(option.valueName)).trimmed();
+}
+
 QString overview()
 {
+    // Every description starts in one column, past the longest option.
+    qsizetype width = 0;
+    for (const CommandEntry &command : kCommands) {
+        for (const OptionEntry &option : command.options)
+            width = std::max(width, optionText(option).size() + 1);
+    }
     QStringList words, lines;
     for (const CommandEntry &command : kCommands) {
         words << QLatin1String(command.word);
         lines << QString::fromUtf8(command.usage).replace(QLatin1Char('\n'), QLatin1String("\n  ")).prepend(QLatin1String("  "));
         for (const OptionEntry &option : command.options)
-            lines << QStringLiteral("      --%1 %2")
-                         .arg((QLatin1String(option.name) + QLatin1Char(' ') + QLatin1String(option.valueName))
-                                  .trimmed()
-                                  .leftJustified(16),
-                              QString::fromUtf8(option.description));
+            lines << QStringLiteral("      --%1 %2").arg(optionText(option).leftJustified(width),
+                                                        QString::fromUtf8(option.description));
     }
     return QStringLiteral("Usage: shiftsched [%1] ... [--folder DIR]\n"
                           "Without a command the desktop program starts.\n\nCommands:\n%2\n\n"
@@ -299,7 +309,7 @@ int runCommand(const QStringList &args)
             return Done;
         }
         printError((found.command < 0 ? QStringLiteral("shiftsched: name a command.\n")
-                                      : QStringLiteral("shiftsched: unknown command \"%1\".\n").arg(word))
+                                      : QStringLiteral("shiftsched: unknown command %1.\n").arg(platform::quotedField(word)))
                    + overview());
         return BadArguments;
     }

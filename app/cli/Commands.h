@@ -24,7 +24,8 @@
 //   message, both on stderr, and the result is then DatabaseFailure.
 //   withDatabase does the same and then runs a job on the open connection; a
 //   failure escaping the job is printed and gives DatabaseFailure too.
-// - printLine / printError write one line to stdout / stderr (UTF-8); tabField
+// - printLine / printError write one line to stdout / stderr (UTF-8), with
+//   control and invisible characters escaped (platform/TerminalText.h); tabField
 //   makes a text safe for one field of a tab-separated line.
 
 #include "app/cli/CommandLine.h"
@@ -83,8 +84,8 @@ class CommandArguments {
 public:
     explicit CommandArguments(const CommandEntry &command);
 
-    // False when the arguments are malformed (unknown option, missing value);
-    // then badArguments() has the reason.
+    // False when the arguments are malformed (unknown option, missing value, an
+    // option given twice); then badArguments() has the reason. "-1" is a word.
     bool parse(const QStringList &args);
     bool helpRequested() const;
     // parse() and --help together: nullopt to go on, else the exit code once the
@@ -92,8 +93,8 @@ public:
     std::optional<int> parseOrFinish(const QStringList &args);
 
     bool isSet(const QString &option) const { return m_parser.isSet(option); }
-    QString value(const QString &option) const { return m_parser.value(option); }
-    QStringList positional() const { return m_parser.positionalArguments(); }
+    QString value(const QString &option) const;
+    QStringList positional() const;
     // The database's folder as an absolute, clean path: --folder, else the
     // program folder.
     QString folder() const;
@@ -143,7 +144,8 @@ void printLine(const QString &text);
 void printError(const QString &text);
 // Backslash, tab, line feed and carriage return written as \\, \t, \n and \r,
 // so every row stays one line of tab-separated fields; any other control
-// character as \xHH, so a stored text cannot send escape sequences to the terminal.
+// character as \xHH and an invisible or direction-changing one as \u{HHHH}, so a
+// stored text cannot send escape sequences to the terminal or hide its text.
 QString tabField(const QString &text);
 // A row id as typed: decimal digits, nothing else; nullopt otherwise.
 std::optional<qint64> parseId(const QString &text);

@@ -1,5 +1,6 @@
 #include "app/cli/Commands.h"
 
+#include "platform/TerminalText.h"
 #include "store/Roster.h"
 
 namespace app::cli {
@@ -59,9 +60,11 @@ int employeeCommand(const CommandArguments &arguments)
         return withDatabase(arguments.folder(), listEmployees);
     }
     if (action == QLatin1String("delete")) {
-        const auto id = words.size() == 2 ? parseId(words[1]) : std::nullopt;
-        if (!id)
+        if (words.size() != 2)
             return arguments.badArguments(QStringLiteral("employee delete takes one ID, a whole number."));
+        const auto id = parseId(words[1]);
+        if (!id)
+            return arguments.badArguments(QStringLiteral("%1 is not an employee id.").arg(platform::shownField(words[1])));
         return withDatabase(arguments.folder(), [&](Connection &db) { return deleteEmployee(db, *id); });
     }
     return arguments.unknownAction(action);

@@ -5,6 +5,7 @@
 #include "app/cli/Commands.h"
 
 #include "planning/PlanningCsv.h"
+#include "platform/TerminalText.h"
 #include "store/CsvExchange.h"
 #include "store/WeekTools.h"
 
@@ -22,7 +23,7 @@ const QString kCsvOption = QStringLiteral("csv");
 std::variant<QString, int> csvFolder(const CommandArguments &arguments)
 {
     if (!arguments.positional().isEmpty())
-        return arguments.badArguments(QStringLiteral("Unexpected argument \"%1\".").arg(arguments.positional().front()));
+        return arguments.badArguments(QStringLiteral("Unexpected argument %1.").arg(platform::quotedField(arguments.positional().front())));
     const QString folder = arguments.value(kCsvOption);
     if (folder.isEmpty())
         return arguments.badArguments(QStringLiteral("--csv needs a folder."));

@@ -71,8 +71,8 @@ int printCsv(Connection &db)
         header << QStringLiteral("cost");
     QByteArray text = store::csvRecord(header);
     for (const store::WeekHours &row : week.rows)
-        text += store::csvRecord(QStringList{QString::number(row.employeeId), row.name} + hourFields(row)
-                                 + (week.anyWage ? QStringList{week.cost(row)} : QStringList{}));
+        text += store::csvRecord(QStringList{QString::number(row.employeeId), store::spreadsheetText(row.name)}
+                                 + hourFields(row) + (week.anyWage ? QStringList{week.cost(row)} : QStringList{}));
     std::fwrite(text.constData(), 1, std::size_t(text.size()), stdout);
     std::fflush(stdout);
     return Done;

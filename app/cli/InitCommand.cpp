@@ -1,5 +1,6 @@
 #include "app/cli/Commands.h"
 
+#include "platform/TargetFile.h"
 #include "store/ShiftDatabase.h"
 
 #include <QDir>
@@ -22,17 +23,27 @@ int initCommand(const CommandArguments &arguments)
         folder = QDir(positional.front()).absolutePath();
     }
 
+    const QString path = store::databasePath(folder);
+    try {
+        platform::checkPathParts(path);
+    } catch (const platform::TargetError &error) {
+        printError(error.description());
+        return Refused;
+    }
     if (!QDir().mkpath(folder)) {
         printError(QStringLiteral("Cannot create the folder %1").arg(folder));
         return DatabaseFailure;
     }
-    const QString path = store::databasePath(folder);
     if (QFileInfo::exists(path)) {
         printError(QStringLiteral("%1 already exists; it is left as it is.").arg(path));
         return Refused;
     }
     try {
         store::createDatabase(path, arguments.isSet(QStringLiteral("demo")));
+    } catch (const platform::TargetError &error) {
+        // Another init that got there first, a full disk, a folder that cannot be written.
+        printError(error.description());
+        return Refused;
     } catch (const platform::Error &error) {
         printError(error.description());
         return DatabaseFailure;

@@ -8,6 +8,8 @@
 #include "platform/PictureFile.h"
 #include "planning/Week.h"
 #include "platform/spreadsheet/Excel.h"
+#include "platform/spreadsheet/WorkbookFile.h"
+#include "platform/xls/Biff.h"
 #include "preview/Excel1.h"
 #include "report/EmployeeShiftSchedule.h"
 #include "report/Globals.h"
@@ -61,9 +63,30 @@ private:
     int m_shown = 0;
 };
 
-// Builds the workbook on a new session and saves it to path; true when it was saved.
-bool saveSchedule(report::EmployeeShiftSchedule &builder, report::Globals &globals,
-                  platform::MessageBoxes &messages, const QString &path)
+// A file that cannot be written is the command's one-line answer (Refused), not
+// an error report; the first such failure is kept.
+struct FileFailure {
+    QString text;
+
+    // Runs write; false when it raised TargetError.
+    template <class Write>
+    bool operator()(Write &&write)
+    {
+        try {
+            write();
+            return true;
+        } catch (const platform::TargetError &error) {
+            if (text.isEmpty())
+                text = error.description();
+            return false;
+        }
+    }
+};
+
+// Builds the workbook on a new session and saves it to path, unless the build
+// reported an error; true when it was saved.
+bool saveSchedule(report::EmployeeShiftSchedule &builder, report::Globals &globals, PrintingMessageBoxes &messages,
+                  FileFailure &files, const QString &path)
 {
     platform::ErrorTrap trap(messages, QStringLiteral("SheetCommand.saveSchedule"));
     builder.LoadExcel();
@@ -90,7 +113,10 @@ bool saveSchedule(report::EmployeeShiftSchedule &builder, report::Globals &globa
         app.Range(QStringLiteral("B6")).Select();
         app.setScreenUpdating(true);
     });
-    const bool saved = added && trap(104, [&] { globals.reportBook->SaveAs(path); });
+    // A workbook the build reported errors about replaces nothing.
+    bool saved = false;
+    if (added && messages.shown() == 0)
+        trap(104, [&] { saved = files([&] { excel::saveWorkbookFile(globals.reportBook->model(), path); }); });
     trap(105, [&] {
         if (globals.reportBook)
             globals.reportBook->Close();
@@ -102,7 +128,8 @@ bool saveSchedule(report::EmployeeShiftSchedule &builder, report::Globals &globa
 
 // Opens the saved file in a second instance and writes the picture of its used
 // range, in the format the file name's extension names.
-void savePicture(platform::MessageBoxes &messages, const QString &workbookPath, const QString &picturePath)
+void savePicture(platform::MessageBoxes &messages, FileFailure &files, const QString &workbookPath,
+                 const QString &picturePath)
 {
     platform::ErrorTrap trap(messages, QStringLiteral("SheetCommand.savePicture"));
     std::shared_ptr<excel::Application> snapshot;
@@ -116,9 +143,11 @@ void savePicture(platform::MessageBoxes &messages, const QString &workbookPath, 
             const xls::Workbook &model = book->model();
             const excel::Range used = book->ActiveSheet().UsedRange();
             const bool bmp = QFileInfo(picturePath).suffix().toLower() == QLatin1String("bmp");
-            platform::saveThrough(picturePath, platform::TargetFile::Replace, [&](QIODevice &device) {
-                excel::writeRangePicture(model, model.sheets.at(model.activeSheet), used.address(), device,
-                                         bmp ? excel::PictureFormat::Bmp : excel::PictureFormat::Png);
+            files([&] {
+                platform::saveThrough(picturePath, platform::TargetFile::Replace, [&](QIODevice &device) {
+                    excel::writeRangePicture(model, model.sheets.at(model.activeSheet), used.address(), device,
+                                             bmp ? excel::PictureFormat::Bmp : excel::PictureFormat::Png);
+                });
             });
         });
         trap(102, [&] { book->Close(); });
@@ -128,12 +157,14 @@ void savePicture(platform::MessageBoxes &messages, const QString &workbookPath, 
 }
 
 // The page of the saved workbook's sheet as a PDF, from a second instance as the picture is.
-void savePdf(platform::MessageBoxes &messages, const QString &workbookPath, const QString &pdfPath)
+void savePdf(platform::MessageBoxes &messages, FileFailure &files, const QString &workbookPath, const QString &pdfPath)
 {
     platform::ErrorTrap trap(messages, QStringLiteral("SheetCommand.savePdf"));
     trap(100, [&] {
-        preview::WithWorkbookInNewExcel(
-            workbookPath, [&](excel::Workbook &workbook) { preview::SaveActiveSheetPdf(workbook, pdfPath); });
+        files([&] {
+            preview::WithWorkbookInNewExcel(
+                workbookPath, [&](excel::Workbook &workbook) { preview::SaveActiveSheetPdf(workbook, pdfPath); });
+        });
     });
 }
 
@@ -149,6 +180,8 @@ int sheetCommand(const CommandArguments &arguments)
     const QString pdfPath = arguments.value(QStringLiteral("pdf"));
     if (outPath.isEmpty() && pdfPath.isEmpty())
         return arguments.badArguments(QStringLiteral("--out FILE.xls or --pdf FILE.pdf is required."));
+    if (arguments.isSet(QStringLiteral("out")) && QFileInfo(outPath).suffix().toLower() != QLatin1String("xls"))
+        return arguments.badArguments(QStringLiteral("--out must name a .xls file."));
     if (arguments.isSet(QStringLiteral("pdf")) && QFileInfo(pdfPath).suffix().toLower() != QLatin1String("pdf"))
         return arguments.badArguments(QStringLiteral("--pdf must name a .pdf file."));
     const QString picturePath = arguments.value(QStringLiteral("picture"));
@@ -161,8 +194,15 @@ int sheetCommand(const CommandArguments &arguments)
     if (!step)
         return arguments.badArguments(QStringLiteral("Unknown interval: ") + arguments.value(QStringLiteral("interval")));
 
+    for (const char *option : {"week", "department"}) {
+        if (arguments.value(QLatin1String(option)).size() > xls::biff::kMaxCellTextLength)
+            return arguments.badArguments(QStringLiteral("--%1 is longer than a cell holds (%2 characters).")
+                                              .arg(QLatin1String(option))
+                                              .arg(xls::biff::kMaxCellTextLength));
+    }
+
     // A target that would be refused at the end is refused before any work.
-    for (const QString &target : {outPath, picturePath}) {
+    for (const QString &target : {outPath, picturePath, pdfPath}) {
         try {
             if (!target.isEmpty())
                 platform::checkReplaceable(QFileInfo(target).absoluteFilePath());
@@ -185,13 +225,21 @@ int sheetCommand(const CommandArguments &arguments)
     report::Globals globals;
     report::EmployeeShiftSchedule builder(globals, connection, inputs, messages);
     std::optional<QTemporaryDir> scratch; // holds the workbook when only the PDF is asked for
-    if (outPath.isEmpty() && !scratch.emplace().isValid()) {
-        printError(QStringLiteral("Cannot create a temporary folder for the workbook: ") + scratch->errorString());
-        return ReportFailure;
+    if (outPath.isEmpty()) {
+        try {
+            const QString temp = platform::temporaryFolder();
+            if (!scratch.emplace(temp + QStringLiteral("/shiftsched-XXXXXX")).isValid())
+                throw platform::Error(QStringLiteral("cannot make a folder for the workbook in %1: %2")
+                                          .arg(temp, scratch->errorString()));
+        } catch (const platform::Error &error) {
+            printError(QStringLiteral("shiftsched: ") + error.description());
+            return Refused;
+        }
     }
     const QString workbookPath = scratch ? scratch->filePath(QStringLiteral("Shift Schedule.xls"))
                                          : QFileInfo(outPath).absoluteFilePath();
-    const bool saved = saveSchedule(builder, globals, messages, workbookPath);
+    FileFailure files;
+    const bool saved = saveSchedule(builder, globals, messages, files, workbookPath);
     connection.Close();
     // Pictures and pages are only ever drawn from the workbook this run wrote.
     QStringList written;
@@ -199,13 +247,17 @@ int sheetCommand(const CommandArguments &arguments)
         written << workbookPath;
     if (saved && arguments.isSet(QStringLiteral("picture"))) {
         written << QFileInfo(picturePath).absoluteFilePath();
-        savePicture(messages, workbookPath, written.last());
+        savePicture(messages, files, workbookPath, written.last());
     }
     if (saved && arguments.isSet(QStringLiteral("pdf"))) {
         written << QFileInfo(pdfPath).absoluteFilePath();
-        savePdf(messages, workbookPath, written.last());
+        savePdf(messages, files, workbookPath, written.last());
     }
 
+    if (!files.text.isEmpty()) {
+        printError(QStringLiteral("shiftsched: ") + files.text);
+        return Refused;
+    }
     if (messages.shown() > 0)
         return ReportFailure;
     for (const QString &path : written)

@@ -1,5 +1,6 @@
 #include "app/cli/Commands.h"
 
+#include "platform/TerminalText.h"
 #include "platform/TimeText.h"
 #include "store/Roster.h"
 #include "store/WeekTools.h"
@@ -105,7 +106,7 @@ int shiftCommand(const CommandArguments &arguments)
     }
     const int day = store::dayFromName(words[1]);
     if (day < 0)
-        return arguments.badArguments(QStringLiteral("\"%1\" is no day: use monday to sunday.").arg(words[1]));
+        return arguments.badArguments(QStringLiteral("%1 is no day: use monday to sunday.").arg(platform::quotedField(words[1])));
 
     if (action == QLatin1String("list"))
         return withDatabase(arguments.folder(), [&](Connection &db) { return listShifts(db, day); });
@@ -113,23 +114,28 @@ int shiftCommand(const CommandArguments &arguments)
         return withDatabase(arguments.folder(), [&](Connection &db) { return clearShifts(db, day); });
     if (action == QLatin1String("copy")) {
         const int toDay = store::dayFromName(words[2]);
-        if (toDay < 0 || toDay == day)
-            return arguments.badArguments(
-                QStringLiteral("\"%1\" is no other day: use monday to sunday, not the day copied.").arg(words[2]));
+        if (toDay < 0)
+            return arguments.badArguments(QStringLiteral("%1 is no day: use monday to sunday.").arg(platform::quotedField(words[2])));
+        if (toDay == day)
+            return arguments.badArguments(QStringLiteral("Copy to another day than the one copied."));
         return withDatabase(arguments.folder(), [&](Connection &db) { return copyShifts(db, day, toDay); });
     }
 
     const auto id = parseId(words[2]);
     if (!id)
-        return arguments.badArguments(QStringLiteral("\"%1\" is no id: use a whole number.").arg(words[2]));
+        return arguments.badArguments(QStringLiteral("%1 is not %2 id: use a whole number.")
+                                          .arg(platform::shownField(words[2]),
+                                               action == QLatin1String("add") ? QStringLiteral("an employee")
+                                                                              : QStringLiteral("a shift")));
     if (action == QLatin1String("delete"))
         return withDatabase(arguments.folder(), [&](Connection &db) { return deleteShift(db, day, *id); });
 
     for (const QString &time : {words[3], words[4]}) {
-        if (!platform::parseTimeText(time))
+        // A line break is no blank a time may end with, as it is in a time box.
+        if (time.contains(QLatin1Char('\n')) || time.contains(QLatin1Char('\r')) || !platform::parseTimeText(time))
             return arguments.badArguments(
-                QStringLiteral("\"%1\" is no time of day: write it as %2 or 09:15.")
-                    .arg(time, platform::timeListText(QTime(9, 15))));
+                QStringLiteral("%1 is no time of day: write it as %2 or 09:15.")
+                    .arg(platform::quotedField(time), platform::timeListText(QTime(9, 15))));
     }
     if (edit)
         return withDatabase(arguments.folder(),

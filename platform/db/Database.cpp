@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -56,14 +57,35 @@ constexpr char kSqliteHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o',
 // A writer waits this long for another connection's transaction to end.
 constexpr int kBusyTimeoutMs = 10000;
 
-// The file's first 16 bytes (fewer when it is shorter); nullopt when it cannot
-// be read, which SQLite then reports in its own words.
+// The file's first 100 bytes, SQLite's header (fewer when it is shorter);
+// nullopt when it cannot be read, which SQLite then reports in its own words.
+// Only a regular file is opened, and without waiting.
 std::optional<QByteArray> fileHeader(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return file.read(sizeof kSqliteHeader);
+    return file.read(100);
+}
+
+// Bytes 18 and 19 of the header: 2 when the database keeps its changes in a
+// write-ahead log beside it.
+bool walMode(const QByteArray &header) { return header.size() >= 20 && header[18] == 2 && header[19] == 2; }
+
+// A rollback journal beside the file that holds changes to undo: one that
+// starts with SQLite's journal mark. An empty or zeroed one is finished.
+bool hotJournal(const QString &path)
+{
+    QFile journal(path + QStringLiteral("-journal"));
+    if (!journal.open(QIODevice::ReadOnly))
+        return false;
+    return journal.read(8) == QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+}
+
+qint64 sizeOf(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? qint64(info.st_size) : -1;
 }
 
 // Whether the program may write path: the system allows it and the file or
@@ -405,12 +427,38 @@ void Connection::Open(const QString &connectionString)
     const QString path = dataSource(connectionString);
     if (path.isEmpty())
         throw DatabaseError(QStringLiteral("The connection string names no Data Source."));
+    // A pipe, a socket or a device is never opened: reading one could wait forever.
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode))
+        throw DatabaseError(QStringLiteral("%1 is not a database file (a pipe, a socket, a device or a folder); it was "
+                                           "not opened.")
+                                .arg(path));
     // An empty file would pass for an empty database and become one at the first
     // write; any file without the header is refused before SQLite sees it.
-    if (const auto header = fileHeader(path); header && *header != QByteArray(kSqliteHeader, sizeof kSqliteHeader))
+    const auto header = fileHeader(path);
+    if (header && !header->startsWith(QByteArray(kSqliteHeader, sizeof kSqliteHeader)))
         throw DatabaseError(QStringLiteral("file is not a database (") + path + QLatin1Char(')'));
     const bool writable = mayWrite(path) && mayWrite(QFileInfo(path).absolutePath());
-    openFile(path, writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY);
+    if (writable) {
+        openFile(path, SQLITE_OPEN_READWRITE);
+        return;
+    }
+    // A file that can only be read, kept in WAL mode or beside a journal, would
+    // need files beside it that cannot be made (or must not be). Read as it is
+    // (immutable) when nothing waits to be taken in: a WAL that is empty or
+    // gone, a journal that holds nothing to undo.
+    const bool wal = header && walMode(*header);
+    const QString log = path + (wal ? QStringLiteral("-wal") : QStringLiteral("-journal"));
+    if (!wal && !QFileInfo::exists(log)) {
+        openFile(path, SQLITE_OPEN_READONLY);
+        return;
+    }
+    if ((wal && sizeOf(log) > 0) || (!wal && hotJournal(path)))
+        throw DatabaseError(QStringLiteral("The database %1 has changes in %2 that were never finished, and it can only "
+                                           "be read: open it once where it can be written.")
+                                .arg(path, log));
+    openFile(QStringLiteral("file:") + QString::fromUtf8(QUrl::toPercentEncoding(path, "/")) + QStringLiteral("?immutable=1"),
+             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
 }
 
 void Connection::Create(const QString &path)

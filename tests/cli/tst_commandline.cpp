@@ -83,7 +83,7 @@ private slots:
                                         QStringList{"employee", "add", "Ann", "Cook"}}) {
             const Run result = run(args + QStringList{"--folder", empty}, false);
             QCOMPARE(result.code, 3);
-            QCOMPARE(result.err, store::notFoundMessage(empty) + '\n');
+            QCOMPARE(result.err, store::notFoundMessage(empty) + QStringLiteral(" (make one with: shiftsched init %1)\n").arg(empty));
             QVERIFY(result.out.isEmpty());
         }
         QVERIFY(!QFile::exists(store::databasePath(empty)));
@@ -138,7 +138,7 @@ private slots:
         // A relative folder is taken from the current one and reported in full.
         QCOMPARE(run({"employee", "list", "--folder", "data"}, false).lines().size(), 1);
         const Run missing = run({"employee", "list", "--folder", "./elsewhere/"}, false);
-        QCOMPARE(missing.err, store::notFoundMessage(m_dir->filePath("elsewhere")) + '\n');
+        QVERIFY(missing.err.startsWith(store::notFoundMessage(m_dir->filePath("elsewhere")) + QStringLiteral(" (make one")));
     }
 
     void helpGoesToStandardOutput()

@@ -299,17 +299,16 @@ private slots:
     }
 
     // The temporary folder is shared (sticky, as /tmp is): whatever someone else
-    // put under "temp.bmp" is never written through. A link of theirs is taken
-    // away as any stale file would be, or, when that fails, the name counts as
-    // taken: the run reports the missing picture and goes on.
+    // put under "temp.bmp" is never written through nor removed; the run's
+    // picture takes the next free name and is shown as usual.
     void theSharedTemporaryFolder_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QStringList>("reportedLines");
         QTest::newRow("a link to someone's file") << "link" << QStringList();
         QTest::newRow("a link to nowhere") << "dangling" << QStringList();
-        QTest::newRow("a folder that cannot be removed") << "folder" << QStringList{"127", "132"};
-        QTest::newRow("another user's link (root)") << "foreign" << QStringList{"127", "132"};
+        QTest::newRow("a folder") << "folder" << QStringList();
+        QTest::newRow("another user's link (root)") << "foreign" << QStringList();
     }
 
     void theSharedTemporaryFolder()
@@ -369,7 +368,8 @@ private slots:
         QCOMPARE(run->form3()->sourceWidth() > 100, reportedLines.isEmpty());
         // Nothing of the run's picture is left, and what was not the run's stays.
         QCOMPARE(QFileInfo(picture).isDir(), kind == QLatin1String("folder"));
-        QCOMPARE(QFileInfo(picture).isSymLink(), kind == QLatin1String("foreign"));
+        QCOMPARE(QFileInfo(picture).isSymLink(), kind != QLatin1String("folder"));
+        QVERIFY(!QFile::exists(temp + QStringLiteral("/temp2.bmp")));
     }
 
     void aSecondRunAfterBackReusesThePreview()
@@ -430,8 +430,9 @@ private slots:
         QCOMPARE(run->form3()->Picture1->size(), QSize(0, 0));
         QVERIFY(!host->visible);
         QCOMPARE(host->mousePointer(), 0);
-        // No empty placeholder passes for the workbook, and no picture is left.
-        QVERIFY(tempFiles().isEmpty());
+        // No empty placeholder passes for the workbook, no picture of the run is
+        // left, and the other program's picture stays.
+        QCOMPARE(tempFiles(), QStringList{QStringLiteral("temp.bmp")});
         QVERIFY(!run->lastWorkbookPath().isEmpty());
     }
 };

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -21,6 +22,7 @@
 #include <QThread>
 #include <QTime>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -73,12 +75,15 @@ int runWriter(const QString &folder, qint64 employee, int count)
     return 0;
 }
 
-QByteArray fileHash(const QString &path)
+QByteArray contents(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "unreadable";
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex();
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable");
+}
+
+QByteArray fileHash(const QString &path)
+{
+    return QCryptographicHash::hash(contents(path), QCryptographicHash::Sha256).toHex();
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -108,6 +113,22 @@ private:
     QString m_data;
 
     Run shiftsched(const QStringList &args) { return testsupport::runProgram(m_exe, args); }
+
+    // "W/" stands for the test's folder, "T/" for the targets' folder in it.
+    QString expand(QString text) const
+    {
+        return text.replace(QStringLiteral("T/"), QStringLiteral("W/targets/")).replace(QStringLiteral("W/"), m_dir->path() + '/');
+    }
+
+    // The built program in the test's folder, on the test's database unless it names a folder.
+    Run command(QStringList args, const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+    {
+        for (QString &arg : args)
+            arg = expand(arg);
+        if (args.first() != QLatin1String("init") && !args.contains(QStringLiteral("--folder")))
+            args << QStringLiteral("--folder") << m_data;
+        return testsupport::runProgram(m_exe, args, m_dir->path(), environment);
+    }
 
     std::unique_ptr<QProcess> startWriter(qint64 employee, int count = kSlots)
     {
@@ -260,6 +281,7 @@ private slots:
             QVERIFY2(listed.code == 0, qPrintable(listed.err));
             // The demo roster came with the tables, or nothing did.
             QCOMPARE(listed.out.count(QLatin1Char('\n')), made ? 10 : 0);
+            QCOMPARE(entries(folder), QStringList{store::kDatabaseFileName}); // no unfinished file or journal
         }
         qInfo("killed init: %d left no database, %d a complete one, 0 a broken one", absent, complete);
     }
@@ -392,50 +414,248 @@ private slots:
         QCOMPARE(entries(m_dir->path()).size(), kind.startsWith(QLatin1String("another")) ? 3 : 2);
     }
 
-    // A full file system: the workbook and the picture already there survive
-    // byte for byte, and no partial file is left.
+    // Every file the commands write, on a full file system (root mounts a small
+    // one) or beside a refused one: exit 1 naming the path and the system's
+    // reason (4 for a build that reported errors), every old file byte for byte,
+    // and nothing new beside them.
+    void aFullFileSystemKeepsTheOldFiles_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        const QString full = QStringLiteral("full"), noRoom = QStringLiteral("\" cannot be written: No space left on device");
+        QTest::newRow("workbook") << full << QStringList{"sheet", "--out", "T/week.xls"} << 1 << "T/week.xls" + noRoom;
+        for (const char *picture : {"T/week.png", "T/week.bmp"})
+            QTest::newRow(picture + 2) << full << QStringList{"sheet", "--out", "W/new.xls", "--picture", picture} << 1 << picture + noRoom;
+        QTest::newRow("pdf") << full << QStringList{"sheet", "--pdf", "T/week.pdf"} << 1 << "T/week.pdf" + noRoom;
+        QTest::newRow("csv export") << full << QStringList{"export", "--csv", "T/csv"} << 1 << "T/csv/employees.csv" + noRoom;
+        QTest::newRow("calendars") << full << QStringList{"ical", "--week-of", "2026-12-07", "--out", "T/ics"} << 1
+                                   << "T/ics/1-Ann.ics" + noRoom;
+        QTest::newRow("new database") << full << QStringList{"init", "T/db", "--demo"} << 1 << "T/db/dbShiftSchedule.mdb\" cannot be made";
+        QTest::newRow("second csv refused") << "protected" << QStringList{"export", "--csv", "T/csv"} << 1
+                                            << "T/csv/shifts.csv\" is write-protected";
+        QTest::newRow("build error") << "long name" << QStringList{"sheet", "--out", "T/week.xls", "--picture", "T/week.png"} << 4 << "";
+    }
+
     void aFullFileSystemKeepsTheOldFiles()
     {
-        if (!isRoot())
+        QFETCH(QString, setup);
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        const QString targets = expand(QStringLiteral("T/")).chopped(1);
+        QVERIFY(QDir().mkpath(targets));
+        const bool full = setup == QLatin1String("full");
+        const auto unmount = qScopeGuard([&] {
+            if (full)
+                QProcess::execute(QStringLiteral("umount"), {targets});
+        });
+        if (full && (!isRoot() || QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=256k", "tmpfs", targets}) != 0))
             QSKIP("mounting a small file system needs root");
-        const QString mount = m_dir->filePath(QStringLiteral("small"));
-        QVERIFY(QDir().mkdir(mount));
-        QProcess mounting;
-        mounting.start(QStringLiteral("mount"),
-                       {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), QStringLiteral("size=256k"),
-                        QStringLiteral("tmpfs"), mount});
-        if (!mounting.waitForFinished(10000) || mounting.exitCode() != 0)
-            QSKIP("this system does not let the test mount a file system");
-        const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {mount}); });
-
+        for (const char *folder : {"csv", "ics", "db"})
+            QVERIFY(QDir(targets).mkdir(QLatin1String(folder)));
         const qint64 ann = addEmployee(QStringLiteral("Ann"));
         store::addSchedule(*open(), Monday, ann, QStringLiteral("09:00"), QStringLiteral("17:00"));
-        const QString workbook = mount + QStringLiteral("/week.xls"), picture = mount + QStringLiteral("/week.png");
-        writeFile(workbook, QByteArray("last week's workbook"));
-        writeFile(picture, QByteArray("last week's picture"));
-        {
-            // Every block taken.
-            QFile filler(mount + QStringLiteral("/filler"));
-            QVERIFY(filler.open(QIODevice::WriteOnly));
-            const QByteArray block(4096, 'f');
-            while (filler.write(block) == block.size() && filler.flush()) {
-            }
+        if (setup == QLatin1String("long name"))
+            open()->Execute({QStringLiteral("update tblEmployee set fldname=?"), {QString(40000, QLatin1Char('n'))}});
+        for (const char *file : {"week.xls", "week.png", "week.bmp", "week.pdf", "csv/employees.csv", "csv/shifts.csv", "ics/1-Ann.ics"})
+            writeFile(targets + QLatin1Char('/') + QLatin1String(file), file);
+        if (setup == QLatin1String("protected"))
+            QVERIFY(QFile::setPermissions(targets + QStringLiteral("/csv/shifts.csv"), QFileDevice::ReadOwner));
+        QFile filler(targets + QStringLiteral("/filler")); // every block taken
+        while (full && (filler.isOpen() || filler.open(QIODevice::WriteOnly)) && filler.write(QByteArray(4096, 'f')) == 4096
+               && filler.flush()) {
         }
-        const QByteArray workbookBefore = fileHash(workbook), pictureBefore = fileHash(picture);
-        const QStringList folder{QStringLiteral("--folder"), m_data};
+        const auto tree = [&] {
+            QStringList files;
+            for (QDirIterator it(targets, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+                files << fileHash(it.next()) + ' ' + it.filePath();
+            return files;
+        };
+        const QStringList before = tree();
+        const Run run = command(args);
+        QCOMPARE(run.code, code);
+        QVERIFY2(run.err.contains(expand(message)), qPrintable(run.err));
+        QCOMPARE(run.err.trimmed().count(QLatin1Char('\n')) == 0, code == 1);
+        QCOMPARE(tree(), before);
+    }
 
-        const Run bookRun = shiftsched(QStringList{QStringLiteral("sheet"), QStringLiteral("--out"), workbook} + folder);
-        QCOMPARE(bookRun.code, 4);
-        const Run pictureRun = shiftsched(QStringList{QStringLiteral("sheet"), QStringLiteral("--out"),
-                                                      m_dir->filePath(QStringLiteral("new.xls")),
-                                                      QStringLiteral("--picture"), picture}
-                                          + folder);
-        QCOMPARE(pictureRun.code, 4);
-        QVERIFY2(pictureRun.err.contains(picture), qPrintable(pictureRun.err));
-        QCOMPARE(fileHash(workbook), workbookBefore);
-        QCOMPARE(fileHash(picture), pictureBefore);
-        QCOMPARE(entries(mount), (QStringList{QStringLiteral("filler"), QStringLiteral("week.png"),
-                                              QStringLiteral("week.xls")}));
+    // Every folder on the way to a target is checked: another user's link in a
+    // shared folder, a file where a folder should be, a temporary folder that is
+    // not there. Exit 1 with one plain message, and nothing is written.
+    void everyPartOfAPathIsChecked_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("link in a shared folder (root)") << QStringList{"sheet", "--out", "W/shared/into/week.xls"}
+                                                        << "\"W/shared/into\" is another user's link";
+        const QString file = QStringLiteral("\"W/afile\" is a file, not a folder");
+        QTest::newRow("sheet, file as folder") << QStringList{"sheet", "--out", "W/afile/week.xls"} << file;
+        QTest::newRow("export, file as folder") << QStringList{"export", "--csv", "W/afile/out"} << file;
+        QTest::newRow("ical, file as folder") << QStringList{"ical", "--week-of", "2026-12-07", "--out", "W/afile/x"} << file;
+        QTest::newRow("init, file as folder") << QStringList{"init", "W/afile/db"} << file;
+        QTest::newRow("missing TMPDIR") << QStringList{"sheet", "--pdf", "W/week.pdf"} << "(TMPDIR) is missing";
+    }
+
+    void everyPartOfAPathIsChecked()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        writeFile(expand(QStringLiteral("W/afile")), "a file");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), expand(QStringLiteral("W/gone")));
+        const auto name = [&](const char *path) { return QFile::encodeName(expand(QLatin1String(path))); };
+        if (message.contains(QLatin1String("link"))) {
+            if (!isRoot())
+                QSKIP("a link of another user needs root");
+            QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("shared")) && QDir(m_dir->path()).mkdir(QStringLiteral("theirs")));
+            QCOMPARE(::chmod(name("W/shared"), 01777) + ::chown(name("W/theirs"), 65534, 65534), 0);
+            QCOMPARE(::symlink(name("W/theirs"), name("W/shared/into")) + ::lchown(name("W/shared/into"), 65534, 65534), 0);
+        }
+        const QStringList before = entries(m_dir->path());
+        const Run run = command(args, environment);
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains(expand(message)), qPrintable(run.err));
+        QCOMPARE(entries(m_dir->path()), before);
+        QCOMPARE(entries(expand(QStringLiteral("W/theirs"))), QStringList());
+    }
+
+    // Inputs that are not what they claim are refused at once, never read whole
+    // nor waited on; a WAL database that can only be read is read as it is; a
+    // database lacking parts gets one message naming them all. Nothing appears
+    // beside the database.
+    void inputsThatAreNotWhatTheyClaim_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        const QStringList list{"employee", "list"}, import{"import", "--csv", "W/in"};
+        QTest::newRow("database is a pipe") << "db pipe" << list << 3 << "is not a database file";
+        QTest::newRow("database is a socket") << "db socket" << list << 3 << "is not a database file";
+        QTest::newRow("csv is a pipe") << "csv pipe" << import << 1 << "employees.csv is not a regular file";
+        QTest::newRow("csv of 2 GB") << "csv huge" << import << 1 << "employees.csv is too large";
+        QTest::newRow("field over a cell") << "csv field" << import << 1 << "longer than a cell holds";
+        QTest::newRow("read-only WAL database") << "wal" << list << 0 << "\tAnn\t";
+        QTest::newRow("missing parts") << "parts" << list << 3 << "lacks the table qryMonday; the table tblShiftSunday; the table qrySunday.";
+    }
+
+    void inputsThatAreNotWhatTheyClaim()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        addEmployee(QStringLiteral("Ann"));
+        const QString csv = expand(QStringLiteral("W/in/employees.csv"));
+        QVERIFY(QDir().mkpath(expand(QStringLiteral("W/in"))));
+        writeFile(csv, "id,name,position\r\n");
+        writeFile(expand(QStringLiteral("W/in/shifts.csv")), "day,employee id,name,time in,time out\r\n");
+        const QByteArray special = QFile::encodeName(kind.startsWith(QLatin1String("db ")) ? store::databasePath(m_data) : csv);
+        if (kind.endsWith(QLatin1String("pipe")) || kind.endsWith(QLatin1String("socket")))
+            QCOMPARE(::unlink(special) + (kind.endsWith(QLatin1String("socket")) ? ::mknod(special, S_IFSOCK | 0600, 0) : ::mkfifo(special, 0600)), 0);
+        if (kind == QLatin1String("csv huge"))
+            QCOMPARE(::truncate(special, 2LL << 30), 0);
+        if (kind == QLatin1String("csv field"))
+            writeFile(csv, "id,name,position\r\n1," + QByteArray(40000, 'n') + ",Cook\r\n");
+        if (kind == QLatin1String("wal")) {
+            open()->Execute({QStringLiteral("pragma journal_mode=wal"), {}});
+            QVERIFY(QFile::setPermissions(m_data, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        }
+        for (const char *statement : {"drop view qryMonday", "drop view qrySunday", "drop table tblShiftSunday"})
+            if (kind == QLatin1String("parts"))
+                open()->Execute({QLatin1String(statement), {}});
+        const QStringList before = entries(m_data);
+        const Run run = command(args);
+        QCOMPARE(run.code, code);
+        QVERIFY2((run.out + run.err).contains(message), qPrintable(run.err));
+        QCOMPARE(entries(m_data), before);
+    }
+
+    // Texts on their way out: to a terminal escaped (control, invisible and
+    // direction-changing characters) and quoted at most 80 characters long; to a
+    // spreadsheet neutralised and back again exactly on import; to a calendar
+    // with CR LF line ends and no control characters.
+    void textsGoOutHarmless()
+    {
+        const QString formulas[] = {"=1+2", "-5", "@sum", "+x", "'=x", "\tTab"};
+        const qint64 ann = addEmployee(QStringLiteral("Ann\u202Eeve\u200B\x1b[2J"));
+        for (const QString &name : formulas)
+            addEmployee(name);
+        store::addSchedule(*open(), Monday, ann, QStringLiteral("09:00"), QStringLiteral("17:00"));
+        open()->Execute({QStringLiteral("update tblEmployee set fldposition='Cook\x07'"), {}});
+        const Run listed = command({"employee", "list"}), badDay = command({"shift", "list", QString(200, 'd') + '\x1b'});
+        QVERIFY2(listed.out.contains(QStringLiteral("Ann\\u{202e}eve\\u{200b}\\x1b[2J\tCook\\x07")), qPrintable(listed.out));
+        QCOMPARE(badDay.code, 2);
+        QVERIFY(badDay.err.contains(QLatin1Char('"') + QString(80, QLatin1Char('d')) + QStringLiteral("...\"")));
+        for (const QChar c : listed.out + badDay.err)
+            QVERIFY(c == '\n' || c == '\t' || (c.category() != QChar::Other_Control && c.category() != QChar::Other_Format));
+
+        const Run hours = command({"hours", "--csv"});
+        QCOMPARE(command({"export", "--csv", "W/csv"}).code, 0);
+        const QString text = QString::fromUtf8(contents(expand(QStringLiteral("W/csv/employees.csv"))));
+        for (const QString &name : formulas)
+            QVERIFY2(text.contains(",'" + name + ',') && hours.out.contains(",'" + name + ','), qPrintable(name));
+        QCOMPARE(command({"init", "W/other"}).code + command({"import", "--csv", "W/csv", "--folder", "W/other"}).code, 0);
+        const auto names = [&](const QString &folder) {
+            return command({"employee", "list", "--folder", folder}).out.remove(QRegularExpression(QStringLiteral("(^|\n)\\d+")));
+        };
+        QCOMPARE(names(QStringLiteral("W/other")), names(m_data));
+
+        QCOMPARE(command({"ical", "--week-of", "2026-12-07", "--out", "W/ics"}).code, 0);
+        const QByteArray ics = contents(expand(QStringLiteral("W/ics/%1-Ann-eve-2J.ics").arg(ann)));
+        QVERIFY(ics.contains("SUMMARY:Cook\r\n"));
+        QCOMPARE(ics.count("\n"), ics.count("\r\n"));
+    }
+
+    // What the command line answers to odd arguments and to a race.
+    void theCommandLineSaysWhatHappened_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("negative id") << QStringList{"employee", "delete", "-1"} << 2 << "-1 is not an employee id";
+        QTest::newRow("negative shift id") << QStringList{"shift", "delete", "monday", "-3"} << 2 << "-3 is not a shift id";
+        QTest::newRow("id with a line feed") << QStringList{"employee", "delete", "1\n"} << 2 << "1\\n is not an employee id";
+        QTest::newRow("time with a line feed") << QStringList{"shift", "add", "monday", "1", "09:00\n", "10:00"} << 2
+                                               << "\"09:00\\n\" is no time of day";
+        QTest::newRow("option twice") << QStringList{"sheet", "--out", "a.xls", "--out", "b.xls"} << 2 << "--out is given more than once";
+        QTest::newRow("out not .xls") << QStringList{"sheet", "--out", "week.txt"} << 2 << "--out must name a .xls file";
+        QTest::newRow("long week text") << QStringList{"sheet", "--out", "w.xls", "--week", QString(40000, 'w')} << 2
+                                        << "--week is longer than a cell holds";
+        QTest::newRow("copy onto itself") << QStringList{"shift", "copy", "monday", "monday"} << 2 << "Copy to another day than the one copied";
+        QTest::newRow("no database") << QStringList{"hours", "--folder", "nowhere"} << 3 << "(make one with: shiftsched init ";
+        QTest::newRow("help's columns") << QStringList{"--help"} << 0 << "--week-of YYYY-MM-DD  The Monday";
+        QTest::newRow("parallel init") << QStringList{"init", "W/race", "--demo"} << 1 << "already exists";
+    }
+
+    void theCommandLineSaysWhatHappened()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        if (args.first() != QLatin1String("init")) {
+            const Run run = command(args);
+            QCOMPARE(run.code, code);
+            QVERIFY2((run.out + run.err).contains(message), qPrintable(run.err));
+            return;
+        }
+        // Four inits race for one new folder: one wins, the others are told.
+        std::vector<std::unique_ptr<QProcess>> runs;
+        for (int index = 0; index < 4; ++index) {
+            runs.push_back(std::make_unique<QProcess>());
+            runs.back()->start(m_exe, {args[0], expand(args[1]), args[2]});
+        }
+        QList<int> codes;
+        for (const auto &process : runs) {
+            finish(*process);
+            codes << process->exitCode();
+            QVERIFY(process->exitCode() == 0 || process->readAllStandardError().contains(message.toUtf8()));
+        }
+        std::sort(codes.begin(), codes.end());
+        QCOMPARE(codes, (QList<int>{0, code, code, code}));
+        QCOMPARE(entries(expand(args[1])), QStringList{store::kDatabaseFileName});
     }
 };
 

@@ -393,22 +393,25 @@ void tst_SheetCommand::errorReportsFailTheRun()
                                           "in Tarnwick11/7/2013.EmployeeShiftSchedule.GenerateReport at line ");
     QCOMPARE(run.err.count(report), 5);
     QVERIFY(run.err.contains(QStringLiteral("Please email screenshot of this message to ")));
-    // The rest of the workbook is still written.
-    QVERIFY(QFile::exists(xlsPath));
-    QVERIFY(QFile::exists(pngPath));
+    // A build that reported errors writes nothing.
+    QVERIFY(!QFile::exists(xlsPath));
+    QVERIFY(!QFile::exists(pngPath));
 
-    // A workbook that cannot be saved fails the run and draws no picture.
+    // A workbook that cannot be saved is refused with its path and draws no picture.
+    platform::db::Connection db;
+    db.Open(store::connectionString(dir.path()));
+    db.Execute({QStringLiteral("update tblEmployee set fldposition = 'Cook' where fldname = 'Bob'"), {}});
     const QString otherPng = dir.filePath(QStringLiteral("other.png"));
     const Run unsaved = runSheet(folderAndOut(dir.path(), dir.filePath("missing/week.xls"))
                                  + QStringList{"--picture", otherPng});
-    QCOMPARE(unsaved.exitCode, 4);
-    QVERIFY(unsaved.err.contains(QStringLiteral("SaveAs")));
+    QCOMPARE(unsaved.exitCode, 1);
+    QVERIFY(unsaved.err.contains(QStringLiteral("\"%1\" cannot be written").arg(dir.filePath("missing/week.xls"))));
     QVERIFY(!QFile::exists(otherPng));
 
-    // A PDF that cannot be written fails the run, and nothing is left half-written.
+    // A PDF that cannot be written is refused, and nothing is left half-written.
     const QString pdfPath = dir.filePath(QStringLiteral("missing/week.pdf"));
     const Run unwritten = runSheet({"--folder", dir.path(), "--pdf", pdfPath});
-    QCOMPARE(unwritten.exitCode, 4);
+    QCOMPARE(unwritten.exitCode, 1);
     QVERIFY(unwritten.err.contains(QStringLiteral("\"%1\" cannot be written").arg(pdfPath)));
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
 }
