@@ -34,8 +34,8 @@ std::vector<std::pair<QString, QByteArray>> writeFiles(Connection &db)
     QByteArray needs = store::csvRecord(kNeedColumns), availability = store::csvRecord(kAvailabilityColumns),
                rules = store::csvRecord(kRulesColumns);
     for (const Need &need : week.needs)
-        needs += store::csvRecord({store::dayName(need.day), need.position, csvTime(need.from), csvTime(need.to),
-                                   QString::number(need.count)});
+        needs += store::csvRecord({store::dayName(need.day), store::spreadsheetText(need.position),
+                                   csvTime(need.from), csvTime(need.to), QString::number(need.count)});
     const QHash<qint64, Rules> stored = loadAllRules(db);
     for (const EmployeePlan &plan : week.employees) {
         const QString id = QString::number(plan.employee.id);
@@ -114,7 +114,8 @@ void readFiles(Connection &db, const QDir &folder, const QHash<qint64, qint64> &
         const int count = row.fields[4].trimmed().toInt(&ok);
         if (!ok)
             throw CsvError(path, row.line, QStringLiteral("\"%1\" is no count").arg(row.fields[4]));
-        insertNeed(db, {0, dayOf(row, 0, path), row.fields[1], minutesOf(row, 2, path), minutesOf(row, 3, path), count});
+        insertNeed(db, {0, dayOf(row, 0, path), store::fromSpreadsheetText(row.fields[1]), minutesOf(row, 2, path),
+                        minutesOf(row, 3, path), count});
     });
 
     // The windows of a day come on several rows: gathered first, written per day.

@@ -36,7 +36,7 @@ int coverageCommand(const CommandArguments &arguments)
             for (std::size_t slot = 0; slot < row.need.size(); ++slot) {
                 if (row.need[slot] == 0 && row.staffed[slot] == 0)
                     continue;
-                line({store::dayName(row.day), csv ? row.position : tabField(row.position),
+                line({store::dayName(row.day), csv ? store::spreadsheetText(row.position) : tabField(row.position),
                       planning::slotText(int(slot), *interval), QString::number(row.need[slot]),
                       QString::number(row.staffed[slot]), QString::number(row.shortAt(slot)),
                       QString::number(row.overAt(slot))});

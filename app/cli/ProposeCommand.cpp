@@ -28,8 +28,9 @@ void writeCsv(const std::vector<planning::ProposedShift> &shifts)
     QByteArray text = store::csvRecord({QStringLiteral("day"), QStringLiteral("employee_id"), QStringLiteral("name"),
                                         QStringLiteral("time_in"), QStringLiteral("time_out")});
     for (const planning::ProposedShift &shift : shifts)
-        text += store::csvRecord({store::dayName(shift.day), QString::number(shift.employeeId), shift.name,
-                                  planning::clockText(shift.timeIn), planning::clockText(shift.timeOut)});
+        text += store::csvRecord({store::dayName(shift.day), QString::number(shift.employeeId),
+                                  store::spreadsheetText(shift.name), planning::clockText(shift.timeIn),
+                                  planning::clockText(shift.timeOut)});
     std::fwrite(text.constData(), 1, std::size_t(text.size()), stdout);
     std::fflush(stdout);
 }
