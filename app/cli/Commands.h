@@ -90,7 +90,7 @@ public:
     QString value(const QString &option) const { return m_parser.value(option); }
     QStringList positional() const { return m_parser.positionalArguments(); }
     // The database's folder as an absolute, clean path: --folder, else the
-    // program folder.
+    // program's folder or, once installed, the user's (store::databaseFolder).
     QString folder() const;
 
     // Prints the usage on stdout; returns Done.
