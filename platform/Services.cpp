@@ -20,12 +20,10 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <vector>
 
 #include <sys/stat.h>
-#include <grp.h>
 #include <unistd.h>
-
-#include <vector>
 
 namespace platform {
 

@@ -96,7 +96,7 @@ public:
     QString value(const QString &option) const;
     QStringList positional() const;
     // The database's folder as an absolute, clean path: --folder, else the
-    // program folder.
+    // program's folder or, once installed, the user's (store::databaseFolder).
     QString folder() const;
 
     // Prints the usage on stdout; returns Done.

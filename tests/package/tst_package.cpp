@@ -28,7 +28,7 @@ private:
 private slots:
     void initTestCase()
     {
-        for (const char *program : {"dpkg-deb", "dpkg-shlibdeps", "lintian", "desktop-file-validate", "appstreamcli"}) {
+        for (const char *program : {"dpkg-deb", "dpkg-shlibdeps", "lintian", "desktop-file-validate", "appstreamcli", "man"}) {
             if (QStandardPaths::findExecutable(QLatin1String(program)).isEmpty())
                 QSKIP(qPrintable(QStringLiteral("%1 is missing (scripts/install-deps)").arg(QLatin1String(program))));
         }
