@@ -98,9 +98,21 @@ private:
             std::array<std::vector<std::pair<int, double>>, store::kDays> dayStarts;
             std::vector<std::pair<int, double>> worked;
             std::vector<Span> clashes;
+            // Someone who cannot fall short of their minimum hours gains nothing
+            // from a shift's end slot (or start slot on the same day) that no need
+            // of theirs is left open in: the shift without it keeps every rule,
+            // staffs the same and adds fewer hours, so only the shortest shifts
+            // and those that start and end in an open need stay candidates.
+            const bool mayFallShort = p.minMinutes > p.storedMinutes;
+            const auto open = [&](int slot) {
+                return p.position >= 0 && m_grid.residual(p.position, m_grid.wrap(slot)) > 0;
+            };
             for (int start = 0; start < n; ++start) {
                 for (int length = p.minSlots; length <= p.maxSlots; ++length) {
-                    if (whyNot(m_grid, p, {}, SlotShift{start, length}))
+                    const bool trimmable = (!open(start) && m_grid.day(start + 1) == m_grid.day(start))
+                                           || !open(start + length - 1);
+                    if ((!mayFallShort && length > p.minSlots && trimmable)
+                        || whyNot(m_grid, p, {}, SlotShift{start, length}))
                         continue;
                     const int column = addColumn(0, 1, true);
                     m_columnOf[index][{start, length}] = column;
