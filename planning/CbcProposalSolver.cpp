@@ -156,10 +156,7 @@ public:
                 const double share = stage + 1 == levels.size() ? 1.0 : level == 0 ? 0.7 : 1.0 / double(levels.size() - stage);
                 watch.shortfallStage = level == 0;
                 const StageResult result = solveStage(solver, model, model.objective(level), values, left * share, watch);
-                // The search starts from the values it was given; should it end on
-                // worse ones (a start it could not use), the start stands.
-                if (valueOf(model.objective(level), result.values) <= valueOf(model.objective(level), values) + 1e-6)
-                    values = result.values;
+                values = result.values;
                 optimal = optimal && result.proven;
                 const double achieved = valueOf(model.objective(level), values);
                 if (level == 0) {
