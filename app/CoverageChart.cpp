@@ -37,7 +37,7 @@ CoverageChart::CoverageChart(QWidget *parent) : QWidget(parent)
 void CoverageChart::setCoverage(planning::Coverage coverage)
 {
     m_coverage = std::move(coverage);
-    updateGeometry();
+    setMinimumSize(sizeHint()); // in a scroll area, scroll rather than squeeze the cells
     update();
 }
 

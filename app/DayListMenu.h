@@ -1,7 +1,8 @@
 #pragma once
 // The day list's context menu: "Copy Day To" the other six days, "Clear Day...",
-// "Weekly Hours...", "Staffing Needs..." and "Propose Shifts...". The main window keeps its controls; these actions live
-// only here and on the command line, which shares their store functions.
+// "Weekly Hours...", "Staffing Needs..." and "Propose Shifts...". The main window keeps its
+// controls; these actions live only here and on the command line, which shares their
+// store functions.
 
 #include <QObject>
 

@@ -48,7 +48,7 @@ StaffingNeedsDialog::StaffingNeedsDialog(Form1 &form) : QDialog(&form), m_form(f
     connect(m_add, &QPushButton::clicked, this, &StaffingNeedsDialog::addNeed);
     auto *fields = new QHBoxLayout;
     for (QWidget *widget : std::initializer_list<QWidget *>{m_newDay, m_newPosition, m_newFrom, m_newTo, m_newCount, m_add})
-        fields->addWidget(widget);
+        fields->addWidget(widget, widget == m_newPosition ? 2 : widget == m_newFrom || widget == m_newTo ? 1 : 0);
 
     m_table = new QTableWidget(0, 5, this);
     m_table->setHorizontalHeaderLabels(
@@ -56,6 +56,7 @@ StaffingNeedsDialog::StaffingNeedsDialog(Form1 &form) : QDialog(&form), m_form(f
          QStringLiteral("Count")});
     m_table->verticalHeader()->hide();
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->horizontalHeader()->setSectionResizeMode(PositionColumn, QHeaderView::Stretch);
     connect(m_table, &QTableWidget::itemChanged, this, &StaffingNeedsDialog::needEdited);
     m_delete = new QPushButton(QStringLiteral("Delete"), this);
@@ -129,21 +130,20 @@ std::optional<planning::Need> StaffingNeedsDialog::needFrom(const QString &day, 
                                                              const QString &from, const QString &to,
                                                              const QString &count)
 {
-    planning::Need need;
-    need.day = store::dayFromName(day.trimmed());
-    need.position = position;
+    const int dayIndex = store::dayFromName(day.trimmed());
     const auto fromMinutes = planning::minutesFromText(from), toMinutes = planning::minutesFromText(to);
     bool countOk = false;
-    need.count = count.trimmed().toInt(&countOk);
+    const int heads = count.trimmed().toInt(&countOk);
     QString error;
-    if (need.day < 0)
+    if (dayIndex < 0)
         error = QStringLiteral("\"%1\" is no day: use Monday to Sunday.").arg(day);
     else if (!fromMinutes || !toMinutes)
         error = QStringLiteral("\"%1\" is no time of day: write it as %2.")
                     .arg(fromMinutes ? to : from, platform::timeListText(QTime(9, 15)));
     else if (!countOk)
         error = QStringLiteral("\"%1\" is no count: use a whole number.").arg(count);
-    else if (need.from = *fromMinutes, need.to = *toMinutes; true)
+    const planning::Need need{0, dayIndex, position, fromMinutes.value_or(0), toMinutes.value_or(0), heads};
+    if (error.isEmpty())
         error = planning::needRefusal(need);
     if (!error.isEmpty()) {
         m_form.services().messages.inform(error);
@@ -175,13 +175,11 @@ void StaffingNeedsDialog::addNeed()
 
 void StaffingNeedsDialog::deleteSelected()
 {
-    QSet<qint64> ids;
-    for (const QTableWidgetItem *item : m_table->selectedItems())
-        ids.insert(item->data(Qt::UserRole).toLongLong());
-    change("deleteSelected", [&] {
-        for (const qint64 id : ids)
-            planning::deleteNeed(m_form.dbConnection(), id);
-    });
+    const QTableWidgetItem *item = m_table->item(m_table->currentRow(), DayColumn);
+    if (!item)
+        return;
+    const qint64 id = item->data(Qt::UserRole).toLongLong();
+    change("deleteSelected", [&] { planning::deleteNeed(m_form.dbConnection(), id); });
 }
 
 void StaffingNeedsDialog::needEdited(QTableWidgetItem *item)

@@ -1,7 +1,7 @@
 #pragma once
 // "Staffing Needs": the needs of the whole week in a table (a new one is added
 // from the row of fields above it, a cell edited changes its need, Delete removes
-// the selected ones), and under it the coverage chart. It stays open beside the
+// the selected one), and under it the coverage chart. It stays open beside the
 // main window and follows every change of shifts and needs.
 
 #include "planning/Week.h"

@@ -2,9 +2,10 @@
 // from start to exit, with each one's peak resident memory. The week of R20 (20
 // employees, every day from 6 AM to 10 PM) and of 200 employees, on the
 // 15-minute axis; the sheet job without picture, with a BMP and with a PNG; a
-// data command. Run one case at a time (--benchmark_filter) on a quiet machine.
+// data command; the coverage of 200 employees and 100 needs on 15 minutes. Run one case at a time (--benchmark_filter) on a quiet machine.
 
 #include "bench/BenchSupport.h"
+#include "planning/WeekStore.h"
 #include "store/ShiftDatabase.h"
 
 #include <QCoreApplication>
@@ -55,10 +56,24 @@ bool runProgram(const QStringList &arguments, double &seconds, double &cpuSecond
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-void process(benchmark::State &state, int employees, QStringList arguments)
+// needs staffing needs over the week: four hours each, one to five people, most
+// of them for the roster's "Crew", the rest for positions nobody has.
+void addNeeds(const QString &folder, int needs)
+{
+    platform::db::Connection db;
+    db.Open(store::connectionString(folder));
+    for (int index = 0; index < needs; ++index) {
+        const int from = (6 + index % 14) * 60 + (index % 4) * 15;
+        planning::addNeed(db, {0, index % store::kDays, index % 5 ? QStringLiteral("crew") : QStringLiteral("Cook"), from,
+                               (from + 4 * 60) % planning::kMinutesPerDay, 1 + index % 5});
+    }
+}
+
+void process(benchmark::State &state, int employees, int needs, QStringList arguments)
 {
     QTemporaryDir dir;
     bench::createWeek(dir.path(), employees);
+    addNeeds(dir.path(), needs);
     arguments.replaceInStrings(QStringLiteral("{dir}"), dir.path());
     double peak = 0, cpu = 0;
     for (auto _ : state) {
@@ -82,16 +97,25 @@ void registerAll()
                             QStringLiteral("12/7/2026"), QStringLiteral("--interval"), QStringLiteral("15-minutes")};
     const QStringList bmp{QStringLiteral("--picture"), QStringLiteral("{dir}/week.bmp")};
     const QStringList png{QStringLiteral("--picture"), QStringLiteral("{dir}/week.png")};
-    const std::pair<const char *, std::pair<int, QStringList>> cases[] = {
-        {"process/R20/sheet", {20, sheet}},
-        {"process/R20/sheet+bmp", {20, sheet + bmp}},
-        {"process/R20/sheet+png", {20, sheet + png}},
-        {"process/R200/sheet+bmp", {200, sheet + bmp}},
-        {"process/R20/employee-list",
-         {20, {QStringLiteral("employee"), QStringLiteral("list"), QStringLiteral("--folder"), QStringLiteral("{dir}")}}},
+    struct Case {
+        const char *name;
+        int employees;
+        int needs;
+        QStringList arguments;
     };
-    for (const auto &[name, job] : cases)
-        benchmark::RegisterBenchmark(name, process, job.first, job.second)
+    const Case cases[] = {
+        {"process/R20/sheet", 20, 0, sheet},
+        {"process/R20/sheet+bmp", 20, 0, sheet + bmp},
+        {"process/R20/sheet+png", 20, 0, sheet + png},
+        {"process/R200/sheet+bmp", 200, 0, sheet + bmp},
+        {"process/R20/employee-list", 20, 0,
+         {QStringLiteral("employee"), QStringLiteral("list"), QStringLiteral("--folder"), QStringLiteral("{dir}")}},
+        {"process/R200/coverage-100-needs", 200, 100,
+         {QStringLiteral("coverage"), QStringLiteral("--interval"), QStringLiteral("15-minutes"), QStringLiteral("--folder"),
+          QStringLiteral("{dir}")}},
+    };
+    for (const Case &job : cases)
+        benchmark::RegisterBenchmark(job.name, process, job.employees, job.needs, job.arguments)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->Repetitions(7)

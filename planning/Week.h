@@ -39,7 +39,6 @@ QString hoursNumber(double hours);
 // Positions are the same when they match ignoring case and surrounding blanks:
 // the one key that needs, employees and coverage compare positions by.
 QString positionKey(const QString &position);
-inline bool samePosition(const QString &a, const QString &b) { return positionKey(a) == positionKey(b); }
 
 // The end of a time span in minutes from the start of its day: an end that is
 // not after the start lies on the next day.

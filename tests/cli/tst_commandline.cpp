@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -479,6 +480,69 @@ private slots:
         const Run tuesday = run({"ical", "--week-of", "2026-12-08", "--out", folder});
         QCOMPARE(tuesday.err.section(QLatin1Char('\n'), 0, 0),
                  QStringLiteral("shiftsched: 2026-12-08 is a Tuesday: give the Monday that starts the week (2026-12-07)."));
+    }
+
+    // need, availability, rules and coverage, and hours with costs: each row runs
+    // its steps ("CODE args|args...") in a fresh folder with Ann (1, Cook) and Bo
+    // (2, Server), then compares the last step's output.
+    void planningCommands_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("output");
+        QTest::newRow("needs") << QStringList{"0 need|add|monday|cook|11:00|2:00 PM|2", "0 need|add|sunday| Server |22:00|02:00|1",
+                                              "0 need|delete|1", "1 need|delete|1", "0 need|list|SUNDAY"}
+                               << QStringList{"2\tSunday\tServer\t22:00:00\t02:00:00\t1"};
+        QTest::newRow("bad needs store nothing")
+            << QStringList{"2 need|add|funday|cook|11:00|12:00|1", "2 need|add|monday|cook|25:00|12:00|1",
+                           "2 need|add|monday|cook|11:00|12:00|x", "1 need|add|monday|cook|11:00|12:00|0",
+                           "1 need|add|monday|cook|11:00|11:00|1", "2 need|list|x", "0 need|list"}
+            << QStringList{};
+        QTest::newRow("availability")
+            << QStringList{"0 availability|set|1|monday|17:00|12:00 AM", "0 availability|set|1|monday|9:00|13:00",
+                           "1 availability|set|1|monday|13:00|9:00", "1 availability|set|9|monday|9:00|10:00",
+                           "2 availability|set|x|monday|9:00|10:00", "0 availability|off|1|tuesday",
+                           "0 availability|off|1|friday", "0 availability|clear|1|friday", "2 availability|off|1|tuesday|x",
+                           "0 availability|list|1"}
+            << QStringList{"1\tAnn\tMonday\t09:00:00 - 13:00:00, 17:00:00 - 00:00:00", "1\tAnn\tTuesday\toff",
+                           "1\tAnn\tWednesday\twhole day", "1\tAnn\tThursday\twhole day", "1\tAnn\tFriday\twhole day",
+                           "1\tAnn\tSaturday\twhole day", "1\tAnn\tSunday\twhole day"};
+        QTest::newRow("rules")
+            << QStringList{"0 rules|set|1|--max-hours|30|--wage|12.5", "1 rules|set|1|--min-shift|9",
+                           "1 rules|set|1|--min-hours|31", "2 rules|set|1|--min-hours|-1", "2 rules|set|1|--max-days|x",
+                           "1 rules|set|7|--max-days|5", "0 rules|list"}
+            << QStringList{"1\tAnn\tmax-hours 30\tmin-hours 0\tmin-shift 4\tmax-shift 8\tmin-rest 11\tmax-days 6\twage 12.5",
+                           "2\tBo\tmax-hours 40\tmin-hours 0\tmin-shift 4\tmax-shift 8\tmin-rest 11\tmax-days 6\twage none"};
+        const QStringList week{"0 need|add|monday|COOK|11:00|13:00|2", "0 shift|add|monday|1|11:00|12:00",
+                               "0 shift|add|sunday|2|23:00|01:00"};
+        QTest::newRow("coverage") << week + QStringList{"2 coverage|--interval|daily", "0 coverage"}
+                                  << QStringList{"Monday\tCook\t11:00\t2\t1\t1\t0", "Monday\tCook\t12:00\t2\t0\t2\t0",
+                                                 "Monday\tServer\t00:00\t0\t1\t0\t1", "Sunday\tServer\t23:00\t0\t1\t0\t1",
+                                                 "Short 3.00 person-hours, over 2.00 person-hours."};
+        QTest::newRow("coverage as CSV") << week + QStringList{"0 coverage|--csv|--interval|half-hour"}
+                                         << QStringList{"day,position,slot,need,staffed,short,over", "Monday,Cook,11:00,2,1,1,0",
+                                                        "Monday,Cook,11:30,2,1,1,0", "Monday,Cook,12:00,2,0,2,0",
+                                                        "Monday,Cook,12:30,2,0,2,0", "Monday,Server,00:00,0,1,0,1",
+                                                        "Monday,Server,00:30,0,1,0,1", "Sunday,Server,23:00,0,1,0,1",
+                                                        "Sunday,Server,23:30,0,1,0,1", "total,,,,,3.00,2.00"};
+        QTest::newRow("hours with cost") << QStringList{"0 rules|set|1|--wage|10", "0 shift|add|monday|1|09:00|17:30", "0 hours|--csv"}
+                                         << QStringList{"id,name,monday,tuesday,wednesday,thursday,friday,saturday,sunday,total,cost",
+                                                        "1,Ann,8.50,0.00,0.00,0.00,0.00,0.00,0.00,8.50,85.00",
+                                                        "2,Bo,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,"};
+    }
+
+    void planningCommands()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, output);
+        QCOMPARE(addEmployee("Ann", "Cook"), 1);
+        QCOMPARE(addEmployee("Bo", "Server"), 2);
+        Run last;
+        for (const QString &step : steps) {
+            last = run(step.mid(2).split('|'));
+            QVERIFY2(last.code == step.left(1).toInt(), qPrintable(step + ": " + last.err));
+            QVERIFY2(last.code == 0 || !last.err.isEmpty(), qPrintable(step));
+        }
+        QCOMPARE(last.out.split(QRegularExpression("\\r?\\n"), Qt::SkipEmptyParts), output);
     }
 };
 
