@@ -84,6 +84,8 @@ AvailabilityRulesDialog::AvailabilityRulesDialog(platform::MessageBoxes &message
         controls.choice->addItems({QStringLiteral("Whole day"), QStringLiteral("Off"), QStringLiteral("Windows")});
         controls.windows = new QLineEdit(daysBox);
         controls.windows->setPlaceholderText(QStringLiteral("9:00 AM-1:00 PM, 5:00 PM-12:00 AM"));
+        controls.windows->setMinimumWidth(controls.windows->fontMetrics().horizontalAdvance(
+                                              controls.windows->placeholderText()) + 16);
         connect(controls.choice, &QComboBox::currentIndexChanged, controls.windows,
                 [windows = controls.windows](int index) { windows->setEnabled(index == 2); });
         days->addWidget(new QLabel(store::dayName(day), daysBox), day, 0);

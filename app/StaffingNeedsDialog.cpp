@@ -48,7 +48,7 @@ StaffingNeedsDialog::StaffingNeedsDialog(Form1 &form) : QDialog(&form), m_form(f
     connect(m_add, &QPushButton::clicked, this, &StaffingNeedsDialog::addNeed);
     auto *fields = new QHBoxLayout;
     for (QWidget *widget : std::initializer_list<QWidget *>{m_newDay, m_newPosition, m_newFrom, m_newTo, m_newCount, m_add})
-        fields->addWidget(widget);
+        fields->addWidget(widget, widget == m_newPosition ? 2 : widget == m_newFrom || widget == m_newTo ? 1 : 0);
 
     m_table = new QTableWidget(0, 5, this);
     m_table->setHorizontalHeaderLabels(

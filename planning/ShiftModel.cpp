@@ -30,7 +30,17 @@ public:
     {
         std::vector<double> values(std::size_t(columns()), 0.0);
         for (std::size_t index = 0; index < added.size(); ++index) {
-            for (const SlotShift &shift : added[index]) {
+            for (SlotShift shift : added[index]) {
+                // A candidate outdone by a shorter one is not in the model: its
+                // shorter form stands in.
+                const GridPerson &p = m_grid.people[index];
+                while (!mayFallShort(p) && shift.length > p.minSlots) {
+                    const bool atStart = trimStart(p, shift.start);
+                    if (!atStart && open(p, shift.start + shift.length - 1))
+                        break;
+                    shift.start += atStart ? 1 : 0;
+                    --shift.length;
+                }
                 const auto found = m_columnOf[index].find({m_grid.wrap(shift.start), shift.length});
                 if (found != m_columnOf[index].end())
                     values[std::size_t(found->second)] = 1;
@@ -52,6 +62,21 @@ public:
     }
 
 private:
+    // Someone who cannot fall short of their minimum hours gains nothing from a
+    // shift's end slot (or start slot on the same day) that no need of theirs is
+    // left open in: the shift without it keeps every rule, staffs the same and
+    // adds fewer hours, so only the shortest shifts and those that start and end
+    // in an open need are candidates.
+    static bool mayFallShort(const GridPerson &p) { return p.minMinutes > p.storedMinutes; }
+    bool open(const GridPerson &p, int slot) const
+    {
+        return p.position >= 0 && m_grid.residual(p.position, m_grid.wrap(slot)) > 0;
+    }
+    bool trimStart(const GridPerson &p, int start) const
+    {
+        return !open(p, start) && m_grid.day(start + 1) == m_grid.day(start);
+    }
+
     struct Span {
         int column, start, length;
     };
@@ -100,7 +125,9 @@ private:
             std::vector<Span> clashes;
             for (int start = 0; start < n; ++start) {
                 for (int length = p.minSlots; length <= p.maxSlots; ++length) {
-                    if (whyNot(m_grid, p, {}, SlotShift{start, length}))
+                    const bool trimmable = trimStart(p, start) || !open(p, start + length - 1);
+                    if ((!mayFallShort(p) && length > p.minSlots && trimmable)
+                        || whyNot(m_grid, p, {}, SlotShift{start, length}))
                         continue;
                     const int column = addColumn(0, 1, true);
                     m_columnOf[index][{start, length}] = column;

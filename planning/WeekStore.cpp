@@ -84,25 +84,30 @@ std::vector<Need> readNeeds(Connection &db)
     return needs;
 }
 
-// The statement with "%1" as a condition on one employee's rows, or on none.
-Statement ofEmployee(const QString &sql, std::optional<qint64> employeeId)
+// Opens the rows of a planning table, "%1" in sql standing for the condition on
+// one employee's rows or for none; false when the table is not there.
+bool openOfEmployee(Recordset &rs, Connection &db, const QString &table, const QString &sql,
+                    std::optional<qint64> employeeId)
 {
-    if (!employeeId)
-        return {sql.arg(QString()), {}};
-    return {sql.arg(QStringLiteral(" where fldempid=?")), {*employeeId}};
+    if (!store::tableExists(db, table))
+        return false;
+    if (employeeId)
+        rs.Open({sql.arg(QStringLiteral(" where fldempid=?")), {*employeeId}}, db);
+    else
+        rs.Open({sql.arg(QString()), {}}, db);
+    return true;
 }
 
 // The stored availability of one employee or of all, by employee id.
 QHash<qint64, WeekAvailability> readAvailability(Connection &db, std::optional<qint64> employeeId)
 {
     QHash<qint64, WeekAvailability> byEmployee;
-    if (!store::tableExists(db, kAvailabilityTable))
-        return byEmployee;
     Recordset rs;
-    rs.Open(ofEmployee(QStringLiteral("select fldempid,fldday,fldfrom,fldto from tblAvailability%1 "
-                                      "order by fldempid,fldday,fldfrom"),
-                       employeeId),
-            db);
+    if (!openOfEmployee(rs, db, kAvailabilityTable,
+                        QStringLiteral("select fldempid,fldday,fldfrom,fldto from tblAvailability%1 "
+                                       "order by fldempid,fldday,fldfrom"),
+                        employeeId))
+        return byEmployee;
     for (; !rs.EOF_(); rs.MoveNext()) {
         DayAvailability &day = byEmployee[rs.Fields(0).toInt()][std::size_t(rs.Fields(1).toInt())];
         if (rs.Fields(2).isNull()) {
@@ -119,13 +124,12 @@ QHash<qint64, WeekAvailability> readAvailability(Connection &db, std::optional<q
 QHash<qint64, Rules> readRules(Connection &db, std::optional<qint64> employeeId)
 {
     QHash<qint64, Rules> byEmployee;
-    if (!store::tableExists(db, kRulesTable))
-        return byEmployee;
     Recordset rs;
-    rs.Open(ofEmployee(QStringLiteral("select fldempid,fldmaxhours,fldminhours,fldminshift,fldmaxshift,fldminrest,"
-                                      "fldmaxdays,fldwage from tblRules%1"),
-                       employeeId),
-            db);
+    if (!openOfEmployee(rs, db, kRulesTable,
+                        QStringLiteral("select fldempid,fldmaxhours,fldminhours,fldminshift,fldmaxshift,fldminrest,"
+                                       "fldmaxdays,fldwage from tblRules%1"),
+                        employeeId))
+        return byEmployee;
     const auto number = [&](int field) {
         const platform::db::Value value = rs.Fields(field);
         if (const double *real = std::get_if<double>(&value.data()))

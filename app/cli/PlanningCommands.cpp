@@ -11,6 +11,8 @@
 
 #include <QLocale>
 
+#include <cmath>
+
 namespace app::cli {
 
 namespace {
@@ -104,10 +106,10 @@ int listAvailability(Connection &db, std::optional<qint64> employeeId)
     return Done;
 }
 
-// The rules' options with where each goes in Rules.
+// The rules' options in hours, with where each goes in Rules.
 struct RuleOption {
     const char *name;
-    double planning::Rules::*hours; // null for the whole numbers and the wage
+    double planning::Rules::*hours;
 };
 constexpr RuleOption kHourOptions[] = {
     {"max-hours", &planning::Rules::maxHours},     {"min-hours", &planning::Rules::minHours},

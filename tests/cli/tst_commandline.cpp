@@ -120,6 +120,9 @@ private slots:
         QTest::newRow("edit, employee no id") << QStringList{"shift", "edit", "monday", "1", "9:00", "10:00", "--employee", "x"};
         QTest::newRow("employee given to add") << QStringList{"shift", "add", "monday", "1", "9:00", "10:00", "--employee", "1"};
         QTest::newRow("edit without times") << QStringList{"shift", "edit", "monday", "1"};
+        QTest::newRow("propose on no grid") << QStringList{"propose", "--interval", "weekly"};
+        QTest::newRow("propose without time") << QStringList{"propose", "--time-limit", "0"};
+        QTest::newRow("propose with a word") << QStringList{"propose", "monday"};
     }
 
     void badArguments()
@@ -153,7 +156,7 @@ private slots:
         // The overview names every command with its actions, arguments, options and exit codes.
         const Run overview = run({"--help"}, false);
         QCOMPARE(overview.code, 0);
-        QVERIFY2(overview.out.startsWith(QStringLiteral("Usage: shiftsched [init|employee|shift|sheet|hours|export|import|ical|need|availability|rules|coverage]")),
+        QVERIFY2(overview.out.startsWith(QStringLiteral("Usage: shiftsched [init|employee|shift|sheet|hours|export|import|ical|need|availability|rules|coverage|propose]")),
                  qPrintable(overview.out));
         for (const char *part :
              {"init [FOLDER] [--demo]", "--demo", "employee add NAME POSITION", "employee list", "employee delete ID",
@@ -413,6 +416,26 @@ private slots:
                                          "%2,Bob\tB,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00\r\n")
                               .arg(ann)
                               .arg(bob));
+    }
+
+    // No needs: refused; then the proposal as CSV on standard output, the summary
+    // on standard error, and --apply adds it.
+    void proposingTheWeek()
+    {
+        const qint64 ann = addEmployee(QStringLiteral("Ann"));
+        const Run none = run({"propose"});
+        QCOMPARE(none.code, 1);
+        QVERIFY(none.err.contains(QStringLiteral("no staffing needs")));
+        QCOMPARE(run({"need", "add", "tuesday", "cook", "22:00", "2:00", "1"}).code, 0);
+        const Run csv = run({"propose", "--csv", "--interval", "15-minutes", "--apply"});
+        QCOMPARE(csv.code, 0);
+        QCOMPARE(csv.out, QStringLiteral("day,employee_id,name,time_in,time_out\r\nTuesday,%1,Ann,22:00,02:00\r\n").arg(ann));
+        QVERIFY2(csv.err.contains(QStringLiteral("Shortfall after: 0.00 person-hours\nHours added: 4.00\nOptimal")),
+                 qPrintable(csv.err));
+        QCOMPARE(shifts("tuesday").size(), 1);
+        const Run again = run({"propose"});
+        QCOMPARE(again.code, 0);
+        QCOMPARE(again.lines().first(), QStringLiteral("Shortfall before: 0.00 person-hours"));
     }
 
     void csvExportAndImport()
