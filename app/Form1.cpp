@@ -190,7 +190,17 @@ bool Form1::Form_Load()
     });
     if (!databaseFound)
         return false;
-    trap(101, [&] { m_dbConnection.Open(store::connectionString(folder)); });
+    trap(101, [&] {
+        m_dbConnection.Open(store::connectionString(folder));
+        // One message for all that is missing, instead of a report from every step that needs it.
+        if (const QString missing = store::missingParts(m_dbConnection, store::databasePath(folder)); !missing.isEmpty()) {
+            m_dbConnection.Close();
+            m_services.messages.show(platform::MessageRequest{missing});
+            databaseFound = false;
+        }
+    });
+    if (!databaseFound)
+        return false;
     trap(102, [&] { ApplySkin(*this, folder); });
     trap(103, [&] { platform::CenterForm(this); });
     trap(104, [&] {

@@ -48,7 +48,8 @@ public:
     ~Form1() override;
 
     // The start-up sequence. False when the program is to end at once (no database
-    // file: the not-found message was shown and nothing else ran).
+    // file, or one without the program's tables: the message was shown and nothing
+    // else ran).
     bool Form_Load();
 
     // Event handlers, each under its own error report where it has one.
