@@ -202,7 +202,18 @@ bool Form1::Form_Load()
         m_services.messages.show(platform::MessageRequest{store::notFoundMessage(dataFolder)});
         return false;
     }
-    trap(101, [&] { m_dbConnection.Open(store::connectionString(dataFolder)); });
+    trap(101, [&] {
+        m_dbConnection.Open(store::connectionString(dataFolder));
+        // One message for all that is missing, instead of a report from every step that needs it.
+        if (const QString missing = store::missingParts(m_dbConnection, store::databasePath(dataFolder));
+            !missing.isEmpty()) {
+            m_dbConnection.Close();
+            m_services.messages.show(platform::MessageRequest{missing});
+            databaseFound = false;
+        }
+    });
+    if (!databaseFound)
+        return false;
     trap(102, [&] { ApplySkin(*this, folder); });
     trap(103, [&] { platform::CenterForm(this); });
     trap(104, [&] {

@@ -49,7 +49,8 @@ public:
     ~Form1() override;
 
     // The start-up sequence. False when the program is to end at once (no database
-    // file: the not-found message was shown and nothing else ran).
+    // file, or one without the program's tables: the message was shown and nothing
+    // else ran).
     bool Form_Load();
     // The folder of the database Form_Load opens; empty for the program's folder.
     void setDatabaseFolder(const QString &folder) { m_databaseFolder = folder; }

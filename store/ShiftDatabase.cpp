@@ -155,7 +155,7 @@ int dayFromName(const QString &name)
     return -1;
 }
 
-QString missingParts(Connection &db)
+QString missingParts(Connection &db, const QString &path)
 {
     const QStringList shiftColumns{QStringLiteral("fldid"), QStringLiteral("fldempid"), QStringLiteral("fldtimein"),
                                    QStringLiteral("fldtimeout")};
@@ -183,7 +183,9 @@ QString missingParts(Connection &db)
                 missing << QStringLiteral("the column %1 of %2").arg(column, table);
         }
     }
-    return missing.join(QStringLiteral("; "));
+    if (missing.isEmpty())
+        return {};
+    return QStringLiteral("%1 is not a shift database of this program: it lacks %2.").arg(path, missing.join(QStringLiteral("; ")));
 }
 
 void createDatabase(const QString &path, bool demo)

@@ -44,10 +44,11 @@ void createDatabase(const QString &path, bool demo);
 // A time as the lists show it or as 24-hour text; DatabaseError when it is no time of day.
 QTime shiftTime(const QString &text);
 
-// What the program needs of an open database and this one lacks, as one text
-// ("the table tblShiftMonday; the column fldposition of tblEmployee"); empty when
-// nothing is missing.
-QString missingParts(platform::db::Connection &db);
+// What the program needs of the open database at path and it lacks, as one
+// message ("PATH is not a shift database of this program: it lacks the table
+// tblShiftMonday; the column fldposition of tblEmployee."); empty when nothing is
+// missing.
+QString missingParts(platform::db::Connection &db, const QString &path);
 
 // The statement catalogue. Times are taken as the time lists show them
 // ("07:00:00 AM") or as 24-hour text, and stored as "HH:MM:SS"; a text that is

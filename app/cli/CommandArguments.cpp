@@ -168,10 +168,9 @@ int openDatabase(const QString &folder, platform::db::Connection &connection)
     try {
         connection.Open(store::connectionString(folder));
         // One message for all that is missing, before a command stumbles on the first of it.
-        if (const QString missing = store::missingParts(connection); !missing.isEmpty()) {
+        if (const QString missing = store::missingParts(connection, store::databasePath(folder)); !missing.isEmpty()) {
             connection.Close();
-            printError(QStringLiteral("%1 is not a shift database of this program: it lacks %2.")
-                           .arg(store::databasePath(folder), missing));
+            printError(missing);
             return DatabaseFailure;
         }
     } catch (const platform::Error &error) {

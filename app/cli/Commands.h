@@ -20,8 +20,10 @@
 //   stdout for --help (exit Done), on stderr with the reason for bad arguments
 //   (exit BadArguments).
 // - openDatabase opens the shift database of a folder with the exit-3 rules: a
-//   missing file prints the not-found text, any other failure the database's
-//   message, both on stderr, and the result is then DatabaseFailure.
+//   missing file prints the not-found text with how to make one, a database
+//   without the program's tables or columns one message naming them, any other
+//   failure the database's message, all on stderr, and the result is then
+//   DatabaseFailure.
 //   withDatabase does the same and then runs a job on the open connection; a
 //   failure escaping the job is printed and gives DatabaseFailure too.
 // - printLine / printError write one line to stdout / stderr (UTF-8), with

@@ -317,7 +317,7 @@ private slots:
             << roster + "10,Ann,\n" << header << "employees.csv, line 6: the name and the position must not be empty";
         QTest::newRow("name too long for a sheet cell")
             << roster + "10,\"" + QByteArray(32768, 'x') + "\",Cook\r\n" << header
-            << "employees.csv, line 6: The name is too long: it has 32,768 characters";
+            << "employees.csv, line 6: a field is longer than a cell holds (32767 characters)";
         QTest::newRow("id twice") << roster + "8,Ann,Cook\r\n" << header << "employees.csv, line 6: the id 8 is already on line 3";
         QTest::newRow("stray quote") << roster << header + "Monday,7,Ann \"the\" cook,09:00,17:00\r\n"
                                      << "shifts.csv, line 2: a quote stands where none may";
