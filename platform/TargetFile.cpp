@@ -69,11 +69,9 @@ void removeAbandoned(const QString &folder)
         const pid_t writer = pid_t(match.captured(1).toLongLong());
         const QByteArray path = nameOf(folder + QLatin1Char('/') + name);
         struct stat info {};
-        if (writer == ::getpid() || (::kill(writer, 0) != 0 && errno == ESRCH)) {
-            if (writer != ::getpid() && ::lstat(path.constData(), &info) == 0 && S_ISREG(info.st_mode)
-                && info.st_uid == ::geteuid())
-                ::unlink(path.constData());
-        }
+        const bool gone = writer != ::getpid() && ::kill(writer, 0) != 0 && errno == ESRCH;
+        if (gone && ::lstat(path.constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid())
+            ::unlink(path.constData());
     }
 }
 

@@ -59,7 +59,7 @@ constexpr int kBusyTimeoutMs = 10000;
 
 // The file's first 100 bytes, SQLite's header (fewer when it is shorter);
 // nullopt when it cannot be read, which SQLite then reports in its own words.
-// Only a regular file is opened, and without waiting.
+// For a regular file only: a pipe would keep the open waiting.
 std::optional<QByteArray> fileHeader(const QString &path)
 {
     QFile file(path);
@@ -77,6 +77,8 @@ bool walMode(const QByteArray &header) { return header.size() >= 20 && header[18
 bool hotJournal(const QString &path)
 {
     QFile journal(path + QStringLiteral("-journal"));
+    if (!QFileInfo(journal).isFile()) // anything else beside it is no journal, and is never opened
+        return false;
     if (!journal.open(QIODevice::ReadOnly))
         return false;
     return journal.read(8) == QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);

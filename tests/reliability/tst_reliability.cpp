@@ -89,6 +89,7 @@ QByteArray fileHash(const QString &path)
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(bytes), bytes.size());
 }
@@ -414,10 +415,9 @@ private slots:
         QCOMPARE(entries(m_dir->path()).size(), kind.startsWith(QLatin1String("another")) ? 3 : 2);
     }
 
-    // Every file the commands write, on a full file system (root mounts a small
-    // one) or beside a refused one: exit 1 naming the path and the system's
-    // reason (4 for a build that reported errors), every old file byte for byte,
-    // and nothing new beside them.
+    // Every file the commands write, on a full file system (root mounts a small one) or beside a refused one:
+    // exit 1 naming the path and the system's reason (4 for a build that reported errors), every old file byte
+    // for byte, and nothing new beside them.
     void aFullFileSystemKeepsTheOldFiles_data()
     {
         QTest::addColumn<QString>("setup");
@@ -448,8 +448,6 @@ private slots:
         const auto unmount = qScopeGuard([&] { if (full) QProcess::execute(QStringLiteral("umount"), {targets}); });
         if (full && (!isRoot() || QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=256k", "tmpfs", targets}) != 0))
             QSKIP("mounting a small file system needs root");
-        for (const char *folder : {"csv", "ics", "db"})
-            QVERIFY(QDir(targets).mkdir(QLatin1String(folder)));
         const qint64 ann = addEmployee(QStringLiteral("Ann"));
         store::addSchedule(*open(), Monday, ann, QStringLiteral("09:00"), QStringLiteral("17:00"));
         if (setup == QLatin1String("long name"))
@@ -515,10 +513,9 @@ private slots:
         QCOMPARE(entries(expand(QStringLiteral("W/theirs"))), QStringList());
     }
 
-    // Inputs that are not what they claim are refused at once, never read whole
-    // nor waited on; a WAL database that can only be read is read as it is; a
-    // database lacking parts gets one message naming them all. Nothing appears
-    // beside the database.
+    // Inputs that are not what they claim are refused at once, never read whole nor waited on; a WAL database
+    // that can only be read is read as it is; a database lacking parts gets one message naming them all.
+    // Nothing appears beside the database.
     void inputsThatAreNotWhatTheyClaim_data()
     {
         QTest::addColumn<QString>("kind"); // a "csv ..." is imported, the others are listed
@@ -540,7 +537,6 @@ private slots:
         QFETCH(QString, message);
         addEmployee(QStringLiteral("Ann"));
         const QString csv = expand(QStringLiteral("W/in/employees.csv"));
-        QVERIFY(QDir().mkpath(expand(QStringLiteral("W/in"))));
         writeFile(csv, "id,name,position\r\n");
         writeFile(expand(QStringLiteral("W/in/shifts.csv")), "day,employee id,name,time in,time out\r\n");
         const QByteArray special = QFile::encodeName(kind.startsWith(QLatin1String("db ")) ? store::databasePath(m_data) : csv);
