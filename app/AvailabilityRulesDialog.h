@@ -1,7 +1,8 @@
 #pragma once
 // "Availability and Rules": one employee's seven days (the whole day, off, or
 // windows typed as "9:00 AM-1:00 PM, 5:00 PM-12:00 AM") and their rules. OK
-// stores them all in one transaction, or says what is wrong and stays open.
+// stores them all in one transaction, or says what is wrong and stays open. A
+// save that changed something gives the undo step of it (savedStep).
 
 #include "planning/Week.h"
 #include "platform/Services.h"

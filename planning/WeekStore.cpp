@@ -334,8 +334,6 @@ qint64 addNeed(Connection &db, const Need &need, Need *stored)
 
 void changeNeed(Connection &db, const Need &need, Need *before, Need *after)
 {
-    refuseUnless(needRefusal(need));
-    store::dayName(need.day);
     platform::db::inTransaction(db, [&] {
         if (before)
             *before = needRecord(db, need.id).value_or(need); // none: updateNeed refuses
