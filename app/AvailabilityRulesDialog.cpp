@@ -1,6 +1,6 @@
 #include "app/AvailabilityRulesDialog.h"
 
-#include "planning/WeekStore.h"
+#include "planning/PlanSteps.h"
 #include "platform/ErrorTrap.h"
 #include "store/ShiftDatabase.h"
 
@@ -72,7 +72,7 @@ QString windowsText(const std::vector<planning::Window> &windows)
 
 AvailabilityRulesDialog::AvailabilityRulesDialog(platform::MessageBoxes &messages, platform::db::Connection &db,
                                                  qint64 employeeId, const QString &name, QWidget *parent)
-    : QDialog(parent), m_messages(messages), m_db(db), m_employeeId(employeeId)
+    : QDialog(parent), m_messages(messages), m_db(db), m_employeeId(employeeId), m_name(name)
 {
     setWindowTitle(QStringLiteral("Availability and Rules - %1").arg(name));
 
@@ -170,7 +170,10 @@ bool AvailabilityRulesDialog::save()
         }
     }
     try {
-        planning::savePlan(m_db, m_employeeId, availability, rules);
+        planning::StoredPlan before, after;
+        planning::savePlan(m_db, m_employeeId, availability, rules, &before, &after);
+        if (after != before) // OK without a change is no step
+            m_saved = planning::planSaved(m_employeeId, m_name, before, after);
     } catch (const planning::Refusal &refusal) {
         m_messages.inform(refusal.description());
         return false;

@@ -1,15 +1,18 @@
 #pragma once
 // "Availability and Rules": one employee's seven days (the whole day, off, or
 // windows typed as "9:00 AM-1:00 PM, 5:00 PM-12:00 AM") and their rules. OK
-// stores them all in one transaction, or says what is wrong and stays open.
+// stores them all in one transaction, or says what is wrong and stays open. A
+// save that changed something gives the undo step of it (savedStep).
 
 #include "planning/Week.h"
 #include "platform/Services.h"
 #include "platform/db/Database.h"
+#include "store/UndoHistory.h"
 
 #include <QDialog>
 
 #include <array>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -38,6 +41,8 @@ public:
     // Checks and stores; false after telling the user why not.
     bool save();
     void accept() override;
+    // The undo step of the last save; nullopt before one.
+    const std::optional<store::UndoStep> &savedStep() const { return m_saved; }
 
 private:
     struct DayControls {
@@ -49,10 +54,12 @@ private:
     platform::MessageBoxes &m_messages;
     platform::db::Connection &m_db;
     qint64 m_employeeId;
+    QString m_name;
     std::array<DayControls, 7> m_days;
     std::array<QDoubleSpinBox *, 5> m_hours{};
     QSpinBox *m_maxDays;
     QLineEdit *m_wage;
+    std::optional<store::UndoStep> m_saved;
 };
 
 // A day's windows as typed, "9:00 AM-1:00 PM, 17:00-00:00" (an end at 12:00 AM

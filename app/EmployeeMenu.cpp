@@ -44,6 +44,8 @@ void EmployeeMenu::mnuAvailabilityRules_Click()
         AvailabilityRulesDialog dialog(m_form.services().messages, m_form.dbConnection(), id,
                                        m_form.cboName()->currentText(), &m_form);
         dialog.exec();
+        if (dialog.savedStep())
+            m_form.undoHistory().push(*dialog.savedStep());
     });
 }
 

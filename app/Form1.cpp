@@ -89,10 +89,15 @@ Form1::Form1(platform::Services &services, QWidget *parent)
     m_pointer->watchButtons({m_pushButton22, m_pushButton1, m_pushButton2, m_pushButton3, m_pushButton4});
     m_pointer->watchBackground({this, m_frame2, m_frame3, m_frame4, m_picture1, m_listView1, m_listView1->viewport()});
     m_splash = std::make_unique<Splash>(services);
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this), &QShortcut::activated, this,
+    addUndoKeys(this);
+}
+
+void Form1::addUndoKeys(QWidget *window)
+{
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), window), &QShortcut::activated, this,
             &Form1::mnuUndo_Click);
     for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)})
-        connect(new QShortcut(keys, this), &QShortcut::activated, this, &Form1::mnuRedo_Click);
+        connect(new QShortcut(keys, window), &QShortcut::activated, this, &Form1::mnuRedo_Click);
 }
 
 Form1::~Form1() = default;

@@ -71,6 +71,8 @@ public:
     // forward; a refused step says why and changes nothing.
     void mnuUndo_Click();
     void mnuRedo_Click();
+    // The same keys in a window of its own beside this one (Staffing Needs).
+    void addUndoKeys(QWidget *window);
 
     // "Schedule already exists. ", titled "Cannot add anymore".
     void showOverlapRefusal();

@@ -2,6 +2,7 @@
 
 #include "app/Form1.h"
 #include "app/WindowUtilities.h"
+#include "planning/PlanSteps.h"
 #include "platform/spreadsheet/Excel.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@ namespace app {
 int runProgram(platform::Services &services, const QString &databaseFolder)
 {
     excel::registerEngine();
+    planning::keepPlanInEmployeeUndo();
     QApplication::setWindowIcon(applicationIcon());
     // The desktop entry the window belongs to, for its icon and name under Wayland.
     QGuiApplication::setDesktopFileName(QStringLiteral("shiftsched"));

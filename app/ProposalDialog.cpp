@@ -5,6 +5,7 @@
 #include "planning/ApplyProposal.h"
 #include "planning/Coverage.h"
 #include "platform/ErrorTrap.h"
+#include "store/ShiftSteps.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -117,6 +118,7 @@ void ProposalDialog::addSelected()
                                .arg(which.join(QStringLiteral("; "))));
         return;
     }
+    m_form.undoHistory().push(store::shiftsAdded(QStringLiteral("Add Selected Shifts"), std::move(result->added)));
     m_form.listSchedules();
     accept();
 }

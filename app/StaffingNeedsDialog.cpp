@@ -3,6 +3,7 @@
 #include "app/CoverageChart.h"
 #include "app/Form1.h"
 #include "planning/Coverage.h"
+#include "planning/PlanSteps.h"
 #include "planning/WeekStore.h"
 #include "platform/ErrorTrap.h"
 #include "platform/TimeText.h"
@@ -83,7 +84,9 @@ StaffingNeedsDialog::StaffingNeedsDialog(Form1 &form) : QDialog(&form), m_form(f
     layout->addWidget(scroll, 2);
     resize(900, 640);
 
+    // Undo and redo follow, whether done here or in the main window.
     connect(&form, &Form1::weekChanged, this, &StaffingNeedsDialog::refresh);
+    form.addUndoKeys(this);
     refresh();
 }
 
@@ -170,7 +173,11 @@ void StaffingNeedsDialog::addNeed()
     const auto need = needFrom(m_newDay->currentText(), m_newPosition->currentText(), m_newFrom->text(),
                                m_newTo->text(), QString::number(m_newCount->value()));
     if (need)
-        change("addNeed", [&] { planning::addNeed(m_form.dbConnection(), *need); });
+        change("addNeed", [&] {
+            planning::Need added;
+            planning::addNeed(m_form.dbConnection(), *need, &added);
+            m_form.undoHistory().push(planning::needAdded(added));
+        });
 }
 
 void StaffingNeedsDialog::deleteSelected()
@@ -179,7 +186,11 @@ void StaffingNeedsDialog::deleteSelected()
     if (!item)
         return;
     const qint64 id = item->data(Qt::UserRole).toLongLong();
-    change("deleteSelected", [&] { planning::deleteNeed(m_form.dbConnection(), id); });
+    change("deleteSelected", [&] {
+        planning::Need gone;
+        planning::deleteNeed(m_form.dbConnection(), id, &gone);
+        m_form.undoHistory().push(planning::needDeleted(gone));
+    });
 }
 
 void StaffingNeedsDialog::needEdited(QTableWidgetItem *item)
@@ -192,7 +203,12 @@ void StaffingNeedsDialog::needEdited(QTableWidgetItem *item)
         return;
     }
     need->id = item->data(Qt::UserRole).toLongLong();
-    change("needEdited", [&] { planning::changeNeed(m_form.dbConnection(), *need); });
+    change("needEdited", [&] {
+        planning::Need before, after;
+        planning::changeNeed(m_form.dbConnection(), *need, &before, &after);
+        if (after != before) // the same need written another way is no step
+            m_form.undoHistory().push(planning::needChanged(before, after));
+    });
 }
 
 } // namespace app

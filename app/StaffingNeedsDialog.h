@@ -2,7 +2,8 @@
 // "Staffing Needs": the needs of the whole week in a table (a new one is added
 // from the row of fields above it, a cell edited changes its need, Delete removes
 // the selected one), and under it the coverage chart. It stays open beside the
-// main window and follows every change of shifts and needs.
+// main window and follows every change of shifts and needs. Each change of a
+// need is one step of the main window's undo, whose keys work here too.
 
 #include "planning/Week.h"
 

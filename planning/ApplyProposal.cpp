@@ -16,13 +16,17 @@ ApplyResult applyProposal(platform::db::Connection &db, const std::vector<Propos
         onRoster.insert(employee.id);
     for (const ProposedShift &shift : shifts) {
         const QTime in(shift.timeIn / 60, shift.timeIn % 60), out(shift.timeOut / 60, shift.timeOut % 60);
-        if (!onRoster.contains(shift.employeeId)
-            || !store::addScheduleUnlessOverlapping(db, shift.day, shift.employeeId, in, out))
+        if (onRoster.contains(shift.employeeId)
+            && store::addScheduleUnlessOverlapping(db, shift.day, shift.employeeId, in, out))
+            result.added.push_back({shift.day, db.lastInsertId(), shift.employeeId, in, out});
+        else
             result.refused.push_back(shift);
     }
     if (result.applied())
         transaction.commit();
-    return result; // otherwise the transaction rolls back: nothing added
+    else
+        result.added.clear(); // the transaction rolls back: nothing added
+    return result;
 }
 
 QString shiftText(const ProposedShift &shift)

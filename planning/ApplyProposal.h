@@ -12,6 +12,7 @@ namespace planning {
 
 struct ApplyResult {
     std::vector<ProposedShift> refused; // the shifts that no longer fit; none when all were added
+    std::vector<store::ShiftRecord> added; // as stored, for the undo; none when nothing was added
     bool applied() const { return refused.empty(); }
 };
 

@@ -52,6 +52,7 @@ struct Need {
     int from = 0;       // minutes
     int to = 0;         // minutes; not after from: runs past midnight
     int count = 1;      // head count, 1 or more
+    bool operator==(const Need &) const = default;
 };
 
 // One window of a day in which the employee can work; to = kMinutesPerDay is

@@ -66,16 +66,18 @@ void refuseUnless(const QString &refusal)
 
 int minutesOf(const platform::db::Value &value) { return int(value.toInt()); }
 
-std::vector<Need> readNeeds(Connection &db)
+// Every need, or the one of that id.
+std::vector<Need> readNeeds(Connection &db, std::optional<qint64> needId = std::nullopt)
 {
     std::vector<Need> needs;
     if (!store::tableExists(db, kNeedTable))
         return needs;
+    const QString select = QStringLiteral("select fldid,fldday,fldposition,fldfrom,fldto,fldcount from tblNeed ");
     Recordset rs;
-    rs.Open({QStringLiteral("select fldid,fldday,fldposition,fldfrom,fldto,fldcount from tblNeed "
-                            "order by fldday,fldfrom,fldid"),
-             {}},
-            db);
+    if (needId)
+        rs.Open({select + QStringLiteral("where fldid=?"), {*needId}}, db);
+    else
+        rs.Open({select + QStringLiteral("order by fldday,fldfrom,fldid"), {}}, db);
     needs.reserve(std::size_t(rs.RecordCount()));
     for (; !rs.EOF_(); rs.MoveNext())
         needs.push_back({rs.Fields(0).toInt(), int(rs.Fields(1).toInt()), rs.Fields(2).toString(),
@@ -200,12 +202,26 @@ Week readWeek(Connection &db)
 
 std::vector<Need> loadNeeds(Connection &db) { return readNeeds(db); }
 
+std::optional<Need> needRecord(Connection &db, qint64 needId)
+{
+    const std::vector<Need> needs = readNeeds(db, needId);
+    return needs.empty() ? std::nullopt : std::optional<Need>(needs.front());
+}
+
 WeekAvailability loadAvailability(Connection &db, qint64 employeeId)
 {
     return readAvailability(db, employeeId).value(employeeId);
 }
 
 Rules loadRules(Connection &db, qint64 employeeId) { return readRules(db, employeeId).value(employeeId); }
+
+StoredPlan loadStoredPlan(Connection &db, qint64 employeeId)
+{
+    StoredPlan plan{loadAvailability(db, employeeId), std::nullopt};
+    if (const QHash<qint64, Rules> rules = readRules(db, employeeId); rules.contains(employeeId))
+        plan.rules = rules.value(employeeId);
+    return plan;
+}
 
 QHash<qint64, Rules> loadAllRules(Connection &db) { return readRules(db, std::nullopt); }
 
@@ -255,9 +271,26 @@ qint64 insertNeed(Connection &db, const Need &need)
     refuseUnless(needRefusal(need));
     store::dayName(need.day);
     requireTable(db, kNeedTable);
-    db.Execute({QStringLiteral("insert into tblNeed (fldday,fldposition,fldfrom,fldto,fldcount) values (?,?,?,?,?)"),
-                {need.day, need.position.trimmed(), need.from, need.to, need.count}});
+    db.Execute({QStringLiteral("insert into tblNeed (fldid,fldday,fldposition,fldfrom,fldto,fldcount) "
+                               "values (?,?,?,?,?,?)"),
+                {need.id > 0 ? QVariant(need.id) : QVariant(), need.day, need.position.trimmed(), need.from, need.to,
+                 need.count}});
     return db.lastInsertId();
+}
+
+void updateNeed(Connection &db, const Need &need)
+{
+    refuseUnless(needRefusal(need));
+    store::dayName(need.day);
+    changeExistingNeed(db, need.id,
+                       {QStringLiteral("update tblNeed set fldday=?,fldposition=?,fldfrom=?,fldto=?,fldcount=? "
+                                       "where fldid=?"),
+                        {need.day, need.position.trimmed(), need.from, need.to, need.count, need.id}});
+}
+
+void removeNeed(Connection &db, qint64 needId)
+{
+    changeExistingNeed(db, needId, {QStringLiteral("delete from tblNeed where fldid=?"), {needId}});
 }
 
 void writeDayAvailability(Connection &db, qint64 employeeId, int day, const DayAvailability &availability)
@@ -289,27 +322,33 @@ void writeRules(Connection &db, qint64 employeeId, const Rules &rules)
                  rules.minRestHours, rules.maxDays, rules.wage ? QVariant(*rules.wage) : QVariant()}});
 }
 
-qint64 addNeed(Connection &db, const Need &need)
+qint64 addNeed(Connection &db, const Need &need, Need *stored)
 {
-    return platform::db::inTransaction(db, [&] { return insertNeed(db, need); });
-}
-
-void changeNeed(Connection &db, const Need &need)
-{
-    refuseUnless(needRefusal(need));
-    store::dayName(need.day);
-    platform::db::inTransaction(db, [&] {
-        changeExistingNeed(db, need.id,
-                           {QStringLiteral("update tblNeed set fldday=?,fldposition=?,fldfrom=?,fldto=?,fldcount=? "
-                                           "where fldid=?"),
-                            {need.day, need.position.trimmed(), need.from, need.to, need.count, need.id}});
+    return platform::db::inTransaction(db, [&] {
+        const qint64 id = insertNeed(db, need);
+        if (stored)
+            *stored = *needRecord(db, id);
+        return id;
     });
 }
 
-void deleteNeed(Connection &db, qint64 needId)
+void changeNeed(Connection &db, const Need &need, Need *before, Need *after)
 {
     platform::db::inTransaction(db, [&] {
-        changeExistingNeed(db, needId, {QStringLiteral("delete from tblNeed where fldid=?"), {needId}});
+        if (before)
+            *before = needRecord(db, need.id).value_or(need); // none: updateNeed refuses
+        updateNeed(db, need);
+        if (after)
+            *after = *needRecord(db, need.id);
+    });
+}
+
+void deleteNeed(Connection &db, qint64 needId, Need *gone)
+{
+    platform::db::inTransaction(db, [&] {
+        if (gone)
+            *gone = needRecord(db, needId).value_or(Need{}); // none: removeNeed refuses
+        removeNeed(db, needId);
     });
 }
 
@@ -346,17 +385,36 @@ void saveRules(Connection &db, qint64 employeeId, const Rules &rules)
     });
 }
 
-void savePlan(Connection &db, qint64 employeeId, const WeekAvailability &availability, const Rules &rules)
+void savePlan(Connection &db, qint64 employeeId, const WeekAvailability &availability, const Rules &rules,
+              StoredPlan *before, StoredPlan *after)
 {
     for (int day = 0; day < store::kDays; ++day)
         checkDay(day, availability[std::size_t(day)]);
     refuseUnless(rulesRefusal(rules));
     platform::db::inTransaction(db, [&] {
         requireEmployee(db, employeeId);
+        if (before)
+            *before = loadStoredPlan(db, employeeId);
         for (int day = 0; day < store::kDays; ++day)
             writeDayAvailability(db, employeeId, day, availability[std::size_t(day)]);
         writeRules(db, employeeId, rules);
+        if (after)
+            *after = loadStoredPlan(db, employeeId);
     });
+}
+
+void writePlan(Connection &db, qint64 employeeId, const StoredPlan &plan)
+{
+    const bool availabilityTable = store::tableExists(db, kAvailabilityTable);
+    for (int day = 0; day < store::kDays; ++day) {
+        const DayAvailability &availability = plan.availability[std::size_t(day)];
+        if (availabilityTable || availability.kind != DayAvailability::Kind::WholeDay)
+            writeDayAvailability(db, employeeId, day, availability);
+    }
+    if (plan.rules)
+        writeRules(db, employeeId, *plan.rules);
+    else if (store::tableExists(db, kRulesTable))
+        db.Execute({QStringLiteral("delete from tblRules where fldempid=?"), {employeeId}});
 }
 
 } // namespace planning

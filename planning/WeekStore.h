@@ -46,25 +46,46 @@ QString needRefusal(const Need &need);
 QString windowRefusal(const Window &window);
 QString rulesRefusal(const Rules &rules);
 
-// Returns the new need's id.
-qint64 addNeed(platform::db::Connection &db, const Need &need);
-// The need with need.id; Refusal when there is none.
-void changeNeed(platform::db::Connection &db, const Need &need);
-void deleteNeed(platform::db::Connection &db, qint64 needId);
+// The need of that id as stored; nullopt when there is none.
+std::optional<Need> needRecord(platform::db::Connection &db, qint64 needId);
+// Returns the new need's id; stored, when given, receives the need as stored
+// (what its undo takes back).
+qint64 addNeed(platform::db::Connection &db, const Need &need, Need *stored = nullptr);
+// The need with need.id; Refusal when there is none. before and after, when
+// given, receive the need as stored before and after the change.
+void changeNeed(platform::db::Connection &db, const Need &need, Need *before = nullptr, Need *after = nullptr);
+// gone, when given, receives the need as it was.
+void deleteNeed(platform::db::Connection &db, qint64 needId, Need *gone = nullptr);
 
 // Adds a window to the employee's day (a whole or off day becomes that window).
 void addWindow(platform::db::Connection &db, qint64 employeeId, int day, const Window &window);
 void setDayAvailability(platform::db::Connection &db, qint64 employeeId, int day, const DayAvailability &availability);
 void saveRules(platform::db::Connection &db, qint64 employeeId, const Rules &rules);
-// The availability and rules dialog's save: the whole week and the rules at once.
-void savePlan(platform::db::Connection &db, qint64 employeeId, const WeekAvailability &availability,
-              const Rules &rules);
+// An employee's availability and rules as stored; no rules: the defaults, without a row.
+struct StoredPlan {
+    WeekAvailability availability{};
+    std::optional<Rules> rules;
+    bool operator==(const StoredPlan &) const = default;
+};
+StoredPlan loadStoredPlan(platform::db::Connection &db, qint64 employeeId);
 
-// The same rows written within a transaction the caller holds (the CSV import's);
-// Refusal when a rule of the data forbids them. The employee is not looked up.
+// The availability and rules dialog's save: the whole week and the rules at once.
+// before and after, when given, receive what was stored before and after.
+void savePlan(platform::db::Connection &db, qint64 employeeId, const WeekAvailability &availability,
+              const Rules &rules, StoredPlan *before = nullptr, StoredPlan *after = nullptr);
+
+// The same rows written within a transaction the caller holds (the CSV import's,
+// the undo's); Refusal when a rule of the data forbids them. The employee is not
+// looked up. A need with an id is stored under that id.
 qint64 insertNeed(platform::db::Connection &db, const Need &need);
+// The need with need.id rewritten or removed; Refusal when there is none.
+void updateNeed(platform::db::Connection &db, const Need &need);
+void removeNeed(platform::db::Connection &db, qint64 needId);
 void writeDayAvailability(platform::db::Connection &db, qint64 employeeId, int day,
                           const DayAvailability &availability);
 void writeRules(platform::db::Connection &db, qint64 employeeId, const Rules &rules);
+// Replaces the employee's availability and rules with plan; a table that is not
+// there is made only when plan puts something in it.
+void writePlan(platform::db::Connection &db, qint64 employeeId, const StoredPlan &plan);
 
 } // namespace planning

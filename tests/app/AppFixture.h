@@ -5,6 +5,7 @@
 #include "app/Form1.h"
 #include "app/Form2.h"
 #include "app/WindowUtilities.h"
+#include "planning/PlanSteps.h"
 #include "platform/TimeText.h"
 #include "platform/WindowUtilities.h"
 #include "tests/support/CursorFiles.h"
@@ -23,12 +24,14 @@
 
 namespace apptest {
 
-// Once per test program: the splash's short display time and the spreadsheet
-// engine, so that the presence check stays silent.
+// Once per test program: the splash's short display time, the spreadsheet
+// engine, so that the presence check stays silent, and what the program
+// registers at start-up.
 inline void prepareProcess()
 {
     qputenv(app::kRunModeVariable, "dev");
     testsupport::useOwnSpreadsheetEngine();
+    planning::keepPlanInEmployeeUndo();
 }
 
 struct AppFixture : testsupport::ProgramFolder {

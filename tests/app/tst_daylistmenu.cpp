@@ -3,13 +3,19 @@
 // read-only "Weekly Hours" window, "Edit Shift..." and the window's undo and redo.
 #include "AppFixture.h"
 
+#include "app/AvailabilityRulesDialog.h"
 #include "app/DayListMenu.h"
 #include "app/EditShiftDialog.h"
+#include "app/EmployeeMenu.h"
+#include "app/ProposalDialog.h"
+#include "app/StaffingNeedsDialog.h"
 #include "store/Roster.h"
 #include "store/ShiftSteps.h"
 #include "app/WeeklyHoursDialog.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -27,12 +33,32 @@ namespace {
 
 enum Day { Monday, Tuesday, Wednesday, Sunday = 6 };
 
-// The roster and the week with every id: what undo must give back exactly.
+// The roster with each one's availability and rules, the week and the needs,
+// with every id: what undo must give back exactly.
 QStringList everything(platform::db::Connection &db)
 {
     QStringList rows;
-    for (const store::Employee &employee : store::loadRoster(db))
-        rows << QStringLiteral("%1 %2 %3").arg(employee.id).arg(employee.name, employee.position);
+    for (const store::Employee &employee : store::loadRoster(db)) {
+        const planning::StoredPlan plan = planning::loadStoredPlan(db, employee.id);
+        QString days;
+        for (const planning::DayAvailability &day : plan.availability) {
+            days += QString::number(int(day.kind));
+            for (const planning::Window &window : day.windows)
+                days += QStringLiteral("[%1-%2]").arg(window.from).arg(window.to);
+        }
+        const std::optional<planning::Rules> &rules = plan.rules;
+        rows << QStringLiteral("%1 %2 %3 %4 %5").arg(employee.id).arg(employee.name, employee.position, days,
+            rules ? QStringLiteral("%1/%2/%3/%4").arg(rules->maxHours).arg(rules->minShiftHours).arg(rules->maxDays)
+                        .arg(rules->wage.value_or(-1)) : QStringLiteral("defaults"));
+    }
+    for (const planning::Need &need : planning::loadNeeds(db))
+        rows << QStringLiteral("need %1 %2 %3 %4-%5 x%6")
+                    .arg(need.id)
+                    .arg(need.day)
+                    .arg(need.position)
+                    .arg(need.from)
+                    .arg(need.to)
+                    .arg(need.count);
     for (int day = 0; day < store::kDays; ++day) {
         for (const store::ShiftRow &shift : store::listDay(db, day))
             rows << QStringLiteral("%1/%2 %3 %4-%5")
@@ -185,7 +211,8 @@ private slots:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("refusal");
         for (const char *action : {"Add Employee", "Delete Employee", "Add Schedule", "Delete Schedule", "Edit Shift",
-                                   "Copy Day To", "Clear Day"})
+                                   "Copy Day To", "Clear Day", "Add Need", "Change Need", "Delete Need",
+                                   "Availability and Rules", "Add Selected Shifts"})
             QTest::newRow(action) << action << QString();
         QTest::newRow("Add Employee, who has a shift now") << "Add Employee" << "Cy has shifts now.";
         QTest::newRow("Delete Employee, id taken") << "Delete Employee" << "Another employee has the id";
@@ -194,6 +221,8 @@ private slots:
         QTest::newRow("Edit Shift, deleted meanwhile") << "Edit Shift" << "was changed or deleted meanwhile.";
         QTest::newRow("Copy Day To, a copy deleted") << "Copy Day To" << "was changed or deleted meanwhile.";
         QTest::newRow("Clear Day, night shift before") << "Clear Day" << "Schedule already exists.";
+        QTest::newRow("Change Need, deleted meanwhile") << "Change Need" << "was changed or deleted meanwhile.";
+        QTest::newRow("Availability and Rules, changed meanwhile") << "Availability and Rules" << "were changed meanwhile.";
     }
 
     void undoRedo()
@@ -204,9 +233,17 @@ private slots:
         const qint64 ann = data.addEmployee("Ann"), bob = data.addEmployee("Bob");
         data.addShift(Monday, ann, "09:00", "17:00");
         data.addShift(Tuesday, bob, "22:00", "06:00");
+        platform::db::Connection &db = *data.db;
+        planning::savePlan(db, ann, {planning::DayAvailability{planning::DayAvailability::Kind::Off, {}}},
+                           {30, 0, 4, 8, 11, 5, 12.5});
+        planning::addNeed(db, {0, Monday, "Cook", 600, 840, 2});
         const auto form = data.load();
         QVERIFY(form);
-        platform::db::Connection &db = *data.db;
+        app::StaffingNeedsDialog *needs = nullptr;
+        if (action.contains("Need")) {
+            form->dayListMenu()->needsAction()->trigger();
+            needs = form->findChild<app::StaffingNeedsDialog *>();
+        }
         const auto selectRow = [&] { form->listView1()->topLevelItem(0)->setSelected(true); };
         const auto menuText = [&](QAction *item) {
             form->dayListMenu()->prepare();
@@ -240,19 +277,51 @@ private slots:
             });
         } else if (action == "Copy Day To") {
             form->dayListMenu()->mnuCopyDayTo_Click(Wednesday);
-        } else {
+        } else if (action == "Clear Day") {
             data.fakes.messages.setNextAnswer(MessageAnswer::Yes);
             form->dayListMenu()->clearAction()->trigger();
+        } else if (action == "Add Need") {
+            needs->newFrom()->setText("17:00");
+            needs->newTo()->setText("21:00");
+            needs->addButton()->click();
+        } else if (action == "Change Need") {
+            needs->table()->item(0, 4)->setText("3");
+        } else if (action == "Delete Need") {
+            needs->table()->selectRow(0);
+            needs->deleteButton()->click();
+        } else if (action == "Availability and Rules") {
+            QTimer::singleShot(0, form.get(), [&] {
+                auto *dialog = form->findChild<app::AvailabilityRulesDialog *>();
+                dialog->dayChoice(Monday)->setCurrentIndex(0);
+                dialog->dayChoice(Sunday)->setCurrentIndex(1);
+                dialog->hours(0)->setValue(20);
+                dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+            });
+            form->cboName()->setCurrentIndex(form->cboName()->findText("Bob"));
+            form->findChild<app::EmployeeMenu *>()->availabilityAction()->trigger();
+        } else {
+            planning::Proposal proposal;
+            proposal.shifts = {{ann, "Ann", Wednesday, 600, 900}, {bob, "Bob", Sunday, 1320, 120}};
+            app::ProposalDialog(*form, planning::loadWeek(db), proposal, planning::Interval::Hourly).addSelected();
         }
+        // The open needs window follows every step.
+        const auto needsShown = [&] {
+            if (needs)
+                QCOMPARE(needs->table()->rowCount(), int(planning::loadNeeds(db).size()));
+            if (needs && !planning::loadNeeds(db).empty())
+                QCOMPARE(needs->table()->item(0, 4)->text().toInt(), planning::loadNeeds(db).front().count);
+        };
         const QStringList after = everything(db);
         QVERIFY(after != before);
         QCOMPARE(menuText(form->dayListMenu()->undoAction()), "Undo " + action);
 
         press(*form, QKeySequence(Qt::CTRL | Qt::Key_Z));
         QCOMPARE(everything(db), before);
+        needsShown();
         QCOMPARE(menuText(form->dayListMenu()->redoAction()), "Redo " + action);
         form->dayListMenu()->redoAction()->trigger();
         QCOMPARE(everything(db), after);
+        needsShown();
         QCOMPARE(menuText(form->dayListMenu()->undoAction()), "Undo " + action);
         form->dayListMenu()->undoAction()->trigger();
         QCOMPARE(everything(db), before);
@@ -277,8 +346,12 @@ private slots:
         else if (action == "Edit Shift" || action == "Copy Day To")
             store::deleteSchedule(db, action == "Edit Shift" ? Monday : Wednesday,
                                   shiftOf(action == "Edit Shift" ? Monday : Wednesday));
-        else
+        else if (action == "Clear Day")
             data.addShift(Sunday, ann, "20:00", "10:00"); // runs into Monday's 09:00
+        else if (action == "Change Need")
+            planning::deleteNeed(db, planning::loadNeeds(db).front().id);
+        else
+            planning::saveRules(db, bob, {});
         const QStringList changed = everything(db);
         data.fakes.messages.clear();
         press(*form, QKeySequence(Qt::CTRL | Qt::Key_Z));

@@ -202,7 +202,7 @@ private slots:
                             + (table->item(row, 9) ? table->item(row, 9)->text() : QString());
             QVERIFY(dialog.findChild<QLabel *>()->text().endsWith("Total cost: 112.50."));
         });
-        QCOMPARE(seen, QStringList({"9.00 This week: over 8 h|112.50", "4.50 This week: under 5 h|"}));
+        QCOMPARE(seen, QStringList({"9.00 This week: over 8 h|112.50", "4.50 This week: under 5 h|", "13.50 |"}));
     }
 
     // The picture of the README: the demo week with a few needs, drawn offscreen
