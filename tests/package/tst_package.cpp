@@ -99,7 +99,7 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("offered");
-        QTest::newRow("actions") << "shift " << QStringList{"add", "clear", "copy", "delete", "list"};
+        QTest::newRow("actions") << "shift " << QStringList{"add", "clear", "copy", "delete", "edit", "list"};
         QTest::newRow("day after the action") << "shift copy mon" << QStringList{"monday"};
         QTest::newRow("second day") << "shift copy monday s" << QStringList{"saturday", "sunday"};
         QTest::newRow("after --folder's value") << "--folder /tmp shift list tu" << QStringList{"tuesday"};
