@@ -376,13 +376,20 @@ void setDayAvailability(Connection &db, qint64 employeeId, int day, const DayAva
     });
 }
 
-void saveRules(Connection &db, qint64 employeeId, const Rules &rules)
+void changeRules(Connection &db, qint64 employeeId, const std::function<void(Rules &)> &change)
 {
-    refuseUnless(rulesRefusal(rules));
     platform::db::inTransaction(db, [&] {
         requireEmployee(db, employeeId);
+        Rules rules = loadRules(db, employeeId);
+        change(rules);
+        refuseUnless(rulesRefusal(rules));
         writeRules(db, employeeId, rules);
     });
+}
+
+void saveRules(Connection &db, qint64 employeeId, const Rules &rules)
+{
+    changeRules(db, employeeId, [&](Rules &stored) { stored = rules; });
 }
 
 void savePlan(Connection &db, qint64 employeeId, const WeekAvailability &availability, const Rules &rules,

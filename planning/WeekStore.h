@@ -18,6 +18,8 @@
 
 #include <QHash>
 
+#include <functional>
+
 namespace planning {
 
 // A save that a rule of the data forbids; the text names what is wrong.
@@ -61,6 +63,9 @@ void deleteNeed(platform::db::Connection &db, qint64 needId, Need *gone = nullpt
 void addWindow(platform::db::Connection &db, qint64 employeeId, int day, const Window &window);
 void setDayAvailability(platform::db::Connection &db, qint64 employeeId, int day, const DayAvailability &availability);
 void saveRules(platform::db::Connection &db, qint64 employeeId, const Rules &rules);
+// Reads the employee's rules (defaults included), lets change alter them and saves
+// them, all in one transaction, so another writer's change in between is not lost.
+void changeRules(platform::db::Connection &db, qint64 employeeId, const std::function<void(Rules &)> &change);
 // An employee's availability and rules as stored; no rules: the defaults, without a row.
 struct StoredPlan {
     WeekAvailability availability{};

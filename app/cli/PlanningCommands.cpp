@@ -268,14 +268,14 @@ int rulesCommand(const CommandArguments &arguments)
     }
     return withDatabase(arguments.folder(), [&](Connection &db) {
         return refusedOnRule([&] {
-            planning::Rules rules = planning::loadRules(db, *employeeId);
-            for (const auto &[member, value] : hours)
-                rules.*member = value;
-            if (maxDays)
-                rules.maxDays = *maxDays;
-            if (wage)
-                rules.wage = *wage;
-            planning::saveRules(db, *employeeId, rules);
+            planning::changeRules(db, *employeeId, [&](planning::Rules &rules) {
+                for (const auto &[member, value] : hours)
+                    rules.*member = value;
+                if (maxDays)
+                    rules.maxDays = *maxDays;
+                if (wage)
+                    rules.wage = *wage;
+            });
         });
     });
 }
