@@ -16,6 +16,7 @@
 #include <CbcModel.hpp>
 #include <CbcSolver.hpp>
 #include <CoinPackedVector.hpp>
+#include <CoinPackedMatrix.hpp>
 #include <OsiClpSolverInterface.hpp>
 
 #include <QElapsedTimer>
@@ -69,6 +70,27 @@ struct StageResult {
     double bound = 0;
 };
 
+// CBC stopped by its time limit early in the search may hand back as its best
+// solution values that are none: fractional, and outside rows.
+bool isSolution(const OsiClpSolverInterface &solver, const MipModel &model, const double *values)
+{
+    constexpr double kTolerance = 1e-6;
+    for (int column = 0; column < model.columns(); ++column) {
+        if (model.isInteger(column) && std::abs(values[column] - std::round(values[column])) > kTolerance)
+            return false;
+    }
+    const CoinPackedMatrix *rows = solver.getMatrixByRow();
+    std::vector<double> activity(std::size_t(rows->getNumRows()));
+    rows->times(values, activity.data());
+    for (int row = 0; row < rows->getNumRows(); ++row) {
+        const double scale = std::max(1.0, std::abs(activity[std::size_t(row)]));
+        if (activity[std::size_t(row)] < solver.getRowLower()[row] - kTolerance * scale
+            || activity[std::size_t(row)] > solver.getRowUpper()[row] + kTolerance * scale)
+            return false;
+    }
+    return true;
+}
+
 // One stage: CBC's own driver (cuts, heuristics, search) on the model with the
 // given objective, started from `start`. Its preprocessing stays off: CBC 2.10
 // crashed in its post-processing on these models.
@@ -99,7 +121,7 @@ StageResult solveStage(OsiClpSolverInterface &solver, const MipModel &model, con
 
     StageResult result;
     const double *best = cbc.bestSolution();
-    if (!best || cbc.getNumCols() != model.columns())
+    if (!best || cbc.getNumCols() != model.columns() || !isSolution(solver, model, best))
         return result; // no solution, not even the start's
     result.values.assign(best, best + model.columns());
     result.proven = cbc.isProvenOptimal() && !watch.cancel->load();
@@ -122,6 +144,26 @@ struct PartResult {
     double shortfall = 0;  // person-minutes
     double shortBound = 0; // proven lower bound on the shortfall
 };
+
+// Whether the shifts leave nothing of the level to gain: no shortfall, or
+// nobody below their minimum hours. No level counts below 0, so such a level is
+// at its best already and needs no search.
+bool levelIsZero(const PlanGrid &grid, int level, const std::vector<std::vector<SlotShift>> &shifts)
+{
+    if (level == 0)
+        return shortfallMinutes(grid, shifts) == 0;
+    if (level != 1)
+        return false;
+    for (std::size_t index = 0; index < shifts.size(); ++index) {
+        const GridPerson &person = grid.people[index];
+        int minutes = person.storedMinutes;
+        for (const SlotShift &shift : shifts[index])
+            minutes += shift.length * grid.step;
+        if (minutes < person.minMinutes)
+            return false;
+    }
+    return true;
+}
 
 // Solves one part's levels in turn from `start`, until `deadline` seconds on the watch's clock.
 PartResult solvePart(const PlanGrid &grid, const std::vector<std::vector<SlotShift>> &start,
@@ -149,20 +191,23 @@ PartResult solvePart(const PlanGrid &grid, const std::vector<std::vector<SlotShi
                 part.optimal = false; // the later levels keep the best found so far
                 break;
             }
-            // The shortfall matters most: it gets most of the time.
-            const double share = stage + 1 == levels.size() ? 1.0 : level == 0 ? 0.7 : 1.0 / double(levels.size() - stage);
-            watch.shortfallStage = level == 0;
-            const StageResult result = solveStage(solver, model, model.objective(level), values, left * share, watch);
-            if (result.values.empty()) {
-                part.optimal = false; // nothing found: the start stands, for every level left
-                break;
+            double achieved = 0, bound = 0; // the level's value and its proven lower bound
+            if (!levelIsZero(grid, level, model.shiftsOf(values.data()))) {
+                // The shortfall matters most: it gets most of the time.
+                const double share = stage + 1 == levels.size() ? 1.0 : level == 0 ? 0.7 : 1.0 / double(levels.size() - stage);
+                watch.shortfallStage = level == 0;
+                const StageResult result = solveStage(solver, model, model.objective(level), values, left * share, watch);
+                if (result.values.empty()) {
+                    part.optimal = false; // nothing found: the start stands, for every level left
+                    break;
+                }
+                values = result.values;
+                part.optimal = part.optimal && result.proven;
+                achieved = valueOf(model.objective(level), values);
+                bound = result.proven ? achieved : result.bound;
             }
-            values = result.values;
-            part.optimal = part.optimal && result.proven;
-            const double achieved = valueOf(model.objective(level), values);
             if (level == 0) {
-                part.shortfall = achieved;
-                part.shortBound = result.proven ? achieved : std::clamp(result.bound, 0.0, achieved);
+                part.shortBound = std::clamp(bound, 0.0, achieved);
                 watch.best = watch.others + achieved;
             }
             // Later stages keep this level at what it reached.
