@@ -244,18 +244,16 @@ public:
         struct Part {
             PlanGrid grid;
             std::vector<std::size_t> people;
+            std::vector<std::vector<SlotShift>> start; // the greedy fill's shifts of its people
             double shortfall; // of the best found so far
         };
         std::vector<Part> parts;
         for (int position = -1; position < int(grid.positions.size()); ++position) {
             Part part;
             part.grid = positionPart(grid, position, part.people);
-            if (part.people.empty())
-                continue;
-            std::vector<std::vector<SlotShift>> start;
             for (const std::size_t index : part.people)
-                start.push_back(added[index]);
-            part.shortfall = shortfallMinutes(part.grid, start);
+                part.start.push_back(added[index]);
+            part.shortfall = shortfallMinutes(part.grid, part.start);
             parts.push_back(std::move(part));
         }
         watch.best = 0;
@@ -265,16 +263,17 @@ public:
         double shortBound = 0;
         for (std::size_t index = 0; index < parts.size(); ++index) {
             Part &part = parts[index];
-            std::vector<std::vector<SlotShift>> start;
-            for (const std::size_t person : part.people)
-                start.push_back(added[person]);
+            if (part.people.empty()) {
+                shortBound += part.shortfall; // a need nobody can staff stays short
+                continue;
+            }
             // The parts left share the time left evenly; what one leaves unused goes to the next.
             const double now = double(watch.clock.elapsed()) / 1000.0;
             const double deadline = now + (request.timeLimitSeconds - now) / double(parts.size() - index);
             watch.others = 0;
             for (const Part &other : parts)
                 watch.others += &other == &part ? 0 : other.shortfall;
-            const PartResult result = solvePart(part.grid, start, request, deadline, watch);
+            const PartResult result = solvePart(part.grid, part.start, request, deadline, watch);
             for (std::size_t person = 0; person < part.people.size(); ++person)
                 added[part.people[person]] = result.added[person];
             part.shortfall = result.shortfall;
