@@ -16,6 +16,7 @@
 #include <CbcModel.hpp>
 #include <CbcSolver.hpp>
 #include <CoinPackedVector.hpp>
+#include <CoinPackedMatrix.hpp>
 #include <OsiClpSolverInterface.hpp>
 
 #include <QElapsedTimer>
@@ -35,6 +36,7 @@ struct SearchWatch {
     QElapsedTimer clock;
     qint64 lastReport = -1000;
     bool shortfallStage = true;
+    double others = 0;          // shortfall of the parts of the week not being solved
     std::optional<double> best; // shortfall of the best proposal so far
 };
 
@@ -49,7 +51,7 @@ public:
             return stop;
         if (m_watch.shortfallStage && (which == solution || which == heuristicSolution) && model_
             && model_->getSolutionCount() > 0)
-            m_watch.best = std::max(0.0, model_->getObjValue());
+            m_watch.best = m_watch.others + std::max(0.0, model_->getObjValue());
         const qint64 now = m_watch.clock.elapsed();
         if (*m_watch.progress && now - m_watch.lastReport >= 200) {
             m_watch.lastReport = now;
@@ -63,10 +65,31 @@ private:
 };
 
 struct StageResult {
-    std::vector<double> values;
+    std::vector<double> values; // empty when the search found no solution
     bool proven = false;
     double bound = 0;
 };
+
+// CBC stopped by its time limit early in the search may hand back as its best
+// solution values that are none: fractional, and outside rows.
+bool isSolution(const OsiClpSolverInterface &solver, const MipModel &model, const double *values)
+{
+    constexpr double kTolerance = 1e-6;
+    for (int column = 0; column < model.columns(); ++column) {
+        if (model.isInteger(column) && std::abs(values[column] - std::round(values[column])) > kTolerance)
+            return false;
+    }
+    const CoinPackedMatrix *rows = solver.getMatrixByRow();
+    std::vector<double> activity(std::size_t(rows->getNumRows()));
+    rows->times(values, activity.data());
+    for (int row = 0; row < rows->getNumRows(); ++row) {
+        const double scale = std::max(1.0, std::abs(activity[std::size_t(row)]));
+        if (activity[std::size_t(row)] < solver.getRowLower()[row] - kTolerance * scale
+            || activity[std::size_t(row)] > solver.getRowUpper()[row] + kTolerance * scale)
+            return false;
+    }
+    return true;
+}
 
 // One stage: CBC's own driver (cuts, heuristics, search) on the model with the
 // given objective, started from `start`. Its preprocessing stays off: CBC 2.10
@@ -98,11 +121,8 @@ StageResult solveStage(OsiClpSolverInterface &solver, const MipModel &model, con
 
     StageResult result;
     const double *best = cbc.bestSolution();
-    if (!best || cbc.getNumCols() != model.columns()) {
-        result.values = start; // nothing better than the start
-        result.bound = -COIN_DBL_MAX;
-        return result;
-    }
+    if (!best || cbc.getNumCols() != model.columns() || !isSolution(solver, model, best))
+        return result; // no solution, not even the start's
     result.values.assign(best, best + model.columns());
     result.proven = cbc.isProvenOptimal() && !watch.cancel->load();
     result.bound = result.proven ? 0 : cbc.getBestPossibleObjValue();
@@ -117,6 +137,98 @@ double valueOf(const std::vector<double> &objective, const std::vector<double> &
     return sum;
 }
 
+// What one part of the week (see positionPart) came to.
+struct PartResult {
+    std::vector<std::vector<SlotShift>> added; // indexed like the part's people
+    bool optimal = true;
+    double shortfall = 0;  // person-minutes
+    double shortBound = 0; // proven lower bound on the shortfall
+};
+
+// Whether the shifts leave nothing of the level to gain: no shortfall, or
+// nobody below their minimum hours. No level counts below 0, so such a level is
+// at its best already and needs no search.
+bool levelIsZero(const PlanGrid &grid, int level, const std::vector<std::vector<SlotShift>> &shifts)
+{
+    if (level == 0)
+        return shortfallMinutes(grid, shifts) == 0;
+    if (level != 1)
+        return false;
+    for (std::size_t index = 0; index < shifts.size(); ++index) {
+        const GridPerson &person = grid.people[index];
+        int minutes = person.storedMinutes;
+        for (const SlotShift &shift : shifts[index])
+            minutes += shift.length * grid.step;
+        if (minutes < person.minMinutes)
+            return false;
+    }
+    return true;
+}
+
+// Solves one part's levels in turn from `start`, until `deadline` seconds on the watch's clock.
+PartResult solvePart(const PlanGrid &grid, const std::vector<std::vector<SlotShift>> &start,
+                     const ProposalRequest &request, double deadline, SearchWatch &watch)
+{
+    const std::unique_ptr<MipModel> built = makeMipModel(grid, request.slotFormulation);
+    const MipModel &model = *built;
+    std::vector<double> values = model.valuesOf(start);
+    std::vector<int> levels;
+    for (int level = 0; level < MipModel::kLevels; ++level) {
+        if (model.levelMatters(level))
+            levels.push_back(level);
+    }
+    PartResult part;
+    part.shortfall = shortfallMinutes(grid, start);
+    part.shortBound = levels.empty() || levels.front() != 0 ? part.shortfall : 0;
+    if (!levels.empty()) {
+        OsiClpSolverInterface solver;
+        solver.messageHandler()->setLogLevel(0);
+        model.load(solver);
+        for (std::size_t stage = 0; stage < levels.size() && !watch.cancel->load(); ++stage) {
+            const int level = levels[stage];
+            const double left = deadline - double(watch.clock.elapsed()) / 1000.0;
+            if (left <= 0) {
+                part.optimal = false; // the later levels keep the best found so far
+                break;
+            }
+            double achieved = 0, bound = 0; // the level's value and its proven lower bound
+            if (!levelIsZero(grid, level, model.shiftsOf(values.data()))) {
+                // The shortfall matters most: it gets most of the time.
+                const double share = stage + 1 == levels.size() ? 1.0 : level == 0 ? 0.7 : 1.0 / double(levels.size() - stage);
+                watch.shortfallStage = level == 0;
+                const StageResult result = solveStage(solver, model, model.objective(level), values, left * share, watch);
+                if (result.values.empty()) {
+                    part.optimal = false; // nothing found: the start stands, for every level left
+                    break;
+                }
+                values = result.values;
+                part.optimal = part.optimal && result.proven;
+                achieved = valueOf(model.objective(level), values);
+                bound = result.proven ? achieved : result.bound;
+            }
+            if (level == 0) {
+                part.shortBound = std::clamp(bound, 0.0, achieved);
+                watch.best = watch.others + achieved;
+            }
+            // Later stages keep this level at what it reached.
+            CoinPackedVector row;
+            const std::vector<double> &objective = model.objective(level);
+            for (std::size_t column = 0; column < objective.size(); ++column) {
+                if (objective[column] != 0)
+                    row.insert(int(column), objective[column]);
+            }
+            solver.addRow(row, -COIN_DBL_MAX, achieved + 1e-6 * std::max(1.0, std::abs(achieved)));
+        }
+        part.optimal = part.optimal && !watch.cancel->load();
+    }
+    part.added = model.shiftsOf(values.data());
+    part.shortfall = shortfallMinutes(grid, part.added);
+    part.shortBound = std::min(part.shortBound, part.shortfall);
+    return part;
+}
+
+// The week is solved a part at a time (positionPart): each part's model is a
+// fraction of the whole week's, and apart their searches do not multiply.
 class CbcProposalSolver : public Solver {
 public:
     Proposal solve(const Week &week, const ProposalRequest &request, const ProgressCallback &progress,
@@ -127,55 +239,48 @@ public:
         watch.cancel = &cancel;
         watch.clock.start();
         const PlanGrid grid = makePlanGrid(week, request.interval);
-        const std::vector<std::vector<SlotShift>> greedy = greedyFill(grid);
-        watch.best = shortfallMinutes(grid, greedy);
-        const std::unique_ptr<MipModel> built = makeMipModel(grid, request.slotFormulation);
-        const MipModel &model = *built;
-        std::vector<double> values = model.valuesOf(greedy);
+        std::vector<std::vector<SlotShift>> added = greedyFill(grid);
 
-        std::vector<int> levels;
-        for (int level = 0; level < MipModel::kLevels; ++level) {
-            if (model.levelMatters(level))
-                levels.push_back(level);
+        struct Part {
+            PlanGrid grid;
+            std::vector<std::size_t> people;
+            std::vector<std::vector<SlotShift>> start; // the greedy fill's shifts of its people
+            double shortfall; // of the best found so far
+        };
+        std::vector<Part> parts;
+        for (int position = -1; position < int(grid.positions.size()); ++position) {
+            Part part;
+            part.grid = positionPart(grid, position, part.people);
+            for (const std::size_t index : part.people)
+                part.start.push_back(added[index]);
+            part.shortfall = shortfallMinutes(part.grid, part.start);
+            parts.push_back(std::move(part));
         }
+        watch.best = 0;
+        for (const Part &part : parts)
+            *watch.best += part.shortfall;
         bool optimal = true;
-        std::optional<double> shortBound;
-        if (!levels.empty()) {
-            OsiClpSolverInterface solver;
-            solver.messageHandler()->setLogLevel(0);
-            model.load(solver);
-            const double limit = request.timeLimitSeconds;
-            for (std::size_t stage = 0; stage < levels.size() && !cancel.load(); ++stage) {
-                const int level = levels[stage];
-                const double left = limit - double(watch.clock.elapsed()) / 1000.0;
-                if (left <= 0) {
-                    optimal = false; // the later levels keep the best found so far
-                    break;
-                }
-                // The shortfall matters most: it gets most of the time.
-                const double share = stage + 1 == levels.size() ? 1.0 : level == 0 ? 0.7 : 1.0 / double(levels.size() - stage);
-                watch.shortfallStage = level == 0;
-                const StageResult result = solveStage(solver, model, model.objective(level), values, left * share, watch);
-                values = result.values;
-                optimal = optimal && result.proven;
-                const double achieved = valueOf(model.objective(level), values);
-                if (level == 0) {
-                    watch.best = achieved;
-                    if (!result.proven)
-                        shortBound = std::clamp(result.bound, 0.0, achieved);
-                }
-                // Later stages keep this level at what it reached.
-                CoinPackedVector row;
-                const std::vector<double> &objective = model.objective(level);
-                for (std::size_t column = 0; column < objective.size(); ++column) {
-                    if (objective[column] != 0)
-                        row.insert(int(column), objective[column]);
-                }
-                solver.addRow(row, -COIN_DBL_MAX, achieved + 1e-6 * std::max(1.0, std::abs(achieved)));
+        double shortBound = 0;
+        for (std::size_t index = 0; index < parts.size(); ++index) {
+            Part &part = parts[index];
+            if (part.people.empty()) {
+                shortBound += part.shortfall; // a need nobody can staff stays short
+                continue;
             }
-            optimal = optimal && !cancel.load();
+            // The parts left share the time left evenly; what one leaves unused goes to the next.
+            const double now = double(watch.clock.elapsed()) / 1000.0;
+            const double deadline = now + (request.timeLimitSeconds - now) / double(parts.size() - index);
+            watch.others = 0;
+            for (const Part &other : parts)
+                watch.others += &other == &part ? 0 : other.shortfall;
+            const PartResult result = solvePart(part.grid, part.start, request, deadline, watch);
+            for (std::size_t person = 0; person < part.people.size(); ++person)
+                added[part.people[person]] = result.added[person];
+            part.shortfall = result.shortfall;
+            optimal = optimal && result.optimal;
+            shortBound += result.shortBound;
         }
-        const std::vector<std::vector<SlotShift>> added = model.shiftsOf(values.data());
+        optimal = optimal && !cancel.load();
         checkRules(grid, added);
         Proposal proposal = reportProposal(week, grid, added, optimal, shortBound);
         proposal.cancelled = cancel.load();

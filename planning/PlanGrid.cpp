@@ -133,6 +133,24 @@ PlanGrid makePlanGrid(const Week &week, Interval interval)
     return grid;
 }
 
+PlanGrid positionPart(const PlanGrid &grid, int position, std::vector<std::size_t> &people)
+{
+    PlanGrid part = grid;
+    part.people.clear();
+    people.clear();
+    for (std::size_t index = 0; index < grid.people.size(); ++index) {
+        if (grid.people[index].position == position) {
+            people.push_back(index);
+            part.people.push_back(grid.people[index]);
+        }
+    }
+    for (std::size_t other = 0; other < part.need.size(); ++other) {
+        if (int(other) != position)
+            std::fill(part.need[other].begin(), part.need[other].end(), 0);
+    }
+    return part;
+}
+
 std::optional<ShortReason> whyNot(const PlanGrid &grid, const GridPerson &person, const std::vector<SlotShift> &chosen,
                                   SlotShift shift)
 {

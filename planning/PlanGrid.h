@@ -62,6 +62,12 @@ struct PlanGrid {
 
 PlanGrid makePlanGrid(const Week &week, Interval interval);
 
+// The part of the week that concerns one position: its people and its needs
+// (position -1: the people without a position, and no needs). `people` gets
+// their indices in grid.people. Nothing ties two parts: a rule binds one person,
+// a need one position, so a week's best proposal is each part's best.
+PlanGrid positionPart(const PlanGrid &grid, int position, std::vector<std::size_t> &people);
+
 // Why a new shift cannot be added to a person who already has the shifts
 // `chosen`; nullopt when it can. The first that applies of: maximum days, the
 // shift's length or availability, a shift that day, rest, maximum hours; the
