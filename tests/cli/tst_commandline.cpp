@@ -46,6 +46,9 @@ private:
         return QStringLiteral("%1\t%2\t%3\t%4").arg(id).arg(platform::longTimeText(in), platform::longTimeText(out), name);
     }
 
+    // A whole hour as the listings show times: the locale's long time form.
+    static QString clock(int hour) { return platform::longTimeText(QTime(hour, 0)); }
+
 private slots:
     void initTestCase()
     {
@@ -510,7 +513,7 @@ private slots:
         QTest::addColumn<QStringList>("output");
         QTest::newRow("needs") << QStringList{"0 need|add|monday|cook|11:00|2:00 PM|2", "0 need|add|sunday| Server |22:00|02:00|1",
                                               "0 need|delete|1", "1 need|delete|1", "0 need|list|SUNDAY"}
-                               << QStringList{"2\tSunday\tServer\t22:00:00\t02:00:00\t1"};
+                               << QStringList{"2\tSunday\tServer\t" + clock(22) + "\t" + clock(2) + "\t1"};
         QTest::newRow("bad needs store nothing")
             << QStringList{"2 need|add|funday|cook|11:00|12:00|1", "2 need|add|monday|cook|25:00|12:00|1",
                            "2 need|add|monday|cook|11:00|12:00|x", "1 need|add|monday|cook|11:00|12:00|0",
@@ -522,7 +525,8 @@ private slots:
                            "2 availability|set|x|monday|9:00|10:00", "0 availability|off|1|tuesday",
                            "0 availability|off|1|friday", "0 availability|clear|1|friday", "2 availability|off|1|tuesday|x",
                            "0 availability|list|1"}
-            << QStringList{"1\tAnn\tMonday\t09:00:00 - 13:00:00, 17:00:00 - 00:00:00", "1\tAnn\tTuesday\toff",
+            << QStringList{"1\tAnn\tMonday\t" + clock(9) + " - " + clock(13) + ", " + clock(17) + " - " + clock(0),
+                           "1\tAnn\tTuesday\toff",
                            "1\tAnn\tWednesday\twhole day", "1\tAnn\tThursday\twhole day", "1\tAnn\tFriday\twhole day",
                            "1\tAnn\tSaturday\twhole day", "1\tAnn\tSunday\twhole day"};
         QTest::newRow("rules")
