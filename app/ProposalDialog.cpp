@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -53,8 +54,12 @@ ProposalDialog::ProposalDialog(Form1 &form, planning::Week week, planning::Propo
     layout->addWidget(m_shifts, 2);
     connect(m_shifts, &QTreeWidget::itemChanged, this, &ProposalDialog::showCoverage);
 
+    // A week of many positions is taller than a screen: the chart scrolls, the dialog keeps its size.
     m_chart = new CoverageChart(this);
-    layout->addWidget(m_chart, 2);
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidget(m_chart);
+    scroll->setWidgetResizable(true);
+    layout->addWidget(scroll, 2);
 
     m_report = new QPlainTextEdit(this);
     m_report->setReadOnly(true);
