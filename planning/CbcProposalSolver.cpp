@@ -94,9 +94,11 @@ bool isSolution(const OsiClpSolverInterface &solver, const MipModel &model, cons
 // One stage: CBC's own driver (cuts, heuristics, search) on the model with the
 // given objective, started from `start`. Its preprocessing stays off: CBC 2.10
 // crashed in its post-processing on these models. `cuts` off leaves out the
-// cut generators: for the levels after the shortfall the relaxation already
-// meets the optimum, and the root's rounds of cuts there took half a second on
-// a café's week without moving the bound.
+// cut generators: for the hours and the cost the relaxation already met the
+// optimum on the weeks measured, and the root's rounds of cuts took half a
+// second of a café's week there without moving the bound. (For the shortfall
+// and the minimum hours they pay: without them a store's week found no
+// solution to its minimum hours in its time.)
 StageResult solveStage(OsiClpSolverInterface &solver, const MipModel &model, const std::vector<double> &objective,
                        const std::vector<double> &start, double seconds, bool cuts, SearchWatch &watch)
 {
@@ -203,7 +205,7 @@ PartResult solvePart(const PlanGrid &grid, const std::vector<std::vector<SlotShi
                 const double share = stage + 1 == levels.size() ? 1.0 : level == 0 ? 0.7 : 1.0 / double(levels.size() - stage);
                 watch.shortfallStage = level == 0;
                 const StageResult result = solveStage(solver, model, model.objective(level), values, left * share,
-                                                       level == 0, watch);
+                                                       level < 2, watch);
                 if (result.values.empty()) {
                     part.optimal = false; // nothing found: the start stands, for every level left
                     break;
