@@ -93,9 +93,14 @@ bool isSolution(const OsiClpSolverInterface &solver, const MipModel &model, cons
 
 // One stage: CBC's own driver (cuts, heuristics, search) on the model with the
 // given objective, started from `start`. Its preprocessing stays off: CBC 2.10
-// crashed in its post-processing on these models.
+// crashed in its post-processing on these models. `cuts` off leaves out the
+// cut generators: for the hours and the cost the relaxation already met the
+// optimum on the weeks measured, and the root's rounds of cuts took half a
+// second of a café's week there without moving the bound. (For the shortfall
+// and the minimum hours they pay: without them a store's week found no
+// solution to its minimum hours in its time.)
 StageResult solveStage(OsiClpSolverInterface &solver, const MipModel &model, const std::vector<double> &objective,
-                       const std::vector<double> &start, double seconds, SearchWatch &watch)
+                       const std::vector<double> &start, double seconds, bool cuts, SearchWatch &watch)
 {
     solver.setObjective(objective.data());
     // The first relaxation runs before the search's own clock: it gets the limit too.
@@ -115,9 +120,12 @@ StageResult solveStage(OsiClpSolverInterface &solver, const MipModel &model, con
     WatchHandler handler(watch);
     cbc.passInEventHandler(&handler);
     const std::string limit = std::to_string(std::max(0.2, seconds));
-    const char *arguments[] = {"propose",       "-log", "0",      "-timeMode", "elapsed", "-seconds",
-                               limit.c_str(),   "-preprocess", "off", "-solve", "-quit"};
-    CbcMain1(int(std::size(arguments)), arguments, cbc, [](CbcModel *, int) { return 0; }, data);
+    std::vector<const char *> arguments{"propose",     "-log",        "0",   "-timeMode", "elapsed",
+                                        "-seconds",    limit.c_str(), "-preprocess", "off"};
+    if (!cuts)
+        arguments.insert(arguments.end(), {"-cutsOnOff", "off"}); // "on" would differ from CBC's own choice
+    arguments.insert(arguments.end(), {"-solve", "-quit"});
+    CbcMain1(int(arguments.size()), arguments.data(), cbc, [](CbcModel *, int) { return 0; }, data);
 
     StageResult result;
     const double *best = cbc.bestSolution();
@@ -196,7 +204,8 @@ PartResult solvePart(const PlanGrid &grid, const std::vector<std::vector<SlotShi
                 // The shortfall matters most: it gets most of the time.
                 const double share = stage + 1 == levels.size() ? 1.0 : level == 0 ? 0.7 : 1.0 / double(levels.size() - stage);
                 watch.shortfallStage = level == 0;
-                const StageResult result = solveStage(solver, model, model.objective(level), values, left * share, watch);
+                const StageResult result = solveStage(solver, model, model.objective(level), values, left * share,
+                                                       level < 2, watch);
                 if (result.values.empty()) {
                     part.optimal = false; // nothing found: the start stands, for every level left
                     break;
