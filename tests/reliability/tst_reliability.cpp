@@ -118,7 +118,10 @@ private:
     // "W/" stands for the test's folder, "T/" for the targets' folder in it.
     QString expand(QString text) const
     {
-        return text.replace(QStringLiteral("T/"), QStringLiteral("W/targets/")).replace(QStringLiteral("W/"), m_dir->path() + '/');
+        // Only a "T/" or "W/" that starts the text or a quoted path: a temporary
+        // folder's random name may hold "T/" itself.
+        static const QRegularExpression targets(QStringLiteral("(^|\")T/")), work(QStringLiteral("(^|\")W/"));
+        return text.replace(targets, QStringLiteral("\\1W/targets/")).replace(work, "\\1" + m_dir->path() + '/');
     }
 
     // The built program in the test's folder, on the test's database unless it names a folder.
@@ -583,7 +586,10 @@ private slots:
         for (const QString &name : formulas)
             QVERIFY2(text.contains(",'" + name + ',') && hours.out.contains(",'" + name + ','), qPrintable(name));
         QCOMPARE(command({"init", "W/other"}).code + command({"import", "--csv", "W/csv", "--folder", "W/other"}).code, 0);
-        const auto names = [&](const QString &folder) { return command({"employee", "list", "--folder", folder}).out.remove(QRegularExpression("(^|\n)\\d+")); };
+        const auto names = [&](const QString &folder) {
+            Run listing = command({"employee", "list", "--folder", folder});
+            return listing.out.remove(QRegularExpression("(^|\n)\\d+")) + listing.err;
+        };
         QCOMPARE(names(QStringLiteral("W/other")), names(m_data));
         QCOMPARE(command({"ical", "--week-of", "2026-12-07", "--out", "W/ics"}).code, 0);
         const QByteArray ics = contents(expand(QStringLiteral("W/ics/%1-Ann-eve-2J.ics").arg(ann)));
