@@ -38,6 +38,9 @@ struct SearchWatch {
     bool shortfallStage = true;
     double others = 0;          // shortfall of the parts of the week not being solved
     std::optional<double> best; // shortfall of the best proposal so far
+    // The stage's best solution as the search found it: CBC's driver does not
+    // always hand back to the caller's model a solution found in its own copy.
+    std::vector<double> incumbent;
 };
 
 class WatchHandler : public CbcEventHandler {
@@ -49,9 +52,13 @@ public:
     {
         if (m_watch.cancel->load())
             return stop;
-        if (m_watch.shortfallStage && (which == solution || which == heuristicSolution) && model_
-            && model_->getSolutionCount() > 0)
-            m_watch.best = m_watch.others + std::max(0.0, model_->getObjValue());
+        const bool found = (which == solution || which == heuristicSolution || which == endSearch) && model_
+                           && model_->bestSolution() && std::size_t(model_->getNumCols()) == m_watch.incumbent.size();
+        if (found) {
+            std::copy_n(model_->bestSolution(), m_watch.incumbent.size(), m_watch.incumbent.begin());
+            if (m_watch.shortfallStage)
+                m_watch.best = m_watch.others + std::max(0.0, model_->getObjValue());
+        }
         const qint64 now = m_watch.clock.elapsed();
         if (*m_watch.progress && now - m_watch.lastReport >= 200) {
             m_watch.lastReport = now;
@@ -69,6 +76,14 @@ struct StageResult {
     bool proven = false;
     double bound = 0;
 };
+
+double valueOf(const std::vector<double> &objective, const std::vector<double> &values)
+{
+    double sum = 0;
+    for (std::size_t column = 0; column < values.size(); ++column)
+        sum += objective[column] * values[column];
+    return sum;
+}
 
 // CBC stopped by its time limit early in the search may hand back as its best
 // solution values that are none: fractional, and outside rows.
@@ -91,20 +106,36 @@ bool isSolution(const OsiClpSolverInterface &solver, const MipModel &model, cons
     return true;
 }
 
-// One stage: CBC's own driver (cuts, heuristics, search) on the model with the
-// given objective, started from `start`. Its preprocessing stays off: CBC 2.10
-// crashed in its post-processing on these models. `cuts` off leaves out the
-// cut generators: for the hours and the cost the relaxation already met the
-// optimum on the weeks measured, and the root's rounds of cuts took half a
-// second of a café's week there without moving the bound. (For the shortfall
-// and the minimum hours they pay: without them a store's week found no
-// solution to its minimum hours in its time.)
+// One stage: CBC's own driver (heuristics, search) on the model with the given
+// objective, started from `start`. Its preprocessing stays off: CBC 2.10
+// crashed in its post-processing on these models. So do its cut generators:
+// on the weeks measured they did not move the bound of any level, and their
+// rounds at the root took up to half a second of a café's week.
 StageResult solveStage(OsiClpSolverInterface &solver, const MipModel &model, const std::vector<double> &objective,
-                       const std::vector<double> &start, double seconds, bool cuts, SearchWatch &watch)
+                       const std::vector<double> &start, double seconds, SearchWatch &watch)
 {
     solver.setObjective(objective.data());
-    // The first relaxation runs before the search's own clock: it gets the limit too.
-    solver.getModelPtr()->setMaximumWallSeconds(std::max(0.2, seconds));
+    // Solved here, within the stage's time and from the basis of the stage
+    // before when there is one, the relaxation hands CBC its basis: the search
+    // starts from it instead of solving from scratch, the dearest part of a
+    // stage on a large week.
+    solver.getModelPtr()->setMaximumWallSeconds(seconds);
+    if (solver.basisIsAvailable()) {
+        solver.resolve();
+    } else {
+        solver.setHintParam(OsiDoPresolveInInitial, true, OsiHintTry);
+        solver.initialSolve();
+        solver.setHintParam(OsiDoPresolveInInitial, false, OsiHintTry);
+    }
+    // No limit may stay on the LP solver: inside the search an LP cut short
+    // counts as an infeasible node, and the search would claim a false proof.
+    solver.getModelPtr()->setMaximumWallSeconds(-1);
+    if (!solver.isProvenOptimal()) {
+        StageResult result; // out of time: the start stands, unproven
+        if (isSolution(solver, model, start.data()))
+            result.values = start;
+        return result;
+    }
     CbcModel cbc(solver);
     CbcSolverUsefulData data;
     data.noPrinting_ = true;
@@ -117,32 +148,58 @@ StageResult solveStage(OsiClpSolverInterface &solver, const MipModel &model, con
             mipStart.emplace_back("c" + std::to_string(column), start[std::size_t(column)]);
     }
     cbc.setMIPStart(mipStart);
+    watch.incumbent.assign(start.size(), 0.0);
     WatchHandler handler(watch);
     cbc.passInEventHandler(&handler);
     const std::string limit = std::to_string(std::max(0.2, seconds));
-    std::vector<const char *> arguments{"propose",     "-log",        "0",   "-timeMode", "elapsed",
-                                        "-seconds",    limit.c_str(), "-preprocess", "off"};
-    if (!cuts)
-        arguments.insert(arguments.end(), {"-cutsOnOff", "off"}); // "on" would differ from CBC's own choice
-    arguments.insert(arguments.end(), {"-solve", "-quit"});
+    std::array<const char *, 13> arguments{"propose", "-log",       "0",   "-timeMode", "elapsed", "-seconds", limit.c_str(),
+                                                 "-preprocess", "off", "-cutsOnOff", "off", "-solve", "-quit"};
     CbcMain1(int(arguments.size()), arguments.data(), cbc, [](CbcModel *, int) { return 0; }, data);
 
+    // The best of CBC's own answer, what the search reported, and the start.
     StageResult result;
-    const double *best = cbc.bestSolution();
-    if (!best || cbc.getNumCols() != model.columns() || !isSolution(solver, model, best))
+    double value = 0;
+    for (const double *candidate : std::array<const double *, 3>{cbc.bestSolution(), watch.incumbent.data(), start.data()}) {
+        if (!candidate || cbc.getNumCols() != model.columns() || !isSolution(solver, model, candidate))
+            continue;
+        const std::vector<double> values(candidate, candidate + model.columns());
+        if (result.values.empty() || valueOf(objective, values) < value) {
+            value = valueOf(objective, values);
+            result.values = values;
+        }
+    }
+    if (result.values.empty())
         return result; // no solution, not even the start's
-    result.values.assign(best, best + model.columns());
-    result.proven = cbc.isProvenOptimal() && !watch.cancel->load();
-    result.bound = result.proven ? 0 : cbc.getBestPossibleObjValue();
+    // A search that ran to its end proves the best it found, within CBC's own
+    // tolerance; the answer kept must be that one, not a worse start. (Ended
+    // at the root because nothing can beat the best known, CBC states no bound.)
+    const double bound = cbc.getBestPossibleObjValue();
+    const bool rootCutOff = cbc.status() == 0 && cbc.secondaryStatus() == 1;
+    const bool searched = cbc.status() == 0 && cbc.secondaryStatus() == 0
+                          && value <= bound + 1e-4 * std::max(1.0, std::abs(bound));
+    result.proven = (rootCutOff || searched) && !watch.cancel->load();
+    result.bound = result.proven ? value : bound;
     return result;
 }
 
-double valueOf(const std::vector<double> &objective, const std::vector<double> &values)
+// A start names the shifts; the columns that follow from them (running counts,
+// shortfall, minutes missing) are what the relaxation gives with every shift
+// fixed, each as low as its rows allow.
+std::vector<double> completed(const OsiClpSolverInterface &solver, const MipModel &model, std::vector<double> start)
 {
-    double sum = 0;
-    for (std::size_t column = 0; column < values.size(); ++column)
-        sum += objective[column] * values[column];
-    return sum;
+    const std::unique_ptr<OsiSolverInterface> fixed(solver.clone());
+    std::vector<double> lowest(start.size(), 0.0);
+    for (int column = 0; column < model.columns(); ++column) {
+        if (model.isInteger(column))
+            fixed->setColBounds(column, start[std::size_t(column)], start[std::size_t(column)]);
+        for (int level = 0; level < MipModel::kLevels; ++level)
+            lowest[std::size_t(column)] += model.isInteger(column) ? 0 : model.objective(level)[std::size_t(column)];
+    }
+    fixed->setObjective(lowest.data());
+    fixed->initialSolve();
+    if (fixed->isProvenOptimal())
+        start.assign(fixed->getColSolution(), fixed->getColSolution() + model.columns());
+    return start;
 }
 
 // What one part of the week (see positionPart) came to.
@@ -192,6 +249,7 @@ PartResult solvePart(const PlanGrid &grid, const std::vector<std::vector<SlotShi
         OsiClpSolverInterface solver;
         solver.messageHandler()->setLogLevel(0);
         model.load(solver);
+        values = completed(solver, model, std::move(values));
         for (std::size_t stage = 0; stage < levels.size() && !watch.cancel->load(); ++stage) {
             const int level = levels[stage];
             const double left = deadline - double(watch.clock.elapsed()) / 1000.0;
@@ -204,8 +262,7 @@ PartResult solvePart(const PlanGrid &grid, const std::vector<std::vector<SlotShi
                 // The shortfall matters most: it gets most of the time.
                 const double share = stage + 1 == levels.size() ? 1.0 : level == 0 ? 0.7 : 1.0 / double(levels.size() - stage);
                 watch.shortfallStage = level == 0;
-                const StageResult result = solveStage(solver, model, model.objective(level), values, left * share,
-                                                       level < 2, watch);
+                const StageResult result = solveStage(solver, model, model.objective(level), values, left * share, watch);
                 if (result.values.empty()) {
                     part.optimal = false; // nothing found: the start stands, for every level left
                     break;

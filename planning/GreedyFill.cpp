@@ -1,39 +1,91 @@
 #include "planning/GreedyFill.h"
 
+#include <algorithm>
+#include <numeric>
+
 namespace planning {
+
+namespace {
+
+struct Pick {
+    std::size_t person = 0;
+    SlotShift shift;
+    int gain = 0;
+    int minutesLeft = 0;
+};
+
+int minutesLeft(const PlanGrid &grid, const GridPerson &person, const std::vector<SlotShift> &added)
+{
+    int minutes = person.minutesLeft();
+    for (const SlotShift &shift : added)
+        minutes -= shift.length * grid.step;
+    return minutes;
+}
+
+// The day's best new shift among `people`; gain 0 when none covers a slot still short.
+Pick bestPick(const PlanGrid &grid, const std::vector<std::size_t> &people, int day,
+              const std::vector<std::vector<SlotShift>> &added, const std::vector<int> &stillShort)
+{
+    Pick best;
+    for (const std::size_t index : people) {
+        const GridPerson &person = grid.people[index];
+        const int left = minutesLeft(grid, person, added[index]);
+        for (int start = day * grid.slotsPerDay; start < (day + 1) * grid.slotsPerDay; ++start) {
+            int gain = 0;
+            for (int length = 1; length <= person.maxSlots; ++length) {
+                gain += stillShort[std::size_t(grid.wrap(start + length - 1))] > 0;
+                const bool better = gain > best.gain || (gain == best.gain && gain > 0 && left > best.minutesLeft);
+                if (length >= person.minSlots && better && !whyNot(grid, person, added[index], SlotShift{start, length}))
+                    best = Pick{index, SlotShift{start, length}, gain, left};
+            }
+        }
+    }
+    return best;
+}
+
+} // namespace
 
 std::vector<std::vector<SlotShift>> greedyFill(const PlanGrid &grid)
 {
     std::vector<std::vector<SlotShift>> added(grid.people.size());
-    std::vector<std::vector<int>> shortNow(grid.need.size());
     for (std::size_t position = 0; position < grid.need.size(); ++position) {
-        for (int slot = 0; slot < grid.weekSlots; ++slot)
-            shortNow[position].push_back(grid.residual(int(position), slot));
-    }
-    for (int day = 0; day < store::kDays; ++day) {
+        std::vector<std::size_t> people;
         for (std::size_t index = 0; index < grid.people.size(); ++index) {
-            const GridPerson &person = grid.people[index];
-            if (person.position < 0)
-                continue;
-            std::vector<int> &stillShort = shortNow[std::size_t(person.position)];
-            SlotShift best;
-            int bestGain = 0;
-            for (int start = day * grid.slotsPerDay; start < (day + 1) * grid.slotsPerDay; ++start) {
-                int gain = 0;
-                for (int length = 1; length <= person.maxSlots; ++length) {
-                    gain += stillShort[std::size_t(grid.wrap(start + length - 1))] > 0;
-                    if (length >= person.minSlots && gain > bestGain
-                        && !whyNot(grid, person, added[index], SlotShift{start, length})) {
-                        best = SlotShift{start, length};
-                        bestGain = gain;
-                    }
+            if (grid.people[index].position == int(position))
+                people.push_back(index);
+        }
+        std::vector<int> stillShort;
+        for (int slot = 0; slot < grid.weekSlots; ++slot)
+            stillShort.push_back(grid.residual(int(position), slot));
+
+        // The open need of each day per person who could work it: the scarcest days first.
+        std::array<double, store::kDays> scarcity{};
+        for (int day = 0; day < store::kDays; ++day) {
+            const auto first = stillShort.begin() + day * grid.slotsPerDay;
+            const int open = std::accumulate(first, first + grid.slotsPerDay, 0);
+            const auto free = std::count_if(people.begin(), people.end(), [&](std::size_t index) {
+                const GridPerson &person = grid.people[index];
+                if (person.worksDay[std::size_t(day)])
+                    return false;
+                for (int slot = day * grid.slotsPerDay; slot < (day + 1) * grid.slotsPerDay; ++slot) {
+                    if (person.open(slot))
+                        return true;
                 }
+                return false;
+            });
+            scarcity[std::size_t(day)] = double(open) / double(std::max<std::ptrdiff_t>(1, free));
+        }
+        std::array<int, store::kDays> days{};
+        std::iota(days.begin(), days.end(), 0);
+        std::stable_sort(days.begin(), days.end(), [&](int a, int b) { return scarcity[std::size_t(a)] > scarcity[std::size_t(b)]; });
+
+        for (const int day : days) {
+            for (Pick pick = bestPick(grid, people, day, added, stillShort); pick.gain > 0;
+                 pick = bestPick(grid, people, day, added, stillShort)) {
+                added[pick.person].push_back(pick.shift);
+                for (int offset = 0; offset < pick.shift.length; ++offset)
+                    --stillShort[std::size_t(grid.wrap(pick.shift.start + offset))];
             }
-            if (bestGain == 0)
-                continue;
-            added[index].push_back(best);
-            for (int offset = 0; offset < best.length; ++offset)
-                --stillShort[std::size_t(grid.wrap(best.start + offset))];
         }
     }
     return added;

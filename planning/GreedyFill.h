@@ -1,9 +1,10 @@
 #pragma once
-// A plain greedy fill: day by day, each employee of a needed position in roster
-// order takes the allowed shift that covers the most slots still short (the
-// shortest, then the earliest, of equals). Fast and within every rule, never
-// better than the solver: it is the solver's starting point and the benchmarks'
-// yardstick.
+// A plain greedy fill, position by position: the days where the open need is
+// largest for the people who could staff it come first, and on each day the
+// allowed shift that covers the most slots still short is taken, again and
+// again (of equals: the person with the most hours left, then the shortest and
+// earliest shift). Fast and within every rule, never better than the solver:
+// it is the solver's starting point and the benchmarks' yardstick.
 
 #include "planning/PlanGrid.h"
 

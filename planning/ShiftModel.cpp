@@ -4,13 +4,16 @@
 // other's end plus rest, on the week's circle: each shift's span from its start
 // to the end of its rest is an interval, so the clashes form an interval graph
 // whose cliques are the spans over one slot; at most one per slot is the
-// tightest statement of rest and overlap.
+// tightest statement of rest and overlap. Only the slots where the set of spans
+// is maximal get a row: where one span starts and one ends.
 //
-// Sums over intervals are kept small by running counts: a continuous column per
-// slot equal to the number of chosen intervals over it, each the count of the
-// slot before plus the intervals starting, minus those that ended. A shift then
-// takes part in some three rows instead of one per slot it spans, for the rest
-// as for the head count of its position, and the relaxation stays the same.
+// The head count of a position is a sum over many people's shifts, kept small
+// by running counts: a continuous column per slot equal to the number of chosen
+// shifts over it, each the count of the slot before plus the shifts starting,
+// minus those that ended. A shift then takes part in some three rows instead of
+// one per slot it spans, and the relaxation stays the same. (Running counts for
+// a person's rest as well were tried: the chains of count columns slowed the
+// simplex method tenfold on a store's week.)
 
 #include "planning/MipModel.h"
 
@@ -81,13 +84,14 @@ private:
         int column, start, length;
     };
 
-    // The running count of the spans over each slot of the week, at most upper.
-    std::vector<int> addRunningCounts(const std::vector<Span> &spans, double upper)
+    // The running count of the shifts over each slot of the week: at most one
+    // per person, as their rest rows keep their shifts apart.
+    std::vector<int> addRunningCounts(const std::vector<Span> &spans)
     {
         const int n = m_grid.weekSlots;
         std::vector<int> counts(static_cast<std::size_t>(n));
         for (int &column : counts)
-            column = addColumn(0, upper, false);
+            column = addColumn(0, double(m_grid.people.size()), false);
         std::vector<std::vector<std::pair<int, double>>> rows(static_cast<std::size_t>(n));
         for (int slot = 0; slot < n; ++slot) {
             rows[std::size_t(slot)].push_back({counts[std::size_t(slot)], 1});
@@ -111,6 +115,29 @@ private:
         for (const auto &row : rows)
             addRow(row, 0, 0);
         return counts;
+    }
+
+    // At most one of the spans over each slot, on the week's circle.
+    void addCliqueRows(const std::vector<Span> &spans)
+    {
+        const auto n = static_cast<std::size_t>(m_grid.weekSlots);
+        std::vector<char> starts(n), ends(n);
+        for (const Span &span : spans) {
+            starts[std::size_t(span.start)] = 1;
+            ends[std::size_t(m_grid.wrap(span.start + span.length - 1))] = 1;
+        }
+        std::vector<std::vector<std::pair<int, double>>> rows(n);
+        for (const Span &span : spans) {
+            for (int offset = 0; offset < span.length; ++offset) {
+                const auto slot = std::size_t(m_grid.wrap(span.start + offset));
+                if (starts[slot] && ends[slot])
+                    rows[slot].push_back({span.column, 1});
+            }
+        }
+        for (const auto &row : rows) {
+            if (row.size() > 1)
+                addRow(row, -COIN_DBL_MAX, 1);
+        }
     }
 
     void build()
@@ -138,13 +165,12 @@ private:
                         staffing[std::size_t(p.position)].push_back({column, start, length});
                 }
             }
-            if (clashes.size() > 1)
-                addRunningCounts(clashes, 1);
+            addCliqueRows(clashes);
             addPersonRows(p, dayStarts, worked);
         }
         std::vector<std::vector<std::vector<std::pair<int, double>>>> covers(m_grid.need.size());
         for (std::size_t position = 0; position < staffing.size(); ++position) {
-            for (const int column : addRunningCounts(staffing[position], COIN_DBL_MAX))
+            for (const int column : addRunningCounts(staffing[position]))
                 covers[position].push_back({{column, 1}});
         }
         addCoverRows(covers);
