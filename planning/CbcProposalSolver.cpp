@@ -110,7 +110,9 @@ bool isSolution(const OsiClpSolverInterface &solver, const MipModel &model, cons
 // objective, started from `start`. Its preprocessing stays off: CBC 2.10
 // crashed in its post-processing on these models. So do its cut generators:
 // on the weeks measured they did not move the bound of any level, and their
-// rounds at the root took up to half a second of a café's week.
+// rounds at the root took up to half a second of a café's week. Strong
+// branching is off too: the relaxation's bound is mostly the optimum already,
+// and the search's work is to find a solution that meets it.
 StageResult solveStage(OsiClpSolverInterface &solver, const MipModel &model, const std::vector<double> &objective,
                        const std::vector<double> &start, double seconds, SearchWatch &watch)
 {
@@ -152,8 +154,9 @@ StageResult solveStage(OsiClpSolverInterface &solver, const MipModel &model, con
     WatchHandler handler(watch);
     cbc.passInEventHandler(&handler);
     const std::string limit = std::to_string(std::max(0.2, seconds));
-    std::array<const char *, 13> arguments{"propose", "-log",       "0",   "-timeMode", "elapsed", "-seconds", limit.c_str(),
-                                                 "-preprocess", "off", "-cutsOnOff", "off", "-solve", "-quit"};
+    std::array<const char *, 15> arguments{"propose",     "-log",       "0",   "-timeMode", "elapsed",
+                                           "-seconds",    limit.c_str(), "-preprocess", "off", "-cutsOnOff",
+                                           "off",         "-strong",    "0",   "-solve",    "-quit"};
     CbcMain1(int(arguments.size()), arguments.data(), cbc, [](CbcModel *, int) { return 0; }, data);
 
     // The best of CBC's own answer, what the search reported, and the start.

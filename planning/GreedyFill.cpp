@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 
 namespace planning {
 
@@ -41,6 +42,36 @@ Pick bestPick(const PlanGrid &grid, const std::vector<std::size_t> &people, int 
         }
     }
     return best;
+}
+
+// Someone still short of their minimum hours gets further shifts, each as
+// long as the minutes missing ask (within their shortest and longest), where
+// it staffs the most slots still short; a shift never adds to the shortfall.
+void topUp(const PlanGrid &grid, std::size_t index, std::vector<std::vector<SlotShift>> &added,
+           const std::vector<int> *stillShort)
+{
+    const GridPerson &person = grid.people[index];
+    for (;;) {
+        int missing = person.minMinutes - person.storedMinutes;
+        for (const SlotShift &shift : added[index])
+            missing -= shift.length * grid.step;
+        if (missing <= 0)
+            return;
+        const int wanted = std::clamp((missing + grid.step - 1) / grid.step, person.minSlots, person.maxSlots);
+        std::optional<Pick> best;
+        for (int length = wanted; length >= person.minSlots && !best; --length) {
+            for (int start = 0; start < grid.weekSlots; ++start) {
+                int gain = 0;
+                for (int offset = 0; stillShort && offset < length; ++offset)
+                    gain += (*stillShort)[std::size_t(grid.wrap(start + offset))] > 0;
+                if ((!best || gain > best->gain) && !whyNot(grid, person, added[index], SlotShift{start, length}))
+                    best = Pick{index, SlotShift{start, length}, gain, 0};
+            }
+        }
+        if (!best)
+            return;
+        added[index].push_back(best->shift);
+    }
 }
 
 } // namespace
@@ -87,6 +118,12 @@ std::vector<std::vector<SlotShift>> greedyFill(const PlanGrid &grid)
                     --stillShort[std::size_t(grid.wrap(pick.shift.start + offset))];
             }
         }
+        for (const std::size_t index : people)
+            topUp(grid, index, added, &stillShort);
+    }
+    for (std::size_t index = 0; index < grid.people.size(); ++index) {
+        if (grid.people[index].position < 0)
+            topUp(grid, index, added, nullptr);
     }
     return added;
 }

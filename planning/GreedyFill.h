@@ -3,7 +3,8 @@
 // largest for the people who could staff it come first, and on each day the
 // allowed shift that covers the most slots still short is taken, again and
 // again (of equals: the person with the most hours left, then the shortest and
-// earliest shift). Fast and within every rule, never better than the solver:
+// earliest shift). Then whoever is still short of their minimum hours gets
+// further shifts. Fast and within every rule, never better than the solver:
 // it is the solver's starting point and the benchmarks' yardstick.
 
 #include "planning/PlanGrid.h"
