@@ -35,7 +35,10 @@ Pick bestPick(const PlanGrid &grid, const std::vector<std::size_t> &people, int 
             int gain = 0;
             for (int length = 1; length <= person.maxSlots; ++length) {
                 gain += stillShort[std::size_t(grid.wrap(start + length - 1))] > 0;
-                const bool better = gain > best.gain || (gain == best.gain && gain > 0 && left > best.minutesLeft);
+                const bool better = gain > best.gain
+                                    || (gain == best.gain && gain > 0
+                                        && (left > best.minutesLeft
+                                            || (left == best.minutesLeft && length < best.shift.length)));
                 if (length >= person.minSlots && better && !whyNot(grid, person, added[index], SlotShift{start, length}))
                     best = Pick{index, SlotShift{start, length}, gain, left};
             }

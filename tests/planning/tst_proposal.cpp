@@ -3,6 +3,8 @@
 // the reasons for what stays short; applying is all or nothing.
 #include "planning/ApplyProposal.h"
 #include "planning/Coverage.h"
+#include "planning/GreedyFill.h"
+#include "planning/ProposalReport.h"
 #include "planning/Solver.h"
 #include "planning/WeekStore.h"
 #include "store/WeekTools.h"
@@ -215,6 +217,8 @@ private slots:
     void matchesExhaustiveSearch_data();
     void matchesExhaustiveSearch();
     void applyIsAllOrNothing();
+    void greedyStart_data();
+    void greedyStart();
 };
 
 void TestProposal::proposal_data()
@@ -325,6 +329,36 @@ void TestProposal::applyIsAllOrNothing()
     store::clearDay(db, 1);
     QVERIFY(applyProposal(db, shifts).applied());
     QCOMPARE(folder.day(0) + folder.day(1), (QStringList{"Ana 22:00-02:00", "Bo 09:00-13:00"}));
+}
+
+// The solver's start: within every rule, the scarcest day staffed first, and
+// minimum hours met where a shift still fits.
+void TestProposal::greedyStart_data()
+{
+    QTest::addColumn<QStringList>("week");
+    QTest::addColumn<double>("shortAfter"); // person-hours
+    QTest::addColumn<double>("hoursAdded");
+    QTest::newRow("the scarce day first")
+        << QStringList{"emp Ana Cook maxDays=1", "emp Bo Cook only=Mon:00:00-00:00", "need Mon Cook 10:00 14:00 1",
+                       "need Tue Cook 10:00 14:00 1"}
+        << 0.0 << 8.0;
+    QTest::newRow("minimum hours topped up")
+        << QStringList{"emp Ana Cook minHours=10", "need Mon Cook 10:00 12:00 1"} << 0.0 << 10.0;
+    QTest::newRow("no room left for the minimum")
+        << QStringList{"emp Ana Cook minHours=10 maxHours=6 maxShift=6", "need Mon Cook 10:00 12:00 1"} << 0.0 << 4.0;
+}
+
+void TestProposal::greedyStart()
+{
+    QFETCH(QStringList, week);
+    QFETCH(double, shortAfter);
+    QFETCH(double, hoursAdded);
+    const Week plan = weekOf(week);
+    const PlanGrid grid = makePlanGrid(plan, Interval::Hourly);
+    const Proposal start = reportProposal(plan, grid, greedyFill(grid), false, std::nullopt);
+    QCOMPARE(brokenRules(plan, start.shifts, 60), QStringList());
+    QCOMPARE(start.shortAfter / 60, shortAfter);
+    QCOMPARE(start.minutesAdded / 60.0, hoursAdded);
 }
 
 QTEST_GUILESS_MAIN(TestProposal)
