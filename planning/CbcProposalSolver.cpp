@@ -132,10 +132,18 @@ StageResult solveStage(OsiClpSolverInterface &solver, const MipModel &model, con
     // No limit may stay on the LP solver: inside the search an LP cut short
     // counts as an infeasible node, and the search would claim a false proof.
     solver.getModelPtr()->setMaximumWallSeconds(-1);
-    if (!solver.isProvenOptimal()) {
-        StageResult result; // out of time: the start stands, unproven
+    StageResult result;
+    if (!solver.isProvenOptimal() || !isSolution(solver, model, start.data())) {
         if (isSolution(solver, model, start.data()))
-            result.values = start;
+            result.values = start; // out of time: the start stands, unproven
+        return result;
+    }
+    // A start as good as the relaxation's bound needs no search.
+    const double startValue = valueOf(objective, start);
+    if (startValue <= solver.getObjValue() + 1e-4 * std::max(1.0, std::abs(startValue))) {
+        result.values = start;
+        result.proven = true;
+        result.bound = startValue;
         return result;
     }
     CbcModel cbc(solver);
@@ -160,7 +168,6 @@ StageResult solveStage(OsiClpSolverInterface &solver, const MipModel &model, con
     CbcMain1(int(arguments.size()), arguments.data(), cbc, [](CbcModel *, int) { return 0; }, data);
 
     // The best of CBC's own answer, what the search reported, and the start.
-    StageResult result;
     double value = 0;
     for (const double *candidate : std::array<const double *, 3>{cbc.bestSolution(), watch.incumbent.data(), start.data()}) {
         if (!candidate || cbc.getNumCols() != model.columns() || !isSolution(solver, model, candidate))
