@@ -13,8 +13,8 @@
 #include "platform/ErrorTrap.h"
 
 #include <CbcEventHandler.hpp>
+#include <CbcHeuristic.hpp>
 #include <CbcModel.hpp>
-#include <CbcSolver.hpp>
 #include <CoinPackedVector.hpp>
 #include <CoinPackedMatrix.hpp>
 #include <OsiClpSolverInterface.hpp>
@@ -23,52 +23,77 @@
 
 #include <array>
 #include <cmath>
+#include <exception>
+#include <mutex>
+#include <numeric>
 #include <string>
+#include <thread>
 
 namespace planning {
 
 namespace {
 
-// What the search reports while it runs, and the cancel flag it obeys.
-struct SearchWatch {
-    const ProgressCallback *progress = nullptr;
-    const std::atomic<bool> *cancel = nullptr;
-    QElapsedTimer clock;
-    qint64 lastReport = -1000;
-    bool shortfallStage = true;
-    double others = 0;          // shortfall of the parts of the week not being solved
-    std::optional<double> best; // shortfall of the best proposal so far
-    // The stage's best solution as the search found it: CBC's driver does not
-    // always hand back to the caller's model a solution found in its own copy.
-    std::vector<double> incumbent;
+// What the search reports while it runs, and the cancel flag it obeys: one for
+// the whole week, shared by the parts solved side by side.
+class SearchWatch {
+public:
+    // fixedShortfall: what no search can change.
+    SearchWatch(const ProgressCallback &progress, const std::atomic<bool> &cancel, std::size_t parts, double fixedShortfall)
+        : m_progress(progress), m_cancel(cancel), m_fixedShortfall(fixedShortfall), m_shortfall(parts, 0.0)
+    {
+        m_clock.start();
+    }
+    bool cancelled() const { return m_cancel.load(); }
+    double seconds() const { return double(m_clock.elapsed()) / 1000.0; }
+
+    // The shortfall of the best proposal for a part so far.
+    void setShortfall(std::size_t part, double minutes)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_shortfall[part] = minutes;
+    }
+    // At most five reports a second, each with the week's best shortfall so far.
+    void report(bool last = false)
+    {
+        const std::lock_guard lock(m_mutex);
+        const qint64 now = m_clock.elapsed();
+        if (!m_progress || (!last && now - m_lastReport < 200))
+            return;
+        m_lastReport = now;
+        m_progress(SolveProgress{double(now) / 1000.0,
+                                 std::accumulate(m_shortfall.begin(), m_shortfall.end(), m_fixedShortfall)});
+    }
+
+private:
+    const ProgressCallback &m_progress;
+    const std::atomic<bool> &m_cancel;
+    const double m_fixedShortfall;
+    QElapsedTimer m_clock;
+    std::mutex m_mutex; // guards what follows
+    qint64 m_lastReport = -1000;
+    std::vector<double> m_shortfall;
 };
 
 class WatchHandler : public CbcEventHandler {
 public:
-    explicit WatchHandler(SearchWatch &watch) : m_watch(watch) {}
+    // shortfallOf: the part whose shortfall the search improves, if it does.
+    WatchHandler(SearchWatch &watch, std::optional<std::size_t> shortfallOf) : m_watch(watch), m_part(shortfallOf) {}
     CbcEventHandler *clone() const override { return new WatchHandler(*this); }
+    bool cancelled() const { return m_watch.cancelled(); }
 
     CbcAction event(CbcEvent which) override
     {
-        if (m_watch.cancel->load())
+        if (m_watch.cancelled())
             return stop;
-        const bool found = (which == solution || which == heuristicSolution || which == endSearch) && model_
-                           && model_->bestSolution() && std::size_t(model_->getNumCols()) == m_watch.incumbent.size();
-        if (found) {
-            std::copy_n(model_->bestSolution(), m_watch.incumbent.size(), m_watch.incumbent.begin());
-            if (m_watch.shortfallStage)
-                m_watch.best = m_watch.others + std::max(0.0, model_->getObjValue());
-        }
-        const qint64 now = m_watch.clock.elapsed();
-        if (*m_watch.progress && now - m_watch.lastReport >= 200) {
-            m_watch.lastReport = now;
-            (*m_watch.progress)(SolveProgress{double(now) / 1000.0, m_watch.best});
-        }
+        if (m_part && (which == solution || which == heuristicSolution) && model_ && model_->getSolutionCount() > 0)
+            m_watch.setShortfall(*m_part, std::max(0.0, model_->getObjValue()));
+        m_watch.report();
         return noAction;
     }
 
 private:
     SearchWatch &m_watch;
+    std::optional<std::size_t> m_part;
 };
 
 struct StageResult {
@@ -114,7 +139,7 @@ bool isSolution(const OsiClpSolverInterface &solver, const MipModel &model, cons
 // branching is off too: the relaxation's bound is mostly the optimum already,
 // and the search's work is to find a solution that meets it.
 StageResult solveStage(OsiClpSolverInterface &solver, const MipModel &model, const std::vector<double> &objective,
-                       const std::vector<double> &start, double seconds, SearchWatch &watch)
+                       const std::vector<double> &start, double seconds, WatchHandler handler)
 {
     solver.setObjective(objective.data());
     // Solved here, within the stage's time and from the basis of the stage
@@ -147,47 +172,33 @@ StageResult solveStage(OsiClpSolverInterface &solver, const MipModel &model, con
         return result;
     }
     CbcModel cbc(solver);
-    CbcSolverUsefulData data;
-    data.noPrinting_ = true;
-    CbcMain0(cbc, data);
     cbc.setLogLevel(0);
     cbc.messageHandler()->setLogLevel(0);
-    std::vector<std::pair<std::string, double>> mipStart;
-    for (int column = 0; column < model.columns(); ++column) {
-        if (model.isInteger(column))
-            mipStart.emplace_back("c" + std::to_string(column), start[std::size_t(column)]);
-    }
-    cbc.setMIPStart(mipStart);
-    watch.incumbent.assign(start.size(), 0.0);
-    WatchHandler handler(watch);
+    cbc.setNumberStrong(0);
+    cbc.setNumberBeforeTrust(0);
+    CbcRounding rounding(cbc);
+    cbc.addHeuristic(&rounding);
+    cbc.setBestSolution(start.data(), model.columns(), startValue, true);
+    cbc.setMaximumSeconds(std::max(0.1, seconds));
+    cbc.setUseElapsedTime(true);
     cbc.passInEventHandler(&handler);
-    const std::string limit = std::to_string(std::max(0.2, seconds));
-    std::array<const char *, 15> arguments{"propose",     "-log",       "0",   "-timeMode", "elapsed",
-                                           "-seconds",    limit.c_str(), "-preprocess", "off", "-cutsOnOff",
-                                           "off",         "-strong",    "0",   "-solve",    "-quit"};
-    CbcMain1(int(arguments.size()), arguments.data(), cbc, [](CbcModel *, int) { return 0; }, data);
+    cbc.initialSolve();
+    cbc.branchAndBound();
 
-    // The best of CBC's own answer, what the search reported, and the start.
-    double value = 0;
-    for (const double *candidate : std::array<const double *, 3>{cbc.bestSolution(), watch.incumbent.data(), start.data()}) {
-        if (!candidate || cbc.getNumCols() != model.columns() || !isSolution(solver, model, candidate))
-            continue;
-        const std::vector<double> values(candidate, candidate + model.columns());
-        if (result.values.empty() || valueOf(objective, values) < value) {
-            value = valueOf(objective, values);
-            result.values = values;
-        }
-    }
-    if (result.values.empty())
-        return result; // no solution, not even the start's
+    // CBC's best, when it is a solution and better than the start.
+    const double *best = cbc.bestSolution();
+    const bool improved = best && cbc.getNumCols() == model.columns() && isSolution(solver, model, best)
+                          && valueOf(objective, std::vector<double>(best, best + model.columns())) < startValue;
+    result.values = improved ? std::vector<double>(best, best + model.columns()) : start;
+    const double value = valueOf(objective, result.values);
     // A search that ran to its end proves the best it found, within CBC's own
-    // tolerance; the answer kept must be that one, not a worse start. (Ended
-    // at the root because nothing can beat the best known, CBC states no bound.)
+    // tolerance. (Ended at the root because nothing can beat the start, CBC
+    // states no bound.)
     const double bound = cbc.getBestPossibleObjValue();
     const bool rootCutOff = cbc.status() == 0 && cbc.secondaryStatus() == 1;
     const bool searched = cbc.status() == 0 && cbc.secondaryStatus() == 0
                           && value <= bound + 1e-4 * std::max(1.0, std::abs(bound));
-    result.proven = (rootCutOff || searched) && !watch.cancel->load();
+    result.proven = (rootCutOff || searched) && !handler.cancelled();
     result.bound = result.proven ? value : bound;
     return result;
 }
@@ -240,9 +251,9 @@ bool levelIsZero(const PlanGrid &grid, int level, const std::vector<std::vector<
     return true;
 }
 
-// Solves one part's levels in turn from `start`, until `deadline` seconds on the watch's clock.
+// Solves the levels of part `index` in turn from `start`, until `deadline` seconds on the watch's clock.
 PartResult solvePart(const PlanGrid &grid, const std::vector<std::vector<SlotShift>> &start,
-                     const ProposalRequest &request, double deadline, SearchWatch &watch)
+                     const ProposalRequest &request, double deadline, SearchWatch &watch, std::size_t index)
 {
     const std::unique_ptr<MipModel> built = makeMipModel(grid, request.slotFormulation);
     const MipModel &model = *built;
@@ -260,9 +271,9 @@ PartResult solvePart(const PlanGrid &grid, const std::vector<std::vector<SlotShi
         solver.messageHandler()->setLogLevel(0);
         model.load(solver);
         values = completed(solver, model, std::move(values));
-        for (std::size_t stage = 0; stage < levels.size() && !watch.cancel->load(); ++stage) {
+        for (std::size_t stage = 0; stage < levels.size() && !watch.cancelled(); ++stage) {
             const int level = levels[stage];
-            const double left = deadline - double(watch.clock.elapsed()) / 1000.0;
+            const double left = deadline - watch.seconds();
             if (left <= 0) {
                 part.optimal = false; // the later levels keep the best found so far
                 break;
@@ -271,8 +282,8 @@ PartResult solvePart(const PlanGrid &grid, const std::vector<std::vector<SlotShi
             if (!levelIsZero(grid, level, model.shiftsOf(values.data()))) {
                 // The shortfall matters most: it gets most of the time.
                 const double share = stage + 1 == levels.size() ? 1.0 : level == 0 ? 0.7 : 1.0 / double(levels.size() - stage);
-                watch.shortfallStage = level == 0;
-                const StageResult result = solveStage(solver, model, model.objective(level), values, left * share, watch);
+                const WatchHandler handler(watch, level == 0 ? std::optional(index) : std::nullopt);
+                const StageResult result = solveStage(solver, model, model.objective(level), values, left * share, handler);
                 if (result.values.empty()) {
                     part.optimal = false; // nothing found: the start stands, for every level left
                     break;
@@ -284,7 +295,7 @@ PartResult solvePart(const PlanGrid &grid, const std::vector<std::vector<SlotShi
             }
             if (level == 0) {
                 part.shortBound = std::clamp(bound, 0.0, achieved);
-                watch.best = watch.others + achieved;
+                watch.setShortfall(index, achieved);
             }
             // Later stages keep this level at what it reached.
             CoinPackedVector row;
@@ -295,7 +306,7 @@ PartResult solvePart(const PlanGrid &grid, const std::vector<std::vector<SlotShi
             }
             solver.addRow(row, -COIN_DBL_MAX, achieved + 1e-6 * std::max(1.0, std::abs(achieved)));
         }
-        part.optimal = part.optimal && !watch.cancel->load();
+        part.optimal = part.optimal && !watch.cancelled();
     }
     part.added = model.shiftsOf(values.data());
     part.shortfall = shortfallMinutes(grid, part.added);
@@ -303,17 +314,17 @@ PartResult solvePart(const PlanGrid &grid, const std::vector<std::vector<SlotShi
     return part;
 }
 
+// Each part's model stays in memory while it is solved.
+constexpr std::size_t kMostWorkers = 4;
+
 // The week is solved a part at a time (positionPart): each part's model is a
-// fraction of the whole week's, and apart their searches do not multiply.
+// fraction of the whole week's, and apart their searches do not multiply. The
+// parts are independent, so they are solved side by side, one per processor.
 class CbcProposalSolver : public Solver {
 public:
     Proposal solve(const Week &week, const ProposalRequest &request, const ProgressCallback &progress,
                    const std::atomic<bool> &cancel) override
     {
-        SearchWatch watch;
-        watch.progress = &progress;
-        watch.cancel = &cancel;
-        watch.clock.start();
         const PlanGrid grid = makePlanGrid(week, request.interval);
         std::vector<std::vector<SlotShift>> added = greedyFill(grid);
 
@@ -321,47 +332,69 @@ public:
             PlanGrid grid;
             std::vector<std::size_t> people;
             std::vector<std::vector<SlotShift>> start; // the greedy fill's shifts of its people
-            double shortfall; // of the best found so far
+            PartResult result;
         };
         std::vector<Part> parts;
+        double unstaffed = 0; // the shortfall of needs nobody can staff
         for (int position = -1; position < int(grid.positions.size()); ++position) {
             Part part;
             part.grid = positionPart(grid, position, part.people);
             for (const std::size_t index : part.people)
                 part.start.push_back(added[index]);
-            part.shortfall = shortfallMinutes(part.grid, part.start);
-            parts.push_back(std::move(part));
+            part.result.shortfall = part.result.shortBound = shortfallMinutes(part.grid, part.start);
+            part.result.added = part.start;
+            // A part nobody can staff keeps its shortfall; one with people is solved.
+            if (!part.people.empty())
+                parts.push_back(std::move(part));
+            else
+                unstaffed += part.result.shortfall;
         }
-        watch.best = 0;
-        for (const Part &part : parts)
-            *watch.best += part.shortfall;
-        bool optimal = true;
-        double shortBound = 0;
-        for (std::size_t index = 0; index < parts.size(); ++index) {
-            Part &part = parts[index];
-            if (part.people.empty()) {
-                shortBound += part.shortfall; // a need nobody can staff stays short
-                continue;
+        SearchWatch watch(progress, cancel, parts.size(), unstaffed);
+        for (std::size_t index = 0; index < parts.size(); ++index)
+            watch.setShortfall(index, parts[index].result.shortfall);
+
+        // Each worker takes the next part; the parts not yet begun share the
+        // time left evenly, so what one leaves unused goes to those after it.
+        const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostWorkers);
+        std::atomic<std::size_t> next{0};
+        std::mutex failure;
+        std::exception_ptr failed;
+        const auto work = [&] {
+            for (std::size_t index = next++; index < parts.size(); index = next++) {
+                const double now = watch.seconds();
+                const double rounds = std::ceil(double(parts.size() - index) / double(workers));
+                const double deadline = now + (request.timeLimitSeconds - now) / rounds;
+                try {
+                    parts[index].result = solvePart(parts[index].grid, parts[index].start, request, deadline, watch, index);
+                } catch (...) {
+                    const std::lock_guard lock(failure);
+                    failed = std::current_exception();
+                }
             }
-            // The parts left share the time left evenly; what one leaves unused goes to the next.
-            const double now = double(watch.clock.elapsed()) / 1000.0;
-            const double deadline = now + (request.timeLimitSeconds - now) / double(parts.size() - index);
-            watch.others = 0;
-            for (const Part &other : parts)
-                watch.others += &other == &part ? 0 : other.shortfall;
-            const PartResult result = solvePart(part.grid, part.start, request, deadline, watch);
+        };
+        std::vector<std::thread> threads;
+        for (std::size_t worker = 1; worker < std::min(workers, parts.size()); ++worker)
+            threads.emplace_back(work);
+        work();
+        for (std::thread &thread : threads)
+            thread.join();
+        if (failed)
+            std::rethrow_exception(failed);
+
+        bool optimal = !cancel.load();
+        double shortBound = unstaffed;
+        for (const Part &part : parts) {
             for (std::size_t person = 0; person < part.people.size(); ++person)
-                added[part.people[person]] = result.added[person];
-            part.shortfall = result.shortfall;
-            optimal = optimal && result.optimal;
-            shortBound += result.shortBound;
+                added[part.people[person]] = part.result.added[person];
+            optimal = optimal && part.result.optimal;
+            shortBound += part.result.shortBound;
         }
-        optimal = optimal && !cancel.load();
         checkRules(grid, added);
         Proposal proposal = reportProposal(week, grid, added, optimal, shortBound);
         proposal.cancelled = cancel.load();
-        if (progress)
-            progress(SolveProgress{double(watch.clock.elapsed()) / 1000.0, proposal.shortAfter});
+        for (std::size_t index = 0; index < parts.size(); ++index)
+            watch.setShortfall(index, parts[index].result.shortfall);
+        watch.report(true);
         return proposal;
     }
 
