@@ -179,7 +179,9 @@ StageResult solveStage(OsiClpSolverInterface &solver, const MipModel &model, con
     CbcRounding rounding(cbc);
     cbc.addHeuristic(&rounding);
     cbc.setBestSolution(start.data(), model.columns(), startValue, true);
-    cbc.setMaximumSeconds(std::max(0.1, seconds));
+    // The search ends past its limit by the node it is in: about half a
+    // second on a store's week.
+    cbc.setMaximumSeconds(std::max(0.1, 0.85 * seconds));
     cbc.setUseElapsedTime(true);
     cbc.passInEventHandler(&handler);
     cbc.initialSolve();
@@ -356,6 +358,9 @@ public:
         // Each worker takes the next part; the parts not yet begun share the
         // time left evenly, so what one leaves unused goes to those after it.
         const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostWorkers);
+        // A search overruns its limit by the node or the heuristic it is in; a
+        // margin keeps the whole within the time asked for.
+        const double limit = request.timeLimitSeconds - std::min(1.0, 0.05 * request.timeLimitSeconds);
         std::atomic<std::size_t> next{0};
         std::mutex failure;
         std::exception_ptr failed;
@@ -363,7 +368,7 @@ public:
             for (std::size_t index = next++; index < parts.size(); index = next++) {
                 const double now = watch.seconds();
                 const double rounds = std::ceil(double(parts.size() - index) / double(workers));
-                const double deadline = now + (request.timeLimitSeconds - now) / rounds;
+                const double deadline = now + (limit - now) / rounds;
                 try {
                     parts[index].result = solvePart(parts[index].grid, parts[index].start, request, deadline, watch, index);
                 } catch (...) {
