@@ -131,13 +131,14 @@ bool isSolution(const OsiClpSolverInterface &solver, const MipModel &model, cons
     return true;
 }
 
-// One stage: CBC's own driver (heuristics, search) on the model with the given
-// objective, started from `start`. Its preprocessing stays off: CBC 2.10
-// crashed in its post-processing on these models. So do its cut generators:
-// on the weeks measured they did not move the bound of any level, and their
-// rounds at the root took up to half a second of a café's week. Strong
-// branching is off too: the relaxation's bound is mostly the optimum already,
-// and the search's work is to find a solution that meets it.
+// One stage: CBC's branch and bound on the model with the given objective,
+// from `start`, driven through CbcModel itself (CBC's command-line driver
+// keeps shared state, so two parts could not search at once, and its default
+// heuristics spent a second of a café's week where this takes a tenth). No
+// preprocessing (CBC 2.10 crashed in its post-processing on these models) and
+// no cut generators: on the weeks measured the relaxation's bound is mostly the
+// optimum already, so the search's work is to find a solution that meets it;
+// for the same reason strong branching is off and rounding is the heuristic.
 StageResult solveStage(OsiClpSolverInterface &solver, const MipModel &model, const std::vector<double> &objective,
                        const std::vector<double> &start, double seconds, WatchHandler handler)
 {
