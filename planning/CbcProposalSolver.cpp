@@ -27,6 +27,7 @@
 #include <mutex>
 #include <numeric>
 #include <string>
+#include <system_error>
 #include <thread>
 
 namespace planning {
@@ -379,8 +380,12 @@ public:
             }
         };
         std::vector<std::thread> threads;
-        for (std::size_t worker = 1; worker < std::min(workers, parts.size()); ++worker)
-            threads.emplace_back(work);
+        try {
+            for (std::size_t worker = 1; worker < std::min(workers, parts.size()); ++worker)
+                threads.emplace_back(work);
+        } catch (const std::system_error &) {
+            // No more threads to be had: those running, and this one, solve every part.
+        }
         work();
         for (std::thread &thread : threads)
             thread.join();
