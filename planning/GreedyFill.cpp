@@ -50,6 +50,7 @@ Pick bestPick(const PlanGrid &grid, const std::vector<std::size_t> &people, int 
 // Someone still short of their minimum hours gets further shifts, each as
 // long as the minutes missing ask (within their shortest and longest), where
 // it staffs the most slots still short; a shift never adds to the shortfall.
+// stillShort is null for someone without a position.
 void topUp(const PlanGrid &grid, std::size_t index, std::vector<std::vector<SlotShift>> &added,
            const std::vector<int> *stillShort)
 {
@@ -64,9 +65,14 @@ void topUp(const PlanGrid &grid, std::size_t index, std::vector<std::vector<Slot
         std::optional<Pick> best;
         for (int length = wanted; length >= person.minSlots && !best; --length) {
             for (int start = 0; start < grid.weekSlots; ++start) {
+                // Slots still short count most; then slots with any need of the
+                // position, so extra hours fall in its working hours, not at night.
                 int gain = 0;
-                for (int offset = 0; stillShort && offset < length; ++offset)
-                    gain += (*stillShort)[std::size_t(grid.wrap(start + offset))] > 0;
+                for (int offset = 0; stillShort && offset < length; ++offset) {
+                    const auto slot = std::size_t(grid.wrap(start + offset));
+                    gain += ((*stillShort)[slot] > 0) * grid.weekSlots
+                            + (grid.need[std::size_t(person.position)][slot] > 0);
+                }
                 if ((!best || gain > best->gain) && !whyNot(grid, person, added[index], SlotShift{start, length}))
                     best = Pick{index, SlotShift{start, length}, gain, 0};
             }
