@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <functional>
+#include <mutex>
 
 using namespace planning;
 
@@ -219,6 +220,8 @@ private slots:
     void applyIsAllOrNothing();
     void greedyStart_data();
     void greedyStart();
+    void cancelKeepsTheStart_data();
+    void cancelKeepsTheStart();
 };
 
 void TestProposal::proposal_data()
@@ -359,6 +362,42 @@ void TestProposal::greedyStart()
     QCOMPARE(brokenRules(plan, start.shifts, 60), QStringList());
     QCOMPARE(start.shortAfter / 60, shortAfter);
     QCOMPARE(start.minutesAdded / 60.0, hoursAdded);
+}
+
+// Positions are solved side by side: cancelled, the week keeps the start (its
+// rules, its shortfall); either way the last progress report is the result.
+void TestProposal::cancelKeepsTheStart_data()
+{
+    QTest::addColumn<bool>("cancelled");
+    QTest::newRow("solved") << false;
+    QTest::newRow("cancelled") << true;
+}
+
+void TestProposal::cancelKeepsTheStart()
+{
+    QFETCH(bool, cancelled);
+    QStringList lines;
+    for (const QString name : {"Ana", "Bo", "Cy", "Di"}) {
+        lines << "emp " + name + "Cook Cook maxHours=24" << "emp " + name + "Waiter Waiter maxDays=3";
+    }
+    for (const char *day : {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"}) {
+        lines << QStringLiteral("need %1 Cook 08:00 22:00 2").arg(day) << QStringLiteral("need %1 Waiter 11:00 23:00 2").arg(day);
+    }
+    const Week plan = weekOf(lines);
+    const PlanGrid grid = makePlanGrid(plan, Interval::Hourly);
+    const double greedyShort = shortfallMinutes(grid, greedyFill(grid));
+    const std::atomic<bool> cancel{cancelled};
+    std::mutex reports;
+    std::optional<double> lastReport;
+    const Proposal proposal = makeCbcSolver()->solve(plan, ProposalRequest{Interval::Hourly, 20}, [&](const SolveProgress &now) {
+        const std::lock_guard lock(reports);
+        lastReport = now.bestShortfall;
+    }, cancel);
+    QCOMPARE(brokenRules(plan, proposal.shifts, 60), QStringList());
+    QCOMPARE(proposal.cancelled, cancelled);
+    QCOMPARE(proposal.optimal, !cancelled);
+    QVERIFY(cancelled ? proposal.shortAfter == greedyShort : proposal.shortAfter <= greedyShort);
+    QCOMPARE(lastReport, std::optional(proposal.shortAfter));
 }
 
 QTEST_GUILESS_MAIN(TestProposal)
