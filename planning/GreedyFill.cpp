@@ -47,39 +47,89 @@ Pick bestPick(const PlanGrid &grid, const std::vector<std::size_t> &people, int 
     return best;
 }
 
-// Someone still short of their minimum hours gets further shifts, each as
-// long as the minutes missing ask (within their shortest and longest), where
-// it staffs the most slots still short; a shift never adds to the shortfall.
-// stillShort is null for someone without a position.
+// What a shift's slots are worth to a top-up: slots still short count most;
+// then slots with any need of the position, so extra hours fall in its working
+// hours, not at night. stillShort is null for someone without a position.
+int topUpGain(const PlanGrid &grid, const GridPerson &person, const std::vector<int> *stillShort, SlotShift shift)
+{
+    int gain = 0;
+    for (int offset = 0; stillShort && offset < shift.length; ++offset) {
+        const auto slot = std::size_t(grid.wrap(shift.start + offset));
+        gain += ((*stillShort)[slot] > 0) * grid.weekSlots + (grid.need[std::size_t(person.position)][slot] > 0);
+    }
+    return gain;
+}
+
+// A shift of `person` one slot longer, at whichever end gains most, within
+// every rule: its index among the shifts and its new form.
+std::optional<std::pair<std::size_t, SlotShift>> longerShift(const PlanGrid &grid, const GridPerson &person,
+                                                            const std::vector<SlotShift> &shifts,
+                                                            const std::vector<int> *stillShort)
+{
+    std::optional<std::pair<std::size_t, SlotShift>> longer;
+    int longerGain = -1;
+    for (std::size_t which = 0; which < shifts.size(); ++which) {
+        std::vector<SlotShift> others = shifts;
+        others.erase(others.begin() + std::ptrdiff_t(which));
+        const SlotShift shift = shifts[which];
+        for (const int start : {shift.start, grid.wrap(shift.start - 1)}) {
+            const SlotShift candidate{start, shift.length + 1};
+            const int gain = topUpGain(grid, person, stillShort, candidate);
+            if (gain > longerGain && !whyNot(grid, person, others, candidate)) {
+                longer = {which, candidate};
+                longerGain = gain;
+            }
+        }
+    }
+    return longer;
+}
+
+// A further shift for `person`, as long as `wanted` slots ask (within their
+// shortest and longest), where it gains most.
+std::optional<SlotShift> furtherShift(const PlanGrid &grid, const GridPerson &person, const std::vector<SlotShift> &shifts,
+                                      const std::vector<int> *stillShort, int wanted)
+{
+    std::optional<SlotShift> best;
+    int bestGain = -1;
+    for (int length = std::clamp(wanted, person.minSlots, person.maxSlots); length >= person.minSlots && !best; --length) {
+        for (int start = 0; start < grid.weekSlots; ++start) {
+            const int gain = topUpGain(grid, person, stillShort, SlotShift{start, length});
+            if (gain > bestGain && !whyNot(grid, person, shifts, SlotShift{start, length})) {
+                best = SlotShift{start, length};
+                bestGain = gain;
+            }
+        }
+    }
+    return best;
+}
+
+// Someone still short of their minimum hours gets further shifts while what
+// is missing fills a shortest shift, and longer shifts a slot at a time for
+// the rest (or when no further shift fits), so the hours added overshoot the
+// minimum as little as this greedy can. Neither adds to the shortfall.
 void topUp(const PlanGrid &grid, std::size_t index, std::vector<std::vector<SlotShift>> &added,
            const std::vector<int> *stillShort)
 {
     const GridPerson &person = grid.people[index];
+    std::vector<SlotShift> &shifts = added[index];
     for (;;) {
         int missing = person.minMinutes - person.storedMinutes;
-        for (const SlotShift &shift : added[index])
+        for (const SlotShift &shift : shifts)
             missing -= shift.length * grid.step;
         if (missing <= 0)
             return;
-        const int wanted = std::clamp((missing + grid.step - 1) / grid.step, person.minSlots, person.maxSlots);
-        std::optional<Pick> best;
-        for (int length = wanted; length >= person.minSlots && !best; --length) {
-            for (int start = 0; start < grid.weekSlots; ++start) {
-                // Slots still short count most; then slots with any need of the
-                // position, so extra hours fall in its working hours, not at night.
-                int gain = 0;
-                for (int offset = 0; stillShort && offset < length; ++offset) {
-                    const auto slot = std::size_t(grid.wrap(start + offset));
-                    gain += ((*stillShort)[slot] > 0) * grid.weekSlots
-                            + (grid.need[std::size_t(person.position)][slot] > 0);
-                }
-                if ((!best || gain > best->gain) && !whyNot(grid, person, added[index], SlotShift{start, length}))
-                    best = Pick{index, SlotShift{start, length}, gain, 0};
-            }
-        }
-        if (!best)
+        const int wanted = (missing + grid.step - 1) / grid.step;
+        const auto further = [&] { return furtherShift(grid, person, shifts, stillShort, wanted); };
+        std::optional<SlotShift> extra = wanted >= person.minSlots ? further() : std::nullopt;
+        if (extra) {
+            shifts.push_back(*extra);
+        } else if (const auto longer = longerShift(grid, person, shifts, stillShort)) {
+            shifts[longer->first] = longer->second;
+        } else if (wanted < person.minSlots && (extra = further())) {
+            shifts.push_back(*extra);
+        } else {
             return;
-        added[index].push_back(best->shift);
+        }
     }
 }
 

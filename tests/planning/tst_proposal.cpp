@@ -347,8 +347,8 @@ void TestProposal::greedyStart_data()
         << 0.0 << 8.0;
     QTest::newRow("minimum hours topped up")
         << QStringList{"emp Ana Cook minHours=10", "need Mon Cook 10:00 12:00 1"} << 0.0 << 10.0;
-    QTest::newRow("no room left for the minimum")
-        << QStringList{"emp Ana Cook minHours=10 maxHours=6 maxShift=6", "need Mon Cook 10:00 12:00 1"} << 0.0 << 4.0;
+    QTest::newRow("shift made longer up to the maximum hours")
+        << QStringList{"emp Ana Cook minHours=10 maxHours=6 maxShift=6", "need Mon Cook 10:00 12:00 1"} << 0.0 << 6.0;
 }
 
 void TestProposal::greedyStart()
