@@ -327,7 +327,7 @@ void TestProposal::applyIsAllOrNothing()
     const QStringList before = folder.day(0) + folder.day(1);
     const ApplyResult refused = applyProposal(db, shifts);
     QCOMPARE(refused.refused.size(), std::size_t(1));
-    QCOMPARE(shiftText(refused.refused.front()), QStringLiteral("Tuesday, Bo, 09:00 to 13:00"));
+    QCOMPARE(shiftText(refused.refused.front().shift), QStringLiteral("Tuesday, Bo, 09:00 to 13:00"));
     QCOMPARE(folder.day(0) + folder.day(1), before);
     store::clearDay(db, 1);
     QVERIFY(applyProposal(db, shifts).applied());
@@ -364,8 +364,8 @@ void TestProposal::greedyStart()
     QCOMPARE(start.minutesAdded / 60.0, hoursAdded);
 }
 
-// Positions are solved side by side: cancelled, the week keeps the start (its
-// rules, its shortfall); either way the last progress report is the result.
+// Positions are solved side by side: cancelled, the week keeps what was found
+// (within its rules); either way the last progress report is the result.
 void TestProposal::cancelKeepsTheStart_data()
 {
     QTest::addColumn<bool>("cancelled");
@@ -396,7 +396,8 @@ void TestProposal::cancelKeepsTheStart()
     QCOMPARE(brokenRules(plan, proposal.shifts, 60), QStringList());
     QCOMPARE(proposal.cancelled, cancelled);
     QCOMPARE(proposal.optimal, !cancelled);
-    QVERIFY(cancelled ? proposal.shortAfter == greedyShort : proposal.shortAfter <= greedyShort);
+    // Cancelled before it began, the search keeps whatever start it had made.
+    QVERIFY(proposal.shortAfter <= (cancelled ? proposal.shortBefore : greedyShort));
     QCOMPARE(lastReport, std::optional(proposal.shortAfter));
 }
 
