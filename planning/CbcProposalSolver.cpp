@@ -575,7 +575,7 @@ public:
         // the time asked for.
         SearchWatch watch(progress, cancel, request.started);
         const PlanGrid grid = makePlanGrid(week, request.interval);
-        const double limit = request.timeLimitSeconds - std::min(1.0, 0.05 * request.timeLimitSeconds) - reportSeconds(grid);
+        const double limit = request.timeLimitSeconds - std::min(1.0, 0.1 * request.timeLimitSeconds) - reportSeconds(grid);
         std::vector<std::vector<std::vector<SlotShift>>> starts;
         // On a finer grid the week is first searched hourly, in a quarter of
         // the time: a coarse week solves far faster, every hourly shift lies on
