@@ -177,16 +177,20 @@ constexpr double kMostEntries = 2.5e6;
 
 } // namespace
 
-bool modelFits(const PlanGrid &grid, bool preferSlots)
+bool modelFits(const PlanGrid &grid, bool preferSlots, int stride)
 {
     const ModelSize size = modelSize(grid);
+    if (stride > 1)
+        return size.shiftEntries / (stride * stride) <= kMostEntries;
     return (preferSlots || size.shifts > kShiftModelColumns ? size.slotEntries : size.shiftEntries) <= kMostEntries;
 }
 
-std::unique_ptr<MipModel> makeMipModel(const PlanGrid &grid, bool preferSlots)
+std::unique_ptr<MipModel> makeMipModel(const PlanGrid &grid, bool preferSlots, int stride)
 {
-    if (!modelFits(grid, preferSlots))
+    if (!modelFits(grid, preferSlots, stride))
         return nullptr;
+    if (stride > 1)
+        return makeShiftModel(grid, stride);
     return preferSlots || modelSize(grid).shifts > kShiftModelColumns ? makeSlotModel(grid) : makeShiftModel(grid);
 }
 
