@@ -3,6 +3,7 @@
 // employee. The main window keeps its controls; this lives only here.
 
 #include <QObject>
+#include <QString>
 
 class QAction;
 class QMenu;
@@ -11,6 +12,10 @@ class QPoint;
 namespace app {
 
 class Form1;
+
+// The "Availability and Rules" dialog of an employee; a save is one undo step and
+// open views of the week follow it.
+void showAvailabilityRules(Form1 &form, qint64 employeeId, const QString &name);
 
 class EmployeeMenu final : public QObject {
     Q_OBJECT
