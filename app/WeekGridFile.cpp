@@ -13,6 +13,7 @@ namespace app {
 namespace {
 // The grid is laid out in pixels of a 96 dpi screen; a page scales them.
 constexpr double kScreenDpi = 96;
+constexpr double kPictureHourWidth = 12;
 } // namespace
 
 void paintGridPages(const WeekGridPainter &grid, QPagedPaintDevice &device)
@@ -48,9 +49,12 @@ void saveGrid(const WeekGridPainter &grid, const QString &path)
         });
         return;
     }
-    QImage image(grid.fullSize(), QImage::Format_RGB32);
+    // The whole week at one zoom, whatever the window shows.
+    WeekGridPainter laid = grid;
+    laid.setHourWidth(kPictureHourWidth);
+    QImage image(laid.fullSize(), QImage::Format_RGB32);
     QPainter painter(&image);
-    grid.paint(painter, image.size(), QPoint(0, 0));
+    laid.paint(painter, image.size(), QPoint(0, 0));
     painter.end();
     platform::savePicture(image, path, "PNG");
 }

@@ -8,6 +8,7 @@
 #include "store/WeekTools.h"
 
 #include <QPainter>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -35,6 +36,17 @@ QString shortTimes(GridSpan span)
     return QStringLiteral("%1–%2").arg(planning::clockText(span.start), planning::clockText(span.end));
 }
 
+// "8–16", "8:30–16": the times of a bar too narrow for "08:00–16:00".
+QString hourTimes(GridSpan span)
+{
+    const auto hour = [](int minutes) {
+        minutes %= planning::kMinutesPerDay;
+        return minutes % 60 ? QStringLiteral("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'))
+                            : QString::number(minutes / 60);
+    };
+    return hour(span.start) + QStringLiteral("–") + hour(span.end);
+}
+
 // The label step in hours that keeps labels apart at this zoom.
 int labelStep(double hourWidth)
 {
@@ -52,6 +64,11 @@ GridSpan WeekGridPainter::spanOf(const planning::WeekShift &shift)
 {
     const int start = shift.day * planning::kMinutesPerDay + shift.timeIn;
     return {start, start + planning::storedLength(shift)};
+}
+
+QString WeekGridPainter::titleOf(const QString &week, const QString &department)
+{
+    return QStringList{week.trimmed(), department.trimmed()}.filter(QRegularExpression(QStringLiteral("\\S"))).join(QStringLiteral(" — "));
 }
 
 void WeekGridPainter::setWeek(planning::Week week, planning::Interval interval, const QString &position)
@@ -284,11 +301,12 @@ void WeekGridPainter::paintBar(QPainter &painter, GridSpan span, int top, int le
         painter.fillRect(bar, fill);
         painter.setPen(QPen(outline > 1 ? QColor(text == Qt::white ? Qt::black : text) : fill.darker(160), outline));
         painter.drawRect(bar.adjusted(0.5, 0.5, -0.5, -0.5));
-        if (painter.fontMetrics().horizontalAdvance(label) + 6 <= bar.width()) {
+        const QString shown = painter.fontMetrics().horizontalAdvance(label) + 6 <= bar.width() ? label : hourTimes(span);
+        if (painter.fontMetrics().horizontalAdvance(shown) + 6 <= bar.width()) {
             painter.setPen(text);
             // The times stay in the visible part of a bar that runs off the view.
             const QRectF visible = bar.intersected(QRectF(left, bar.top(), right - left, bar.height()));
-            painter.drawText(visible.adjusted(3, 0, -3, 0), Qt::AlignLeft | Qt::AlignVCenter, label);
+            painter.drawText(visible.adjusted(3, 0, -3, 0), Qt::AlignLeft | Qt::AlignVCenter, shown);
         }
     }
 }

@@ -63,6 +63,8 @@ public:
     // coverage strips' slot.
     void setWeek(planning::Week week, planning::Interval interval, const QString &position = QString());
     void setTitle(const QString &title) { m_title = title; }
+    // The title of a printed grid: the week text and the department, as given.
+    static QString titleOf(const QString &week, const QString &department);
     void setHourWidth(double width) { m_hourWidth = width; }
     double hourWidth() const { return m_hourWidth; }
 

@@ -2,6 +2,7 @@
 
 #include "app/Form1.h"
 #include "app/WeekGridFile.h"
+#include "app/WeekGridPainter.h"
 #include "app/WeekGridView.h"
 #include "platform/ErrorTrap.h"
 
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QPrinter>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QShortcut>
 #include <QSlider>
 #include <QStatusBar>
@@ -85,8 +85,7 @@ void WeekGridWindow::closeEvent(QCloseEvent *event)
 
 QString WeekGridWindow::title() const
 {
-    return QStringList{m_form.weekText(), m_form.departmentText()}.filter(QRegularExpression(QStringLiteral("\\S")))
-        .join(QStringLiteral(" — "));
+    return WeekGridPainter::titleOf(m_form.weekText(), m_form.departmentText());
 }
 
 void WeekGridWindow::print()
