@@ -14,6 +14,7 @@ namespace {
 // The grid is laid out in pixels of a 96 dpi screen; a page scales them.
 constexpr double kScreenDpi = 96;
 constexpr double kPictureHourWidth = 12;
+constexpr int kFastestPng = 80; // QImageWriter quality: deflate level (100 - 80) * 9 / 91 = 1
 } // namespace
 
 void paintGridPages(const WeekGridPainter &grid, QPagedPaintDevice &device)
@@ -56,7 +57,8 @@ void saveGrid(const WeekGridPainter &grid, const QString &path)
     QPainter painter(&image);
     laid.paint(painter, image.size(), QPoint(0, 0));
     painter.end();
-    platform::savePicture(image, path, "PNG");
+    // The fastest deflate: a flat-coloured picture shrinks well even so.
+    platform::savePicture(image, path, "PNG", kFastestPng);
 }
 
 } // namespace app

@@ -75,6 +75,7 @@ constexpr OptionEntry kProposeOptions[] = {
 constexpr OptionEntry kGridOptions[] = {
     {"out", "FILE", "The picture (.png) or the landscape A4 pages (.pdf) to write."},
     {"position", "NAME", "Only the employees and needs of this position."},
+    {"interval", "STEP", "The coverage strips' slot: hourly, half-hour or 15-minutes (default: the window's)."},
 };
 
 // The one table of commands: the overview, the help of each command and the
@@ -123,7 +124,7 @@ constexpr CommandEntry kCommands[] = {
      coverageCommand, Application::Core, DatabaseFailure},
     {"propose", "shiftsched propose [--interval hourly|half-hour|15-minutes] [--time-limit SECONDS] [--apply] [--csv]",
      kProposeOptions, proposeCommand, Application::Core, DatabaseFailure},
-    {"grid", "shiftsched grid --out FILE.png|FILE.pdf [--position NAME]", kGridOptions, gridCommand,
+    {"grid", "shiftsched grid --out FILE.png|FILE.pdf [--position NAME] [--interval hourly|half-hour|15-minutes]", kGridOptions, gridCommand,
      Application::Gui, DatabaseFailure},
 };
 

@@ -35,7 +35,7 @@ planning::Interval keptInterval(const platform::SettingsStore &settings)
 
 } // namespace
 
-// shiftsched grid --out FILE.png|FILE.pdf [--position NAME]
+// shiftsched grid --out FILE.png|FILE.pdf [--position NAME] [--interval STEP]
 int gridCommand(const CommandArguments &arguments)
 {
     if (!arguments.positional().isEmpty())
@@ -46,6 +46,12 @@ int gridCommand(const CommandArguments &arguments)
         return arguments.badArguments(QStringLiteral("--out must name a .png or .pdf file."));
     const QString path = QFileInfo(out).absoluteFilePath();
     const QString position = arguments.value(QStringLiteral("position"));
+    std::optional<planning::Interval> interval;
+    if (arguments.isSet(QStringLiteral("interval"))) {
+        interval = planning::intervalFromWord(arguments.value(QStringLiteral("interval")));
+        if (!interval)
+            return arguments.badArguments(QStringLiteral("--interval is hourly, half-hour or 15-minutes."));
+    }
     try {
         platform::checkReplaceable(path);
     } catch (const platform::TargetError &error) {
@@ -56,7 +62,7 @@ int gridCommand(const CommandArguments &arguments)
         platform::QtSettingsStore settings;
         const platform::SystemClock clock;
         WeekGridPainter grid;
-        grid.setWeek(planning::loadWeek(db), keptInterval(settings), position);
+        grid.setWeek(planning::loadWeek(db), interval.value_or(keptInterval(settings)), position);
         if (!position.isEmpty() && grid.rows().empty()) {
             printError(QStringLiteral("shiftsched: no employee has the position %1.").arg(tabField(position)));
             return int(Refused);
