@@ -83,6 +83,8 @@ void OpenWindow(benchmark::State &state)
         window->show();
         window->view()->viewport()->repaint();
         state.PauseTiming();
+        state.counters["rows"] = double(window->view()->grid().rows().size());
+        state.counters["shifts"] = double(window->view()->grid().week().shifts.size());
         delete window;
         state.ResumeTiming();
     }
