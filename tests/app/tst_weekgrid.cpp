@@ -113,6 +113,53 @@ private slots:
         QCOMPARE(view->grid().week().shifts.size(), std::size_t(3)); // the grid followed
     }
 
+    // Ana works Monday and Thursday 9-17, Bo Monday 12-20; a click selects Ana's
+    // Monday shift (or, with "Bo" first, Bo's empty Tuesday), then the keys.
+    void keys_data()
+    {
+        QTest::addColumn<QStringList>("steps"); // key names, or "Bo": click Bo's Tuesday
+        QTest::addColumn<QString>("week");
+        QTest::addColumn<QString>("action");
+        const QString start = "Mo:Ana 09:00-17:00,Bo 12:00-20:00 Tu: We: Th:Ana 09:00-17:00 Fr: Sa: Su:";
+        QTest::newRow("Delete") << QStringList{"Delete"} << QString(start).replace("Mo:Ana 09:00-17:00,", "Mo:")
+                                << "Delete Schedule";
+        QTest::newRow("Right to the next bar") << QStringList{"Right", "Delete"}
+                                               << QString(start).replace("Th:Ana 09:00-17:00", "Th:") << "Delete Schedule";
+        QTest::newRow("Down to the next row") << QStringList{"Down", "Delete"} << QString(start).replace(",Bo 12:00-20:00", "")
+                                              << "Delete Schedule";
+        QTest::newRow("Ctrl+C, Ctrl+V on another day and employee")
+            << QStringList{"Copy", "Bo", "Paste"} << QString(start).replace("Tu:", "Tu:Bo 09:00-17:00") << "Add Schedule";
+    }
+
+    void keys()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, week);
+        QFETCH(QString, action);
+        AppFixture data;
+        const qint64 ana = data.addEmployee("Ana"), bo = data.addEmployee("Bo");
+        data.addShift(0, ana, "09:00", "17:00");
+        data.addShift(3, ana, "09:00", "17:00");
+        data.addShift(0, bo, "12:00", "20:00");
+        const auto form = data.load();
+        QVERIFY(form);
+        app::WeekGridWindow *window = app::WeekGridWindow::showFor(*form);
+        window->resize(1300, 500);
+        app::WeekGridView *view = window->view();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->pointOf(ana, at(0, 12)));
+        QVERIFY(view->selectedShift());
+        for (const QString &step : steps) {
+            if (step == "Bo")
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->pointOf(bo, at(1, 12)));
+            else if (step == "Copy" || step == "Paste")
+                QTest::keyClick(view, step == "Copy" ? Qt::Key_C : Qt::Key_V, Qt::ControlModifier);
+            else
+                QTest::keyClick(view, step == "Delete" ? Qt::Key_Delete : step == "Right" ? Qt::Key_Right : Qt::Key_Down);
+        }
+        QCOMPARE(weekOf(data), week);
+        QCOMPARE(form->undoHistory().undoAction(), action);
+    }
+
     // Probes at the top of each bar's row: the employee's colour where a shift
     // is, never where none is; a night shift also at the start of the next day.
     void picture_data()
