@@ -244,7 +244,13 @@ void WeekGridPainter::paintHeader(QPainter &painter, QSize viewport, int scrollX
         painter.drawText(QRect(x + 2, top + kDayHeight, 40, kHourHeight), Qt::AlignLeft | Qt::AlignVCenter,
                          QStringLiteral("%1").arg(hour % 24, 2, 10, QLatin1Char('0')));
     }
-    paintTimeLines(painter, top, kDayHeight + kHourHeight, left, right, scrollX);
+    // Hour lines under the day names only, so none runs through a name.
+    paintTimeLines(painter, top + kDayHeight, kHourHeight, left, right, scrollX);
+    painter.setPen(kDayLine);
+    for (int day = 0; day <= store::kDays; ++day) {
+        const int x = int(std::lround(xOf(day * 1440.0, scrollX)));
+        painter.drawLine(x, top, x, top + kDayHeight);
+    }
     painter.setClipping(false);
 
     // The coverage strips: short, met, over, no need; equal neighbours drawn as one.

@@ -6,7 +6,7 @@
 #include "app/WeekGridView.h"
 #include "platform/ErrorTrap.h"
 
-#include <QCloseEvent>
+#include <QResizeEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -77,10 +77,12 @@ WeekGridWindow *WeekGridWindow::showFor(Form1 &form)
     return window;
 }
 
-void WeekGridWindow::closeEvent(QCloseEvent *event)
+void WeekGridWindow::resizeEvent(QResizeEvent *event)
 {
-    m_form.services().settings.setValue(kKeyWeekGridSize, QStringLiteral("%1x%2").arg(width()).arg(height()));
-    event->accept();
+    QWidget::resizeEvent(event);
+    // Kept at once: the program may end with this window still open.
+    if (isVisible())
+        m_form.services().settings.setValue(kKeyWeekGridSize, QStringLiteral("%1x%2").arg(width()).arg(height()));
 }
 
 QString WeekGridWindow::title() const

@@ -36,7 +36,7 @@ public:
     void exportGrid();
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QString title() const;
