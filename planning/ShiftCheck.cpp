@@ -15,14 +15,6 @@ store::WeekShift onCircle(const WeekShift &shift)
     return {shift.day, timeOfMinutes(shift.timeIn), timeOfMinutes(shift.timeOut)};
 }
 
-QStringList breaksOf(const EmployeePlan &plan, std::vector<WeekShift> shifts)
-{
-    QStringList texts;
-    for (const RuleBreak &broken : storedRuleBreaks(Week{{plan}, {}, std::move(shifts)}))
-        texts << broken.text;
-    return texts;
-}
-
 } // namespace
 
 ShiftVerdict checkShift(const Week &week, const WeekShift &candidate, std::optional<std::pair<int, qint64>> replaced)
@@ -55,8 +47,8 @@ ShiftVerdict checkShift(const Week &week, const WeekShift &candidate, std::optio
     if (plan == week.employees.end())
         return verdict;
     after.push_back(candidate);
-    const QStringList old = breaksOf(*plan, std::move(before));
-    for (const QString &text : breaksOf(*plan, std::move(after))) {
+    const QStringList old = ruleBreaks(*plan, before);
+    for (const QString &text : ruleBreaks(*plan, after)) {
         if (!old.contains(text))
             verdict.warnings << text;
     }
