@@ -26,6 +26,7 @@ namespace app {
 namespace {
 
 constexpr int kGripPixels = 4;
+constexpr int kEdgePixels = 12;
 constexpr int kWeek = planning::kMinutesPerWeek;
 constexpr int kDay = planning::kMinutesPerDay;
 
@@ -243,6 +244,18 @@ void WeekGridView::mouseMoveEvent(QMouseEvent *event)
 void WeekGridView::updateDrag(QPoint point, Qt::KeyboardModifiers modifiers)
 {
     Drag &drag = *m_drag;
+    // Near an edge of the rows the view scrolls on, so a bar can go anywhere.
+    const QRect rows(m_grid.nameWidth(), m_grid.headerHeight(),
+                     viewport()->width() - m_grid.nameWidth() - m_grid.totalsWidth(),
+                     viewport()->height() - m_grid.headerHeight());
+    const auto nudge = [](QScrollBar *bar, int at, int from, int to, int step) {
+        if (at < from + kEdgePixels)
+            bar->setValue(bar->value() - step);
+        else if (at > to - kEdgePixels)
+            bar->setValue(bar->value() + step);
+    };
+    nudge(horizontalScrollBar(), point.x(), rows.left(), rows.right(), int(m_grid.hourWidth()) + 1);
+    nudge(verticalScrollBar(), point.y(), rows.top(), rows.bottom(), m_grid.rowHeight() / 2);
     const double minute = m_grid.minuteAt(point.x(), scroll().x());
     const int step = stepMinutes();
     const int longest = kDay - step; // a day's length would be a shift of no length

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QShortcut>
 #include <QSlider>
 #include <QStatusBar>
@@ -56,6 +57,8 @@ WeekGridWindow::WeekGridWindow(Form1 &form) : QWidget(&form, Qt::Window), m_form
     connect(print, &QPushButton::clicked, this, &WeekGridWindow::print);
     connect(exportButton, &QPushButton::clicked, this, &WeekGridWindow::exportGrid);
     connect(&form, &Form1::weekChanged, m_view, &WeekGridView::reload);
+    for (int option : {3, 4, 5}) // the coverage strips' slot is the main window's interval
+        connect(form.option(option), &QRadioButton::clicked, m_view, &WeekGridView::reload);
     form.addUndoKeys(this);
 
     const QStringList size = form.services().settings.value(kKeyWeekGridSize, QString()).split(QLatin1Char('x'));
