@@ -17,10 +17,13 @@ constexpr double kPictureHourWidth = 12;
 constexpr int kFastestPng = 80; // QImageWriter quality: deflate level (100 - 80) * 9 / 91 = 1
 } // namespace
 
+QPageLayout gridPageLayout()
+{
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+}
+
 void paintGridPages(const WeekGridPainter &grid, QPagedPaintDevice &device)
 {
-    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
-                                     QPageLayout::Millimeter));
     QPainter painter(&device);
     if (!painter.isActive())
         throw platform::Error(QStringLiteral("cannot draw on the page"));
@@ -46,6 +49,7 @@ void saveGrid(const WeekGridPainter &grid, const QString &path)
         platform::saveThrough(path, platform::TargetFile::Replace, [&](QIODevice &device) {
             QPdfWriter writer(&device);
             writer.setCreator(QStringLiteral("shiftsched"));
+            writer.setPageLayout(gridPageLayout());
             paintGridPages(grid, writer);
         });
         return;

@@ -98,7 +98,7 @@ void WeekGridWindow::print()
     platform::ErrorTrap trap(m_form.services().messages, QStringLiteral("WeekGrid.print"));
     trap(100, [&] {
         QPrinter printer;
-        printer.setPageOrientation(QPageLayout::Landscape);
+        printer.setPageLayout(gridPageLayout());
         printer.setDocName(QStringLiteral("Week Grid"));
         if (!m_form.services().printDialogs.choosePrinter(this, printer))
             return;

@@ -160,6 +160,42 @@ private slots:
         QCOMPARE(form->undoHistory().undoAction(), action);
     }
 
+    // "Export..." and "Print..." give what the grid command writes.
+    void printAndExport_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("magic");
+        QTest::newRow("Export a picture") << "export" << "grid.png" << QByteArray("\x89PNG");
+        QTest::newRow("Export pages") << "export" << "grid.pdf" << QByteArray("%PDF");
+        QTest::newRow("Print") << "print" << "printed.pdf" << QByteArray("%PDF");
+    }
+
+    void printAndExport()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, magic);
+        AppFixture data;
+        data.addShift(6, data.addEmployee("Ana"), "22:00", "06:00");
+        const auto form = data.load();
+        QVERIFY(form);
+        app::WeekGridWindow *window = app::WeekGridWindow::showFor(*form);
+        const QString path = data.folder() + '/' + file;
+        if (how == "print") {
+            data.fakes.printDialogs.setNextOutputFile(path);
+            window->print();
+            QCOMPARE(data.fakes.printDialogs.offered.front().orientation(), QPageLayout::Landscape);
+        } else {
+            data.fakes.fileDialogs.setNextFileName(path);
+            window->exportGrid();
+        }
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY(written.read(magic.size()) == magic);
+        QVERIFY(data.fakes.messages.shown.isEmpty());
+    }
+
     // Probes at the top of each bar's row: the employee's colour where a shift
     // is, never where none is; a night shift also at the start of the next day.
     void picture_data()
