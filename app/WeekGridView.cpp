@@ -503,7 +503,8 @@ void WeekGridView::copySelectedToDays()
 
 void WeekGridView::contextMenuEvent(QContextMenuEvent *event)
 {
-    const QPoint point = viewport()->mapFrom(this, event->pos());
+    // The mouse's menu comes through the viewport, in its coordinates; the key's to the view.
+    const QPoint point = event->reason() == QContextMenuEvent::Mouse ? event->pos() : viewport()->mapFrom(this, event->pos());
     const auto row = m_grid.rowAt(point.y(), scroll().y());
     if (!row || m_grid.rows()[*row].employee < 0)
         return;
