@@ -1,6 +1,6 @@
 // The week grid, headless: shifts drawn, moved to another day and employee,
 // copied and stretched with synthetic mouse events, a refused drop springing
-// back, each undone with the main window's undo; and the grid's picture, with
+// back, each undone and redone with the main window's keys; and the grid's picture, with
 // bars where the shifts are and a night shift at both ends of its days.
 #include "AppFixture.h"
 
@@ -111,6 +111,8 @@ private slots:
         form->mnuUndo_Click();
         QCOMPARE(weekOf(data), before);
         QCOMPARE(view->grid().week().shifts.size(), std::size_t(3)); // the grid followed
+        form->mnuRedo_Click();
+        QCOMPARE(weekOf(data), week);
     }
 
     // Ana works Monday and Thursday 9-17, Bo Monday 12-20; a click selects Ana's
