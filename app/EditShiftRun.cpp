@@ -12,7 +12,7 @@
 
 namespace app {
 
-void editShiftInDialog(Form1 &form, int day, qint64 shiftId)
+void editShiftInDialog(Form1 &form, int day, qint64 shiftId, QWidget *parent)
 {
     platform::ErrorTrap trap(form.services().messages, QStringLiteral("Form1.mnuEditShift_Click"));
     platform::db::Connection &db = form.dbConnection();
@@ -49,7 +49,7 @@ void editShiftInDialog(Form1 &form, int day, qint64 shiftId)
         return true;
     };
     trap(103, [&] {
-        EditShiftDialog dialog(roster, times, *shift, save, &form);
+        EditShiftDialog dialog(roster, times, *shift, save, parent ? parent : &form);
         dialog.exec();
     });
     trap(104, [&] { form.listSchedules(); });

@@ -4,12 +4,15 @@
 
 #include <QtGlobal>
 
+class QWidget;
+
 namespace app {
 
 class Form1;
 
 // Shows the dialog of the day's shift shiftId (nothing when another window took
-// it meanwhile) and lists the day's shifts again.
-void editShiftInDialog(Form1 &form, int day, qint64 shiftId);
+// it meanwhile) and lists the day's shifts again. The dialog stands over parent,
+// the main window when none is given.
+void editShiftInDialog(Form1 &form, int day, qint64 shiftId, QWidget *parent = nullptr);
 
 } // namespace app

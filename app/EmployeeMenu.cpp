@@ -41,11 +41,12 @@ void EmployeeMenu::mnuAvailabilityRules_Click()
     showAvailabilityRules(m_form, m_form.employeeIds().at(position), m_form.cboName()->currentText());
 }
 
-void showAvailabilityRules(Form1 &form, qint64 employeeId, const QString &name)
+void showAvailabilityRules(Form1 &form, qint64 employeeId, const QString &name, QWidget *parent)
 {
     platform::ErrorTrap trap(form.services().messages, QStringLiteral("Form1.mnuAvailabilityRules_Click"));
     trap(100, [&] {
-        AvailabilityRulesDialog dialog(form.services().messages, form.dbConnection(), employeeId, name, &form);
+        AvailabilityRulesDialog dialog(form.services().messages, form.dbConnection(), employeeId, name,
+                                       parent ? parent : &form);
         dialog.exec();
         if (dialog.savedStep()) {
             form.undoHistory().push(*dialog.savedStep());

@@ -8,14 +8,16 @@
 class QAction;
 class QMenu;
 class QPoint;
+class QWidget;
 
 namespace app {
 
 class Form1;
 
 // The "Availability and Rules" dialog of an employee; a save is one undo step and
-// open views of the week follow it.
-void showAvailabilityRules(Form1 &form, qint64 employeeId, const QString &name);
+// open views of the week follow it. The dialog stands over parent, the main
+// window when none is given.
+void showAvailabilityRules(Form1 &form, qint64 employeeId, const QString &name, QWidget *parent = nullptr);
 
 class EmployeeMenu final : public QObject {
     Q_OBJECT

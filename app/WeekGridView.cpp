@@ -462,7 +462,7 @@ void WeekGridView::keyPressEvent(QKeyEvent *event)
 void WeekGridView::editSelected()
 {
     if (const auto shift = selectedShift())
-        editShiftInDialog(m_form, shift->day, shift->id);
+        editShiftInDialog(m_form, shift->day, shift->id, window());
 }
 
 void WeekGridView::deleteSelected()
@@ -518,7 +518,7 @@ void WeekGridView::contextMenuEvent(QContextMenuEvent *event)
     } else {
         const store::Employee employee = m_grid.week().employees[std::size_t(m_grid.rows()[*row].employee)].employee;
         menu.addAction(QStringLiteral("Availability and Rules..."), this,
-                       [this, employee] { showAvailabilityRules(m_form, employee.id, employee.name); });
+                       [this, employee] { showAvailabilityRules(m_form, employee.id, employee.name, window()); });
     }
     menu.exec(event->globalPos());
 }
