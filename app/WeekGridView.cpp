@@ -118,6 +118,9 @@ void WeekGridView::selectShift(GridShift shift)
 
 void WeekGridView::reload()
 {
+    // A drag under way refers to the week as it was: it springs back.
+    m_drag.reset();
+    m_overlay.ghost.reset();
     const std::optional<GridShift> selected = selectedShift();
     platform::ErrorTrap trap(m_form.services().messages, QStringLiteral("WeekGrid.reload"));
     trap(100, [&] {
