@@ -2,6 +2,7 @@
 
 #include "app/WeekGridPainter.h"
 #include "platform/PictureFile.h"
+#include "platform/picture/PngWriter.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -14,7 +15,6 @@ namespace {
 // The grid is laid out in pixels of a 96 dpi screen; a page scales them.
 constexpr double kScreenDpi = 96;
 constexpr double kPictureHourWidth = 12;
-constexpr int kFastestPng = 80; // QImageWriter quality: deflate level (100 - 80) * 9 / 91 = 1
 } // namespace
 
 QPageLayout gridPageLayout()
@@ -61,8 +61,11 @@ void saveGrid(const WeekGridPainter &grid, const QString &path)
     QPainter painter(&image);
     laid.paint(painter, image.size(), QPoint(0, 0));
     painter.end();
-    // The fastest deflate: a flat-coloured picture shrinks well even so.
-    platform::savePicture(image, path, "PNG", kFastestPng);
+    // The sheet picture's writer: one fixed filter and the fastest deflate suit a flat picture.
+    platform::saveThrough(path, platform::TargetFile::Replace, [&](QIODevice &device) {
+        picture::PngWriter writer(device, image.size(), image.dotsPerMeterX());
+        picture::writeImage(writer, image);
+    });
 }
 
 } // namespace app
