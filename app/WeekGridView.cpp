@@ -190,9 +190,11 @@ std::optional<WeekGridView::Hit> WeekGridView::hitAt(QPoint point) const
         const GridSpan span = WeekGridPainter::spanOf(m_grid.week().shifts[shift]);
         const double startX = m_grid.xOf(span.start, scroll().x());
         const double endX = m_grid.xOf(span.end > kWeek ? span.end - kWeek : span.end, scroll().x());
-        if (std::abs(point.x() - startX) <= kGripPixels)
+        // A bar too narrow for three grips is moved whole.
+        const bool grips = (span.end - span.start) * m_grid.hourWidth() / 60 >= 3 * kGripPixels;
+        if (grips && std::abs(point.x() - startX) <= kGripPixels)
             return Hit{shift, Grip::Start};
-        if (std::abs(point.x() - endX) <= kGripPixels)
+        if (grips && std::abs(point.x() - endX) <= kGripPixels)
             return Hit{shift, Grip::End};
         const double x = point.x();
         if ((x > startX && x < m_grid.xOf(std::min(span.end, kWeek), scroll().x()))
