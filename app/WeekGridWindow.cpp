@@ -24,7 +24,6 @@ namespace app {
 WeekGridWindow::WeekGridWindow(Form1 &form) : QWidget(&form, Qt::Window), m_form(form)
 {
     setObjectName(QStringLiteral("frmWeekGrid"));
-    setWindowTitle(QStringLiteral("Week Grid"));
     m_view = new WeekGridView(form, this);
     m_zoom = new QSlider(Qt::Horizontal, this);
     m_zoom->setRange(0, 100);
@@ -74,6 +73,8 @@ WeekGridWindow *WeekGridWindow::showFor(Form1 &form)
         window = new WeekGridWindow(form);
         window->setAttribute(Qt::WA_DeleteOnClose);
     }
+    const QString title = window->title();
+    window->setWindowTitle(title.isEmpty() ? QStringLiteral("Week Grid") : QStringLiteral("Week Grid — ") + title);
     window->show();
     window->raise();
     window->activateWindow();
