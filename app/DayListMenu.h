@@ -1,6 +1,6 @@
 #pragma once
 // The day list's context menu: "Copy Day To" the other six days, "Clear Day...",
-// "Weekly Hours...", "Staffing Needs...", "Propose Shifts...", "Edit Shift..." and
+// "Weekly Hours...", "Staffing Needs...", "Propose Shifts...", "Week Grid...", "Edit Shift..." and
 // the window's undo and redo. The main window keeps its controls; these actions
 // live only here and on the command line, which shares their store functions.
 

@@ -38,14 +38,20 @@ void EmployeeMenu::mnuAvailabilityRules_Click()
     const int position = m_form.cboName()->currentIndex();
     if (position < 0 || position >= m_form.employeeIds().size())
         return;
-    const qint64 id = m_form.employeeIds().at(position);
-    platform::ErrorTrap trap(m_form.services().messages, QStringLiteral("Form1.mnuAvailabilityRules_Click"));
+    showAvailabilityRules(m_form, m_form.employeeIds().at(position), m_form.cboName()->currentText());
+}
+
+void showAvailabilityRules(Form1 &form, qint64 employeeId, const QString &name, QWidget *parent)
+{
+    platform::ErrorTrap trap(form.services().messages, QStringLiteral("Form1.mnuAvailabilityRules_Click"));
     trap(100, [&] {
-        AvailabilityRulesDialog dialog(m_form.services().messages, m_form.dbConnection(), id,
-                                       m_form.cboName()->currentText(), &m_form);
+        AvailabilityRulesDialog dialog(form.services().messages, form.dbConnection(), employeeId, name,
+                                       parent ? parent : &form);
         dialog.exec();
-        if (dialog.savedStep())
-            m_form.undoHistory().push(*dialog.savedStep());
+        if (dialog.savedStep()) {
+            form.undoHistory().push(*dialog.savedStep());
+            emit form.weekChanged();
+        }
     });
 }
 

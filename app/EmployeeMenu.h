@@ -3,14 +3,21 @@
 // employee. The main window keeps its controls; this lives only here.
 
 #include <QObject>
+#include <QString>
 
 class QAction;
 class QMenu;
 class QPoint;
+class QWidget;
 
 namespace app {
 
 class Form1;
+
+// The "Availability and Rules" dialog of an employee; a save is one undo step and
+// open views of the week follow it. The dialog stands over parent, the main
+// window when none is given.
+void showAvailabilityRules(Form1 &form, qint64 employeeId, const QString &name, QWidget *parent = nullptr);
 
 class EmployeeMenu final : public QObject {
     Q_OBJECT

@@ -5,6 +5,7 @@
 #include "app/Form2.h"
 #include "app/IsInstalled.h"
 #include "app/UserDatabase.h"
+#include "app/WeekGridWindow.h"
 #include "app/WindowUtilities.h"
 #include "platform/ErrorTrap.h"
 #include "platform/TimeText.h"
@@ -90,6 +91,8 @@ Form1::Form1(platform::Services &services, QWidget *parent)
     m_pointer->watchBackground({this, m_frame2, m_frame3, m_frame4, m_picture1, m_listView1, m_listView1->viewport()});
     m_splash = std::make_unique<Splash>(services);
     addUndoKeys(this);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), this), &QShortcut::activated, this,
+            [this] { WeekGridWindow::showFor(*this); });
 }
 
 void Form1::addUndoKeys(QWidget *window)

@@ -2,6 +2,7 @@
 // time axis, one row per employee, the shift marks, "Sick" and the day's count.
 
 #include "report/EmployeeShiftSchedule.h"
+#include "report/ShiftFills.h"
 
 #include "platform/ErrorTrap.h"
 #include "platform/TimeText.h"
@@ -29,8 +30,6 @@ constexpr int kWhite = 2;
 constexpr int kGrey = 15;
 constexpr int kDarkGrey = 16;
 constexpr int kBorderGrey = 48;
-constexpr int kFirstShiftFill = 34;
-constexpr int kShiftFills = 23; // 34..56 are the palette's last entries
 
 // Times are kept as seconds since midnight and never wrap: a walk ends at the
 // next midnight instead of starting the day again, so a shift that ends just
@@ -69,16 +68,6 @@ QString columns(const QString &column) { return column + QLatin1Char(':') + colu
 
 const QString kB = QStringLiteral("B");
 const QString kC = QStringLiteral("C");
-
-// Employees past the 23rd in name order would run off the palette; they take
-// the palette's light colours in turn, so positions stay readable on them.
-int shiftFill(int employeeIndex)
-{
-    static constexpr std::array<int, 9> light{19, 20, 24, 35, 36, 37, 38, 39, 40};
-    if (employeeIndex < kShiftFills)
-        return kFirstShiftFill + employeeIndex;
-    return light[static_cast<std::size_t>(employeeIndex - kShiftFills) % light.size()];
-}
 
 // The text of a field that must hold a value; Null cannot become text.
 QString requiredText(const Value &value)
@@ -120,10 +109,6 @@ int gridStart(int timeIn, int earliest, int step)
 {
     return timeIn < earliest ? timeIn : timeIn - (timeIn - earliest) % step;
 }
-
-// Positions on the palette's dark fills are written in white: black text
-// contrasts less than 4.5:1 with them.
-bool isDarkFill(int colorIndex) { return colorIndex == 47 || colorIndex == 49 || (colorIndex >= 51 && colorIndex <= 56); }
 
 // One step of a walk over a recordset: false at its end, and also when the
 // end-of-file test itself fails, so a broken walk ends after its report.

@@ -72,6 +72,12 @@ constexpr OptionEntry kProposeOptions[] = {
     {"csv", nullptr, "The shifts as comma-separated values; the summary and the reasons on standard error."},
 };
 
+constexpr OptionEntry kGridOptions[] = {
+    {"out", "FILE", "The picture (.png) or the landscape A4 pages (.pdf) to write."},
+    {"position", "NAME", "Only the employees and needs of this position."},
+    {"interval", "STEP", "The coverage strips' slot: hourly, half-hour or 15-minutes (default: the window's)."},
+};
+
 // The one table of commands: the overview, the help of each command and the
 // search for the command word among the options all come from it.
 constexpr CommandEntry kCommands[] = {
@@ -118,6 +124,8 @@ constexpr CommandEntry kCommands[] = {
      coverageCommand, Application::Core, DatabaseFailure},
     {"propose", "shiftsched propose [--interval hourly|half-hour|15-minutes] [--time-limit SECONDS] [--apply] [--csv]",
      kProposeOptions, proposeCommand, Application::Core, DatabaseFailure},
+    {"grid", "shiftsched grid --out FILE.png|FILE.pdf [--position NAME] [--interval hourly|half-hour|15-minutes]", kGridOptions, gridCommand,
+     Application::Gui, DatabaseFailure},
 };
 
 // The toolkit's own options of the desktop program that take a value
@@ -268,7 +276,7 @@ bool asksForPicture(const QStringList &args)
 
 std::unique_ptr<QCoreApplication> makeApplication(Application kind, const QStringList &args, int &argc, char **argv)
 {
-    if (kind == Application::Core || !asksForPicture(args))
+    if (kind == Application::Core || (kind == Application::GuiForPicture && !asksForPicture(args)))
         return std::make_unique<QCoreApplication>(argc, argv);
     // Pictures and pages are drawn without a window: a terminal or a script may have no display.
     platform::useOffscreenWithoutDisplay();

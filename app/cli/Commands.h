@@ -55,7 +55,8 @@ struct OptionEntry {
 
 // Only a picture or a PDF needs the GUI application: it loads the font database,
 // which costs a sheet job without either more than the job itself.
-enum class Application { Core, GuiForPicture };
+// A command that always draws (grid) needs it every time.
+enum class Application { Core, GuiForPicture, Gui };
 
 struct CommandEntry {
     const char *word;
@@ -81,6 +82,7 @@ int availabilityCommand(const CommandArguments &arguments);
 int rulesCommand(const CommandArguments &arguments);
 int coverageCommand(const CommandArguments &arguments);
 int proposeCommand(const CommandArguments &arguments);
+int gridCommand(const CommandArguments &arguments);
 
 class CommandArguments {
 public:
