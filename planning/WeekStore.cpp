@@ -1,5 +1,7 @@
 #include "planning/WeekStore.h"
 
+#include "planning/SavedWeeks.h"
+#include "planning/TimeOff.h"
 #include "platform/db/Transaction.h"
 #include "store/PlanningTables.h"
 #include "store/WeekTools.h"
@@ -176,7 +178,17 @@ QString hoursText(double hours) { return hoursNumber(hours) + QStringLiteral(" h
 Week loadWeek(Connection &db)
 {
     Transaction snapshot(db, Transaction::Kind::Read);
-    return readWeek(db);
+    Week week = readWeek(db);
+    if (const auto monday = workingWeekDate(db)) {
+        week.timeOff = timeOffDays(db, *monday);
+        for (const TimeOffDay &away : week.timeOff) {
+            for (EmployeePlan &plan : week.employees) {
+                if (plan.employee.id == away.employeeId)
+                    plan.availability[std::size_t(away.day)] = {DayAvailability::Kind::Off, {}};
+            }
+        }
+    }
+    return week;
 }
 
 Week readWeek(Connection &db)
