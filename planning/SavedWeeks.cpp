@@ -164,7 +164,7 @@ std::vector<SavedShift> readSavedShifts(Connection &db, QDate monday)
     for (; !rs.EOF_(); rs.MoveNext()) {
         SavedShift shift{savedInteger(rs, 1, kWeekShiftTable, "fldday", 0, store::kDays - 1), 0,
                          rs.Fields(3).toString(), rs.Fields(4).toString(), savedTime(rs, 5, "fldtimein"),
-                         savedTime(rs, 6, "fldtimeout")};
+                         savedTime(rs, 6, "fldtimeout"), rs.Fields(0).toInt()};
         if (!rs.Fields(2).isNull())
             shift.employeeId = rs.Fields(2).toInt();
         if (shift.name.isEmpty())

@@ -47,6 +47,7 @@ struct SavedShift {
     QString position;
     QTime timeIn;
     QTime timeOut;
+    qint64 id = 0; // its row of tblWeekShift
 };
 
 struct SavedWeek {

@@ -1,5 +1,6 @@
 #include "planning/TimeOff.h"
 
+#include "planning/SavedWeeks.h"
 #include "planning/WeekStore.h"
 #include "platform/db/Transaction.h"
 #include "store/PlanningTables.h"
@@ -153,6 +154,21 @@ std::vector<TimeOffDay> timeOffDays(Connection &db, QDate monday)
         }
     }
     return days;
+}
+
+} // namespace planning
+
+namespace planning {
+
+QHash<std::pair<qint64, int>, QString> workingWeekTimeOff(Connection &db)
+{
+    platform::db::Transaction snapshot(db, platform::db::Transaction::Kind::Read);
+    QHash<std::pair<qint64, int>, QString> texts;
+    if (const auto monday = workingWeekDate(db)) {
+        for (const TimeOffDay &day : timeOffDays(db, *monday))
+            texts.insert({day.employeeId, day.day}, day.reason);
+    }
+    return texts;
 }
 
 } // namespace planning

@@ -14,6 +14,7 @@
 #include "platform/db/Database.h"
 
 #include <QDate>
+#include <QHash>
 
 #include <optional>
 #include <vector>
@@ -55,5 +56,8 @@ void removeTimeOff(platform::db::Connection &db, qint64 id);
 
 // The days of the week starting on monday that each employee is off, Monday first.
 std::vector<TimeOffDay> timeOffDays(platform::db::Connection &db, QDate monday);
+// The reasons of the working week's days off by employee id and day, when the
+// week has a date; none otherwise. What its sheet writes instead of "Sick".
+QHash<std::pair<qint64, int>, QString> workingWeekTimeOff(platform::db::Connection &db);
 
 } // namespace planning

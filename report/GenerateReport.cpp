@@ -156,9 +156,11 @@ void EmployeeShiftSchedule::GenerateReport(int /*unused*/)
     Recordset employeeList;
     Recordset dayRecordset;
     const auto letter = [this](int column) { return ColumnNumberToLetter(m_messages, column); };
+    QHash<std::pair<qint64, int>, QString> timeOff;
 
     // Sheet preparation.
     trap(100, [&] { m_globals.app().Cells().Select(); });
+    trap(170, [&] { timeOff = m_inputs.timeOffTexts(); });
     trap(101, [&] { m_globals.app().Cells().Clear(); });
     trap(102, [&] { m_globals.app().Selection().Font().setName(QStringLiteral("Century Gothic")); });
     trap(103, [&] { m_globals.app().Selection().Font().setSize(8); });
@@ -342,7 +344,11 @@ void EmployeeShiftSchedule::GenerateReport(int /*unused*/)
                     break;
             }
             if (shiftCount == 0) {
-                trap(162, [&] { WriteCell(cell(letter(sickColumn), row), QStringLiteral("Sick"), true); });
+                trap(162, [&] {
+                    const qint64 employeeId = employeeList.Fields(QStringLiteral("fldid")).toInt();
+                    WriteCell(cell(letter(sickColumn), row),
+                              timeOff.value({employeeId, dayIndex}, QStringLiteral("Sick")), true);
+                });
                 trap(163, [&] { FillInterior(span(kC, row, letter(sickColumn), row), kGrey); });
             }
             trap(164, [&] { WriteCell(cell(letter(totalColumn), row), QString::number(shiftCount), true); });

@@ -20,18 +20,6 @@ namespace {
 
 using platform::db::Connection;
 
-// A save refused by a rule of the data exits Refused with its message.
-int refusedOnRule(const std::function<void()> &save)
-{
-    try {
-        save();
-        return Done;
-    } catch (const planning::Refusal &refusal) {
-        printError(refusal.description());
-        return Refused;
-    }
-}
-
 QString timeText(int minutes) { return platform::longTimeText(planning::timeOfMinutes(minutes)); }
 
 // The day and the times of a need or a window, read from words, or the reason they are no such thing.
