@@ -13,6 +13,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
 
 namespace planning {
 
@@ -38,15 +39,20 @@ const QStringList kSchema{
                    "fldto INTEGER NOT NULL CHECK (fldto BETWEEN 0 AND 1439), "
                    "fldcount INTEGER NOT NULL CHECK (fldcount >= 1))"),
     QStringLiteral("CREATE INDEX idxWeekNeedMonday ON tblWeekNeed (fldmonday)"),
+    // Each employee's shifts and seconds of the week, written with it: the list
+    // and the history of ten years of weeks read these instead of every shift.
+    QStringLiteral("CREATE TABLE tblWeekHours (fldmonday TEXT NOT NULL, fldempid INTEGER, fldname TEXT NOT NULL, "
+                   "fldshifts INTEGER NOT NULL, fldseconds INTEGER NOT NULL)"),
+    QStringLiteral("CREATE INDEX idxWeekHoursMonday ON tblWeekHours (fldmonday, fldempid)"),
     QStringLiteral("CREATE TABLE tblWeekState (fldkey INTEGER PRIMARY KEY CHECK (fldkey = 1), fldmonday TEXT, "
                    "fldfingerprint TEXT)"),
 };
 
 // The seconds of a saved shift in SQL: a time out before the time in runs past midnight.
 const QString kSecondsSql = QStringLiteral(
-    "((cast(substr(s.fldtimeout,1,2) as integer)*3600+cast(substr(s.fldtimeout,4,2) as integer)*60"
-    "+cast(substr(s.fldtimeout,7,2) as integer))-(cast(substr(s.fldtimein,1,2) as integer)*3600"
-    "+cast(substr(s.fldtimein,4,2) as integer)*60+cast(substr(s.fldtimein,7,2) as integer))+86400)%86400");
+    "((cast(substr(fldtimeout,1,2) as integer)*3600+cast(substr(fldtimeout,4,2) as integer)*60"
+    "+cast(substr(fldtimeout,7,2) as integer))-(cast(substr(fldtimein,1,2) as integer)*3600"
+    "+cast(substr(fldtimein,4,2) as integer)*60+cast(substr(fldtimein,7,2) as integer))+86400)%86400");
 
 bool savedWeeksExist(Connection &db) { return store::tableExists(db, kWeekTable); }
 
@@ -126,9 +132,19 @@ void requireTables(Connection &db)
         db.Execute({statement, {}});
 }
 
+// The week's hours per employee from its shifts, once they are all written.
+void sumSavedHours(Connection &db, const QString &monday)
+{
+    db.Execute({QStringLiteral("insert into tblWeekHours (fldmonday,fldempid,fldname,fldshifts,fldseconds) "
+                               "select fldmonday,fldempid,max(fldname),count(*),sum(%1) from tblWeekShift "
+                               "where fldmonday=? group by fldempid,case when fldempid is null then fldname end")
+                    .arg(kSecondsSql),
+                {monday}});
+}
+
 void removeSavedWeek(Connection &db, QDate monday)
 {
-    for (const QString &table : {kWeekShiftTable, kWeekNeedTable, kWeekTable})
+    for (const QString &table : {kWeekShiftTable, kWeekNeedTable, QStringLiteral("tblWeekHours"), kWeekTable})
         db.Execute({QStringLiteral("delete from %1 where fldmonday=?").arg(table), {dateText(monday)}});
 }
 
@@ -283,6 +299,7 @@ QDate saveWeek(Connection &db, QDate date, const WeekSettings &settings, bool re
             db.Execute({QStringLiteral("insert into tblWeekNeed (fldmonday,fldday,fldposition,fldfrom,fldto,fldcount) "
                                        "select ?,fldday,fldposition,fldfrom,fldto,fldcount from tblNeed"),
                         {key}});
+        sumSavedHours(db, key);
         setState(db, monday, fingerprint(db));
     });
     return monday;
@@ -365,6 +382,7 @@ void insertSavedWeek(Connection &db, const SavedWeek &week)
                                    "values (?,?,?,?,?,?)"),
                     {key, need.day, need.position.trimmed(), need.from, need.to, need.count}});
     }
+    sumSavedHours(db, key);
 }
 
 std::vector<SavedWeek> loadSavedWeeks(Connection &db)
@@ -416,13 +434,11 @@ std::vector<SavedHours> savedHours(Connection &db, int count)
     if (!savedWeeksExist(db))
         return hours;
     Recordset rs;
-    rs.Open({QStringLiteral("select s.fldmonday,s.fldempid,coalesce(e.fldname,max(s.fldname)),count(*),sum(%1) "
-                            "from tblWeekShift s left join tblEmployee e on e.fldid=s.fldempid "
-                            "where s.fldmonday in (select fldmonday from tblWeek order by fldmonday desc limit ?) "
-                            "group by s.fldmonday,s.fldempid,case when s.fldempid is null then s.fldname end "
-                            "order by s.fldmonday,s.fldempid")
-                 .arg(kSecondsSql),
-             {count > 0 ? count : -1}},
+    rs.Open({QStringLiteral("select h.fldmonday,h.fldempid,coalesce(e.fldname,h.fldname),h.fldshifts,h.fldseconds "
+                            "from tblWeekHours h left join tblEmployee e on e.fldid=h.fldempid "
+                            "where h.fldmonday>=coalesce((select fldmonday from tblWeek order by fldmonday desc "
+                            "limit 1 offset ?),'') order by h.fldmonday,h.fldempid"),
+             {count > 0 ? count - 1 : std::numeric_limits<int>::max()}},
             db);
     for (; !rs.EOF_(); rs.MoveNext())
         hours.push_back({dateFromText(rs.Fields(0).toString()).value_or(QDate()),
