@@ -1,6 +1,5 @@
 #include "planning/SavedWeeks.h"
 
-#include "planning/PayAndLimits.h"
 #include "planning/TimeOff.h"
 #include "planning/WeekStore.h"
 #include "platform/TimeText.h"
@@ -454,23 +453,28 @@ std::vector<SavedWeekSummary> listWeeks(Connection &db)
     std::vector<SavedWeekSummary> weeks;
     if (!savedWeeksExist(db))
         return weeks;
-    const QHash<qint64, Rules> rules = loadAllRules(db);
-    const std::vector<SavedHours> hours = savedHours(db, 0);
+    // Summed in the database: ten years of weeks come back as one row each.
+    const QString wages = store::tableExists(db, store::kRulesTable)
+                              ? QStringLiteral("tblRules")
+                              : QStringLiteral("(select null as fldempid,null as fldwage)");
     Recordset rs;
-    rs.Open({QStringLiteral("select fldmonday,fldweek from tblWeek order by fldmonday"), {}}, db);
-    auto next = hours.begin();
+    rs.Open({QStringLiteral("select w.fldmonday,w.fldweek,coalesce(sum(h.fldshifts),0),coalesce(sum(h.fldseconds),0),"
+                            "sum(h.fldseconds*r.fldwage)/3600.0,count(r.fldwage) from tblWeek w "
+                            "left join tblWeekHours h on h.fldmonday=w.fldmonday "
+                            "left join %1 r on r.fldempid=h.fldempid group by w.fldmonday order by w.fldmonday")
+                 .arg(wages),
+             {}},
+            db);
     for (; !rs.EOF_(); rs.MoveNext()) {
         const auto monday = dateFromText(rs.Fields(0).toString());
         if (!monday)
             badRow(kWeekTable, rs.Fields(0), "fldmonday", QStringLiteral("it is no date (YYYY-MM-DD)"));
-        SavedWeekSummary week{*monday, rs.Fields(1).toString(), 0, 0, std::nullopt};
-        for (; next != hours.end() && next->monday <= *monday; ++next) {
-            if (next->monday != *monday)
-                continue;
-            week.shifts += next->shifts;
-            week.seconds += next->seconds;
-            if (const auto cost = weekCost(next->seconds, rules.value(next->employeeId)))
-                week.cost = week.cost.value_or(0) + *cost;
+        SavedWeekSummary week{*monday, rs.Fields(1).toString(), int(rs.Fields(2).toInt()), int(rs.Fields(3).toInt()),
+                              std::nullopt};
+        if (rs.Fields(5).toInt() > 0) {
+            const platform::db::Value cost = rs.Fields(4);
+            const double *real = std::get_if<double>(&cost.data());
+            week.cost = real ? *real : double(cost.toInt());
         }
         weeks.push_back(std::move(week));
     }
