@@ -1,7 +1,9 @@
 // Ten years of saved weeks: 520 weeks of 50 employees (350 shifts each). Saving
 // one more, opening one, listing them all (each goal: under 100 ms of processor
 // time) and the history of the last 52 weeks, "week hours --last 52" (goal:
-// under 200 ms), measured inside one process on the database.
+// under 200 ms), measured inside one process on the database, and "week hours
+// --last 52" and "week list" as whole processes, start to exit, with the
+// processor time of the program itself.
 #include "BenchSupport.h"
 
 #include "planning/SavedWeeks.h"
@@ -9,7 +11,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -18,9 +23,15 @@ using platform::db::Connection;
 constexpr int kWeeks = 520;
 const QDate kFirstMonday(2017, 1, 2);
 
-Connection &tenYears()
+QTemporaryDir &scratch()
 {
     static QTemporaryDir folder(QDir::current().filePath(QStringLiteral("bench-savedweeks-XXXXXX")));
+    return folder;
+}
+
+Connection &tenYears()
+{
+    QTemporaryDir &folder = scratch();
     static Connection db;
     if (db.state() == platform::db::adStateOpen)
         return db;
@@ -66,6 +77,32 @@ void HistoryOfTheLast52Weeks(benchmark::State &state)
     bench::reportPeakMemory(state);
 }
 BENCHMARK(HistoryOfTheLast52Weeks)->Unit(benchmark::kMillisecond);
+
+double childProcessorSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+void WeekCommandWholeProcess(benchmark::State &state, const QStringList &arguments)
+{
+    tenYears();
+    const double before = childProcessorSeconds();
+    for (auto _ : state) {
+        QProcess process;
+        process.start(QStringLiteral(SHIFTSCHED_EXE), arguments + QStringList{QStringLiteral("--folder"), scratch().path()});
+        if (!process.waitForFinished(10000) || process.exitCode() != 0)
+            state.SkipWithError("the command failed");
+    }
+    state.counters["processor_ms"] =
+        benchmark::Counter((childProcessorSeconds() - before) * 1000, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK_CAPTURE(WeekCommandWholeProcess, hours_last_52, QStringList{"week", "hours", "--last", "52"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(WeekCommandWholeProcess, list, QStringList{"week", "list"})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
