@@ -29,11 +29,6 @@ const QStringList kWeekNeedColumns{QStringLiteral("monday"), QStringLiteral("day
 const QStringList kTimeOffColumns{QStringLiteral("employee id"), QStringLiteral("from"), QStringLiteral("to"),
                                   QStringLiteral("reason")};
 
-QString csvTime(QTime time)
-{
-    return time.toString(time.second() == 0 ? QStringLiteral("HH:mm") : QStringLiteral("HH:mm:ss"));
-}
-
 QDate dateOf(const CsvRecord &row, int field, const QString &path)
 {
     const auto date = dateFromText(row.fields[field]);
@@ -76,10 +71,10 @@ std::vector<std::pair<QString, QByteArray>> writeWeekFiles(Connection &db)
             shifts += store::csvRecord({monday, store::dayName(shift.day),
                                         roster.contains(shift.employeeId) ? QString::number(shift.employeeId) : QString(),
                                         store::spreadsheetText(shift.name), store::spreadsheetText(shift.position),
-                                        csvTime(shift.timeIn), csvTime(shift.timeOut)});
+                                        store::csvTime(shift.timeIn), store::csvTime(shift.timeOut)});
         for (const Need &need : week.needs)
             needs += store::csvRecord({monday, store::dayName(need.day), store::spreadsheetText(need.position),
-                                       csvTime(timeOfMinutes(need.from)), csvTime(timeOfMinutes(need.to)),
+                                       store::csvTime(timeOfMinutes(need.from)), store::csvTime(timeOfMinutes(need.to)),
                                        QString::number(need.count)});
     }
     for (const TimeOff &period : loadTimeOff(db))
