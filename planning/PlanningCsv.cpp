@@ -32,7 +32,7 @@ QString number(double value) { return hoursNumber(value); }
 
 std::vector<std::pair<QString, QByteArray>> writeFiles(Connection &db)
 {
-    const Week week = readWeek(db);
+    const Week week = readStoredWeek(db);
     QByteArray needs = store::csvRecord(kNeedColumns), availability = store::csvRecord(kAvailabilityColumns),
                rules = store::csvRecord(kRulesColumns);
     for (const Need &need : week.needs)

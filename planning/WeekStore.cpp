@@ -178,7 +178,12 @@ QString hoursText(double hours) { return hoursNumber(hours) + QStringLiteral(" h
 Week loadWeek(Connection &db)
 {
     Transaction snapshot(db, Transaction::Kind::Read);
-    Week week = readWeek(db);
+    return readWeek(db);
+}
+
+Week readWeek(Connection &db)
+{
+    Week week = readStoredWeek(db);
     if (const auto monday = workingWeekDate(db)) {
         week.timeOff = timeOffDays(db, *monday);
         for (const TimeOffDay &away : week.timeOff) {
@@ -191,7 +196,7 @@ Week loadWeek(Connection &db)
     return week;
 }
 
-Week readWeek(Connection &db)
+Week readStoredWeek(Connection &db)
 {
     Week week;
     const QHash<qint64, WeekAvailability> availability = readAvailability(db, std::nullopt);

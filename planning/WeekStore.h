@@ -35,8 +35,10 @@ public:
 // listed in timeOff.
 Week loadWeek(platform::db::Connection &db);
 
-// The same as stored, without time off, within a transaction the caller holds.
+// The same within a transaction the caller holds.
 Week readWeek(platform::db::Connection &db);
+// The same as stored, without the time off, within the caller's transaction.
+Week readStoredWeek(platform::db::Connection &db);
 
 // By day, then start time, then id.
 std::vector<Need> loadNeeds(platform::db::Connection &db);

@@ -80,7 +80,7 @@ int listAvailability(Connection &db, std::optional<qint64> employeeId)
     // As stored: a dated week's time off is listed by "timeoff list".
     const planning::Week week = [&] {
         platform::db::Transaction snapshot(db, platform::db::Transaction::Kind::Read);
-        return planning::readWeek(db);
+        return planning::readStoredWeek(db);
     }();
     bool found = !employeeId;
     for (const planning::EmployeePlan &plan : week.employees) {
