@@ -151,16 +151,17 @@ int EmployeeShiftSchedule::intervalSeconds() const
 void EmployeeShiftSchedule::GenerateReport(int /*unused*/)
 {
     platform::ErrorTrap trap(m_messages, QStringLiteral("EmployeeShiftSchedule.GenerateReport"));
+    // The days off of a dated week, read before the statements below are kept.
+    QHash<std::pair<qint64, int>, QString> timeOff;
+    trap(170, [&] { timeOff = m_inputs.timeOffTexts(); });
     // The run opens the same few statements for every day and employee.
     const platform::db::KeptStatements keptStatements(m_db);
     Recordset employeeList;
     Recordset dayRecordset;
     const auto letter = [this](int column) { return ColumnNumberToLetter(m_messages, column); };
-    QHash<std::pair<qint64, int>, QString> timeOff;
 
     // Sheet preparation.
     trap(100, [&] { m_globals.app().Cells().Select(); });
-    trap(170, [&] { timeOff = m_inputs.timeOffTexts(); });
     trap(101, [&] { m_globals.app().Cells().Clear(); });
     trap(102, [&] { m_globals.app().Selection().Font().setName(QStringLiteral("Century Gothic")); });
     trap(103, [&] { m_globals.app().Selection().Font().setSize(8); });
