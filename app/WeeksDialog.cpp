@@ -246,12 +246,12 @@ void WeeksDialog::saveAs(QDate date)
     const QDate monday = planning::mondayOf(date);
     trap(100, [&] {
         const planning::WeekSettings settings = windowSettings(m_form);
-        // Another window may save the same date meanwhile: the save itself decides.
-        if (refusedTold(m_form, [&] { planning::saveWeek(m_form.dbConnection(), monday, settings, false); }))
+        const bool replace = planning::loadSavedWeek(m_form.dbConnection(), monday).has_value();
+        if (replace && !askYes(m_form, QStringLiteral("Replace the saved week of %1 with the working week?")
+                                           .arg(planning::dateText(monday))))
             return;
-        if (planning::loadSavedWeek(m_form.dbConnection(), monday)
-            && askYes(m_form, QStringLiteral("Replace the week of %1 that is saved?").arg(planning::dateText(monday))))
-            refusedTold(m_form, [&] { planning::saveWeek(m_form.dbConnection(), monday, settings, true); });
+        // Another window saving the same date meanwhile makes the save refuse, and say so.
+        refusedTold(m_form, [&] { planning::saveWeek(m_form.dbConnection(), monday, settings, replace); });
     });
     refresh();
 }
