@@ -106,7 +106,8 @@ struct WeekShift {
 struct TimeOffDay {
     qint64 employeeId = 0;
     int day = 0;
-    QString reason; // "Leave" when none was given
+    QString reason;           // "Leave" when none was given
+    DayAvailability stored{}; // the day's availability without the time off
 };
 
 struct Week {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace planning {
 
@@ -186,10 +187,11 @@ Week readWeek(Connection &db)
     Week week = readStoredWeek(db);
     if (const auto monday = workingWeekDate(db)) {
         week.timeOff = timeOffDays(db, *monday);
-        for (const TimeOffDay &away : week.timeOff) {
+        for (TimeOffDay &away : week.timeOff) {
             for (EmployeePlan &plan : week.employees) {
                 if (plan.employee.id == away.employeeId)
-                    plan.availability[std::size_t(away.day)] = {DayAvailability::Kind::Off, {}};
+                    away.stored = std::exchange(plan.availability[std::size_t(away.day)],
+                                                {DayAvailability::Kind::Off, {}});
             }
         }
     }

@@ -5,6 +5,7 @@
 #include "planning/SavedWeeks.h"
 #include "planning/Solver.h"
 #include "planning/TimeOff.h"
+#include "planning/TimeOffReasons.h"
 #include "planning/WeekStore.h"
 #include "store/Csv.h"
 #include "tests/report/ReportFixture.h"
@@ -54,8 +55,10 @@ private slots:
         QCOMPARE(staffedTuesday, away ? 0 : 1);
 
         const std::atomic<bool> cancel{false};
-        const Proposal proposal = makeCbcSolver()->solve(week, {Interval::Hourly, 20, false}, {}, cancel);
+        Proposal proposal = makeCbcSolver()->solve(week, {Interval::Hourly, 20, false}, {}, cancel);
+        explainTimeOff(proposal, week);
         QCOMPARE(proposal.shifts.empty(), away);
+        QCOMPARE(!proposal.reasons.empty() && stretchText(proposal.reasons.front()).endsWith(": on leave"), away);
         QCOMPARE(proposal.ruleBreaks.size(), std::size_t(away ? 1 : 0));
 
         sheet.inputs.timeOff = workingWeekTimeOff(sheet.db);
