@@ -1,7 +1,5 @@
 #include "app/Form1.h"
 
-#include "planning/TimeOff.h"
-
 #include "app/DayListMenu.h"
 #include "app/EmployeeMenu.h"
 #include "app/Form2.h"

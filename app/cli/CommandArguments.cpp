@@ -1,7 +1,6 @@
 #include "app/cli/Commands.h"
 
 #include "planning/WeekStore.h"
-
 #include "platform/Services.h"
 #include "platform/TerminalText.h"
 #include "store/Roster.h"
