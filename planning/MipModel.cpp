@@ -122,7 +122,7 @@ void MipModel::addPersonRows(const GridPerson &person,
     addRow(slotsWorked, -COIN_DBL_MAX, std::min(person.minutesLeft() / m_grid.step, person.daysLeft() * person.maxSlots));
     for (const auto &[column, count] : slotsWorked) {
         setCost(2, column, count);
-        setCost(3, column, person.wage * count * m_grid.step / 60.0);
+        setCost(3, column, person.wage * costScale(m_grid) * count * m_grid.step / 60.0);
     }
     const int missing = person.minMinutes - person.storedMinutes;
     if (missing > 0) {
@@ -135,18 +135,59 @@ void MipModel::addPersonRows(const GridPerson &person,
     }
 }
 
-std::unique_ptr<MipModel> makeMipModel(const PlanGrid &grid, bool preferSlots)
+double costScale(const PlanGrid &grid)
 {
-    // The shift model has a column for every possible shift; past some hundred
-    // thousand its relaxation alone takes longer than a search may, where the
-    // slot model's stays quick.
-    double shifts = 0;
+    double most = 0;
+    for (const GridPerson &person : grid.people)
+        most = std::max(most, std::abs(person.wage));
+    constexpr double kLargestWage = 1e4;
+    return most > kLargestWage ? kLargestWage / most : 1;
+}
+
+namespace {
+
+// Each formulation's size in entries of its matrix, estimated from the grid
+// before it is built: the shift model's per possible shift, the slot model's
+// per open slot of each person.
+struct ModelSize {
+    double shifts = 0, shiftEntries = 0, slotEntries = 0;
+};
+
+ModelSize modelSize(const PlanGrid &grid)
+{
+    ModelSize size;
     for (const GridPerson &person : grid.people) {
         const auto open = double(std::count(person.available.begin(), person.available.end(), 1));
-        shifts += open * std::max(0, person.maxSlots - person.minSlots + 1);
+        const double shifts = open * std::max(0, person.maxSlots - person.minSlots + 1);
+        size.shifts += shifts;
+        size.shiftEntries += shifts * (person.maxSlots + person.restSlots + 6);
+        size.slotEntries += open * (10 + person.minSlots + person.maxSlots + 2.0 * person.restSlots / person.minSlots);
     }
-    constexpr double kShiftModelColumns = 100000;
-    return preferSlots || shifts > kShiftModelColumns ? makeSlotModel(grid) : makeShiftModel(grid);
+    return size;
+}
+
+// The shift model has a column for every possible shift; past some hundred
+// thousand its relaxation alone takes longer than a search may, where the
+// slot model's stays quick.
+constexpr double kShiftModelColumns = 100000;
+// A model beyond this many entries would need more memory than a desktop
+// program should take (CBC holds the matrix several times over) and more time
+// for its relaxation than a search is given.
+constexpr double kMostEntries = 2.5e6;
+
+} // namespace
+
+bool modelFits(const PlanGrid &grid, bool preferSlots)
+{
+    const ModelSize size = modelSize(grid);
+    return (preferSlots || size.shifts > kShiftModelColumns ? size.slotEntries : size.shiftEntries) <= kMostEntries;
+}
+
+std::unique_ptr<MipModel> makeMipModel(const PlanGrid &grid, bool preferSlots)
+{
+    if (!modelFits(grid, preferSlots))
+        return nullptr;
+    return preferSlots || modelSize(grid).shifts > kShiftModelColumns ? makeSlotModel(grid) : makeShiftModel(grid);
 }
 
 } // namespace planning
