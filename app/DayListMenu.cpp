@@ -5,6 +5,8 @@
 #include "app/StaffingNeedsDialog.h"
 #include "app/WeekGridWindow.h"
 #include "app/WeeklyHoursDialog.h"
+#include "app/WeeksDialog.h"
+#include "planning/SavedWeeks.h"
 #include "planning/WeekStore.h"
 #include "platform/ErrorTrap.h"
 #include "platform/TimeText.h"
@@ -38,6 +40,10 @@ DayListMenu::DayListMenu(Form1 &form) : QObject(&form), m_form(form)
     m_proposalRun = new ProposalRun(form);
     m_menu->addAction(QStringLiteral("Week Grid..."), this, [&form] { WeekGridWindow::showFor(form); });
     m_menu->addSeparator();
+    m_weekState = m_menu->addAction(QString());
+    m_weekState->setEnabled(false);
+    m_weeks = m_menu->addAction(QStringLiteral("Weeks..."), this, &DayListMenu::mnuWeeks_Click);
+    m_menu->addSeparator();
     m_edit = m_menu->addAction(QStringLiteral("Edit Shift..."), this, &DayListMenu::mnuEditShift_Click);
     m_menu->addSeparator();
     m_undo = m_menu->addAction(QStringLiteral("Undo"), &form, &Form1::mnuUndo_Click);
@@ -66,6 +72,14 @@ void DayListMenu::prepare()
     m_redo->setText(QStringLiteral("Redo %1").arg(history.redoAction()).trimmed());
     m_redo->setEnabled(history.canRedo());
     m_propose->setEnabled(!m_proposalRun->running());
+    try {
+        const planning::WorkingWeekState state = planning::workingWeekState(m_form.dbConnection());
+        m_weekState->setText(workingWeekText(state.monday, state.changed));
+    } catch (const platform::Error &) {
+        // The menu still opens; "Weeks..." reports what is wrong with the file.
+        m_weekState->setText(QString());
+    }
+    m_weekState->setVisible(!m_weekState->text().isEmpty());
 }
 
 void DayListMenu::popup(const QPoint &position)
@@ -143,5 +157,14 @@ void DayListMenu::mnuEditShift_Click()
 }
 
 void DayListMenu::mnuProposeShifts_Click() { m_proposalRun->start(); }
+
+void DayListMenu::mnuWeeks_Click()
+{
+    ErrorTrap trap(m_form.services().messages, QStringLiteral("Form1.mnuWeeks_Click"));
+    trap(100, [&] {
+        WeeksDialog dialog(m_form);
+        dialog.exec();
+    });
+}
 
 } // namespace app

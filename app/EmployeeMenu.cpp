@@ -2,6 +2,7 @@
 
 #include "app/AvailabilityRulesDialog.h"
 #include "app/Form1.h"
+#include "app/TimeOffDialog.h"
 #include "planning/WeekStore.h"
 #include "platform/ErrorTrap.h"
 
@@ -17,6 +18,7 @@ EmployeeMenu::EmployeeMenu(Form1 &form) : QObject(&form), m_form(form)
     m_menu->setObjectName(QStringLiteral("mnuEmployeeList"));
     m_availability = m_menu->addAction(QStringLiteral("Availability and Rules..."), this,
                                        &EmployeeMenu::mnuAvailabilityRules_Click);
+    m_timeOff = m_menu->addAction(QStringLiteral("Time Off..."), this, &EmployeeMenu::mnuTimeOff_Click);
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list, &QWidget::customContextMenuRequested, this, &EmployeeMenu::popup);
 }
@@ -25,6 +27,7 @@ void EmployeeMenu::prepare()
 {
     const int position = m_form.cboName()->currentIndex();
     m_availability->setEnabled(position >= 0 && position < m_form.employeeIds().size());
+    m_timeOff->setEnabled(m_availability->isEnabled());
 }
 
 void EmployeeMenu::popup(const QPoint &position)
@@ -52,6 +55,18 @@ void showAvailabilityRules(Form1 &form, qint64 employeeId, const QString &name, 
             form.undoHistory().push(*dialog.savedStep());
             emit form.weekChanged();
         }
+    });
+}
+
+void EmployeeMenu::mnuTimeOff_Click()
+{
+    const int position = m_form.cboName()->currentIndex();
+    if (position < 0 || position >= m_form.employeeIds().size())
+        return;
+    platform::ErrorTrap trap(m_form.services().messages, QStringLiteral("Form1.mnuTimeOff_Click"));
+    trap(100, [&] {
+        TimeOffDialog dialog(m_form, m_form.employeeIds().at(position), m_form.cboName()->currentText());
+        dialog.exec();
     });
 }
 

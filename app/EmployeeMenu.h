@@ -1,6 +1,6 @@
 #pragma once
-// The employee list's context menu: "Availability and Rules..." for the selected
-// employee. The main window keeps its controls; this lives only here.
+// The employee list's context menu: "Availability and Rules..." and "Time
+// Off..." for the selected employee. The main window keeps its controls; this lives only here.
 
 #include <QObject>
 #include <QString>
@@ -26,11 +26,13 @@ public:
 
     QMenu *menu() const { return m_menu; }
     QAction *availabilityAction() const { return m_availability; }
+    QAction *timeOffAction() const { return m_timeOff; }
 
     // Enabled while an employee is selected.
     void prepare();
     // Under its own error report: the dialog of the selected employee.
     void mnuAvailabilityRules_Click();
+    void mnuTimeOff_Click();
 
 private:
     void popup(const QPoint &position);
@@ -38,6 +40,7 @@ private:
     Form1 &m_form;
     QMenu *m_menu;
     QAction *m_availability;
+    QAction *m_timeOff;
 };
 
 } // namespace app

@@ -7,6 +7,7 @@
 #include "app/UserDatabase.h"
 #include "app/WeekGridWindow.h"
 #include "app/WindowUtilities.h"
+#include "planning/TimeOff.h"
 #include "platform/ErrorTrap.h"
 #include "platform/TimeText.h"
 #include "platform/WindowUtilities.h"
@@ -507,6 +508,12 @@ QString Form1::departmentText() const { return m_txtDepartment->text(); }
 bool Form1::hourly() const { return m_option3->isChecked(); }
 bool Form1::halfHour() const { return m_option4->isChecked(); }
 bool Form1::quarterHour() const { return m_option5->isChecked(); }
+
+QHash<std::pair<qint64, int>, QString> Form1::timeOffTexts() const
+{
+    // Reading changes nothing of the window; the connection's calls are not const.
+    return planning::workingWeekTimeOff(const_cast<Form1 *>(this)->m_dbConnection);
+}
 
 QPushButton *Form1::pushButton(int number) const
 {

@@ -1,6 +1,8 @@
 #include "planning/PlanningCsv.h"
 
+#include "planning/CsvRows.h"
 #include "planning/WeekStore.h"
+#include "planning/WeeksCsv.h"
 #include "store/Csv.h"
 
 #include <QFileInfo>
@@ -30,7 +32,7 @@ QString number(double value) { return hoursNumber(value); }
 
 std::vector<std::pair<QString, QByteArray>> writeFiles(Connection &db)
 {
-    const Week week = readWeek(db);
+    const Week week = readStoredWeek(db);
     QByteArray needs = store::csvRecord(kNeedColumns), availability = store::csvRecord(kAvailabilityColumns),
                rules = store::csvRecord(kRulesColumns);
     for (const Need &need : week.needs)
@@ -53,49 +55,10 @@ std::vector<std::pair<QString, QByteArray>> writeFiles(Connection &db)
                                    number(r.maxShiftHours), number(r.minRestHours), QString::number(r.maxDays),
                                    r.wage ? number(*r.wage) : QString()});
     }
-    return {{kNeedsCsv, needs}, {kAvailabilityCsv, availability}, {kRulesCsv, rules}};
-}
-
-// Reads one file's rows when it is present; each row's reading and saving under
-// its file and line.
-void eachRow(const QDir &folder, const QString &name, const QStringList &columns,
-             const std::function<void(const CsvRecord &, const QString &path)> &take)
-{
-    const QString path = folder.filePath(name);
-    if (!QFileInfo::exists(path))
-        return;
-    for (const CsvRecord &row : store::readCsvFile(path, columns)) {
-        try {
-            take(row, path);
-        } catch (const Refusal &refusal) {
-            throw CsvError(path, row.line, refusal.description());
-        }
-    }
-}
-
-int dayOf(const CsvRecord &row, int field, const QString &path)
-{
-    const int day = store::dayFromName(row.fields[field].trimmed());
-    if (day < 0)
-        throw CsvError(path, row.line, QStringLiteral("unknown day \"%1\"").arg(row.fields[field]));
-    return day;
-}
-
-int minutesOf(const CsvRecord &row, int field, const QString &path)
-{
-    const auto minutes = minutesFromText(row.fields[field]);
-    if (!minutes)
-        throw CsvError(path, row.line, QStringLiteral("bad time \"%1\" (write HH:MM)").arg(row.fields[field]));
-    return *minutes;
-}
-
-qint64 employeeOf(const CsvRecord &row, const QString &path, const QHash<qint64, qint64> &newIds)
-{
-    const auto id = store::parseId(row.fields[0].trimmed());
-    if (!id || !newIds.contains(*id))
-        throw CsvError(path, row.line,
-                       QStringLiteral("unknown employee id \"%1\" (not in %2)").arg(row.fields[0], store::kEmployeesCsv));
-    return newIds.value(*id);
+    std::vector<std::pair<QString, QByteArray>> files{{kNeedsCsv, needs}, {kAvailabilityCsv, availability}, {kRulesCsv, rules}};
+    for (auto &file : writeWeekFiles(db))
+        files.push_back(std::move(file));
+    return files;
 }
 
 double amountOf(const CsvRecord &row, int field, const QString &path)
@@ -160,6 +123,7 @@ void readFiles(Connection &db, const QDir &folder, const QHash<qint64, qint64> &
             rules.wage = amountOf(row, 7, path);
         writeRules(db, employee, rules);
     });
+    readWeekFiles(db, folder, newIds);
 }
 
 } // namespace

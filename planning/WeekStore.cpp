@@ -1,11 +1,14 @@
 #include "planning/WeekStore.h"
 
+#include "planning/SavedWeeks.h"
+#include "planning/TimeOff.h"
 #include "platform/db/Transaction.h"
 #include "store/PlanningTables.h"
 #include "store/WeekTools.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace planning {
 
@@ -180,6 +183,22 @@ Week loadWeek(Connection &db)
 }
 
 Week readWeek(Connection &db)
+{
+    Week week = readStoredWeek(db);
+    if (const auto monday = workingWeekDate(db)) {
+        week.timeOff = timeOffDays(db, *monday);
+        for (TimeOffDay &away : week.timeOff) {
+            for (EmployeePlan &plan : week.employees) {
+                if (plan.employee.id == away.employeeId)
+                    away.stored = std::exchange(plan.availability[std::size_t(away.day)],
+                                                {DayAvailability::Kind::Off, {}});
+            }
+        }
+    }
+    return week;
+}
+
+Week readStoredWeek(Connection &db)
 {
     Week week;
     const QHash<qint64, WeekAvailability> availability = readAvailability(db, std::nullopt);

@@ -136,6 +136,9 @@ int EmployeeShiftSchedule::intervalSeconds() const
 void EmployeeShiftSchedule::GenerateReport(int /*unused*/)
 {
     platform::ErrorTrap trap(m_messages, QStringLiteral("EmployeeShiftSchedule.GenerateReport"));
+    // The days off of a dated week, read before the statements below are kept.
+    QHash<std::pair<qint64, int>, QString> timeOff;
+    trap(170, [&] { timeOff = m_inputs.timeOffTexts(); });
     // The run opens the same few statements for every day and employee.
     const platform::db::KeptStatements keptStatements(m_db);
     Recordset employeeList;
@@ -327,7 +330,11 @@ void EmployeeShiftSchedule::GenerateReport(int /*unused*/)
                     break;
             }
             if (shiftCount == 0) {
-                trap(162, [&] { WriteCell(cell(letter(sickColumn), row), QStringLiteral("Sick"), true); });
+                trap(162, [&] {
+                    const qint64 employeeId = employeeList.Fields(QStringLiteral("fldid")).toInt();
+                    WriteCell(cell(letter(sickColumn), row),
+                              timeOff.value({employeeId, dayIndex}, QStringLiteral("Sick")), true);
+                });
                 trap(163, [&] { FillInterior(span(kC, row, letter(sickColumn), row), kGrey); });
             }
             trap(164, [&] { WriteCell(cell(letter(totalColumn), row), QString::number(shiftCount), true); });
