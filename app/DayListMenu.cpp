@@ -8,6 +8,7 @@
 #include "platform/ErrorTrap.h"
 #include "platform/TimeText.h"
 #include "app/EditShiftDialog.h"
+#include "store/EmptyShift.h"
 #include "store/ShiftSteps.h"
 #include "store/WeekTools.h"
 
@@ -155,6 +156,10 @@ void DayListMenu::mnuEditShift_Click()
     for (int index = 0; index < m_form.cboTimeIn()->count(); ++index)
         times << m_form.cboTimeIn()->itemText(index);
     const auto save = [&](qint64 employeeId, QTime timeIn, QTime timeOut) {
+        if (store::isEmptyShift(timeIn, timeOut)) {
+            m_form.showWarning(store::kEmptyShiftRefusal);
+            return false;
+        }
         std::optional<store::EditShiftResult> result;
         const store::ShiftRecord after{day, shift->id, employeeId, timeIn, timeOut};
         trap(102, [&] {
@@ -165,7 +170,12 @@ void DayListMenu::mnuEditShift_Click()
                 m_form.undoHistory().push(store::shiftEdited(before, after));
         });
         if (result == store::EditShiftResult::Overlaps) {
-            m_form.showOverlapRefusal();
+            QString clash;
+            trap(105, [&] {
+                clash = store::describeClash(db, day, employeeId, platform::storageTimeText(timeIn),
+                                             platform::storageTimeText(timeOut), shift->id);
+            });
+            m_form.showOverlapRefusal(clash);
             return false;
         }
         if (result == store::EditShiftResult::NoSuchEmployee || result == store::EditShiftResult::NoSuchShift)

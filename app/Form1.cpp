@@ -9,6 +9,7 @@
 #include "platform/ErrorTrap.h"
 #include "platform/TimeText.h"
 #include "platform/WindowUtilities.h"
+#include "store/EmptyShift.h"
 #include "store/Roster.h"
 #include "store/ShiftSteps.h"
 #include "store/ShiftDatabase.h"
@@ -414,20 +415,28 @@ void Form1::PushButton2_Click()
 void Form1::PushButton3_Click()
 {
     if (m_cboTimeIn->currentIndex() < 0 || m_cboTimeOut->currentIndex() < 0) {
-        platform::MessageRequest forgot{QStringLiteral("You forgot to select schedule.")};
-        forgot.icon = platform::MessageIcon::Warning;
-        m_services.messages.show(forgot);
+        showWarning(QStringLiteral("You forgot to select schedule."));
+        return;
+    }
+    // An ordinary click, not a fault: the list is blank after Delete Employee or an undo.
+    if (m_cboName->currentIndex() < 0) {
+        showWarning(QStringLiteral("Select the employee who works the shift."));
+        return;
+    }
+    const QString timeIn = m_cboTimeIn->currentText();
+    const QString timeOut = m_cboTimeOut->currentText();
+    if (store::isEmptyShift(store::shiftTime(timeIn), store::shiftTime(timeOut))) {
+        showWarning(store::kEmptyShiftRefusal);
         return;
     }
     ErrorTrap trap(m_services.messages, QStringLiteral("Form1.PushButton3_Click"));
     const int day = selectedDay();
-    const QString timeIn = m_cboTimeIn->currentText();
-    const QString timeOut = m_cboTimeOut->currentText();
     // The overlap test and the insert are one transaction: a second writer cannot
     // slip the same shift in between, and a failed test inserts nothing.
     std::optional<store::AddScheduleResult> added;
+    qint64 employee = 0;
     trap(100, [&] {
-        const qint64 employee = selectedEmployeeId();
+        employee = selectedEmployeeId();
         added = store::addScheduleIfFree(m_dbConnection, day, employee, timeIn, timeOut);
         if (added == store::AddScheduleResult::NoSuchEmployee)
             throw platform::Error(QStringLiteral("No employee has the id %1.").arg(employee));
@@ -436,17 +445,29 @@ void Form1::PushButton3_Click()
                 QStringLiteral("Add Schedule"), {{day, m_dbConnection.lastInsertId(), employee, store::shiftTime(timeIn),
                                                   store::shiftTime(timeOut)}}));
     });
-    if (added == store::AddScheduleResult::Overlaps)
-        showOverlapRefusal();
-    trap(101, [&] { listSchedules(); });
+    if (added == store::AddScheduleResult::Overlaps) {
+        QString clash;
+        trap(101, [&] { clash = store::describeClash(m_dbConnection, day, employee, timeIn, timeOut); });
+        showOverlapRefusal(clash);
+    }
+    trap(102, [&] { listSchedules(); });
 }
 
-void Form1::showOverlapRefusal()
+void Form1::showOverlapRefusal(const QString &clash)
 {
     platform::MessageRequest refused{QStringLiteral("Schedule already exists. ")};
+    if (!clash.isEmpty())
+        refused.text += QLatin1Char('\n') + clash;
     refused.title = QStringLiteral("Cannot add anymore");
     refused.icon = platform::MessageIcon::Warning;
     m_services.messages.show(refused);
+}
+
+void Form1::showWarning(const QString &text)
+{
+    platform::MessageRequest warning{text};
+    warning.icon = platform::MessageIcon::Warning;
+    m_services.messages.show(warning);
 }
 
 void Form1::mnuUndo_Click() { runStep(true); }
@@ -479,11 +500,13 @@ void Form1::PushButton4_Click()
 {
     if (m_listView1->topLevelItemCount() == 0)
         return;
+    const QList<QTreeWidgetItem *> selected = m_listView1->selectedItems();
+    if (selected.isEmpty()) {
+        showWarning(QStringLiteral("Select the shift to delete in the list first."));
+        return;
+    }
     ErrorTrap trap(m_services.messages, QStringLiteral("Form1.PushButton4_Click"));
     trap(100, [&] {
-        const QList<QTreeWidgetItem *> selected = m_listView1->selectedItems();
-        if (selected.isEmpty())
-            throw platform::objectNotSet();
         bool isNumber = false;
         const qint64 shiftId = selected.first()->text(0).toLongLong(&isNumber);
         if (!isNumber)

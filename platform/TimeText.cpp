@@ -76,6 +76,8 @@ QString longTimeText(QTime time)
     return locale.toString(time, format);
 }
 
+QString shortTimeText(QTime time) { return QLocale::system().toString(time, QLocale::ShortFormat); }
+
 QString storageTimeText(QTime time) { return time.toString(QStringLiteral("HH:mm:ss")); }
 
 std::optional<QTime> parseTimeText(const QString &input)

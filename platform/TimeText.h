@@ -21,6 +21,10 @@ QString longTimeText(QTime time, const QLocale &locale);
 // that this Qt version knows.
 QString longTimeFormat(const QLocale &locale);
 
+// The system's short time form ("10:00 PM", "22:00"): how the newer windows and
+// messages show a time.
+QString shortTimeText(QTime time);
+
 // 24-hour "HH:MM:SS", the form the database stores so that text order is time order.
 QString storageTimeText(QTime time);
 

@@ -31,7 +31,7 @@ using platform::MessageAnswer;
 
 namespace {
 
-enum Day { Monday, Tuesday, Wednesday, Sunday = 6 };
+enum Day { Monday, Tuesday, Wednesday, Saturday = 5, Sunday };
 
 // The roster with each one's availability and rules, the week and the needs,
 // with every id: what undo must give back exactly.
@@ -250,6 +250,12 @@ private slots:
             return item->isEnabled() ? item->text() : QString();
         };
         QCOMPARE(menuText(form->dayListMenu()->undoAction()), QString());
+        // An older step, which a refused step must not bury.
+        form->ssTab1()->setCurrentIndex(Saturday);
+        apptest::pick(*form, "Bob", QTime(8, 0), QTime(9, 0));
+        form->pushButton(3)->click();
+        form->ssTab1()->setCurrentIndex(Monday);
+        QCOMPARE(store::listDay(db, Saturday).size(), std::size_t(1));
 
         const QStringList before = everything(db);
         if (action == "Add Employee") {
@@ -361,7 +367,11 @@ private slots:
                  qPrintable(data.fakes.messages.shown.front().text));
         QVERIFY2(data.fakes.messages.shown.front().text.contains(refusal),
                  qPrintable(data.fakes.messages.shown.front().text));
-        QCOMPARE(menuText(form->dayListMenu()->undoAction()), "Undo " + action); // the step stays
+        // The refused step is gone: the next undo takes back the older one.
+        QCOMPARE(menuText(form->dayListMenu()->undoAction()), QStringLiteral("Undo Add Schedule"));
+        press(*form, QKeySequence(Qt::CTRL | Qt::Key_Z));
+        QVERIFY(store::listDay(db, Saturday).empty());
+        QCOMPARE(data.fakes.messages.shown.size(), 1);
     }
 
     void weeklyHoursWindow()

@@ -2,6 +2,8 @@
 // week tools (copy, clear, hours, CSV export and import, calendars) with their
 // outputs and exit codes.
 #include "platform/TimeText.h"
+#include "store/EmptyShift.h"
+#include "store/Roster.h"
 #include "store/ShiftDatabase.h"
 #include "tests/support/ProgramRun.h"
 
@@ -306,7 +308,13 @@ private slots:
 
         const Run backToBack = run({"shift", "add", "monday", a, "05:00:00 PM", "09:00:00 PM"});
         QCOMPARE(backToBack.code, 1);
-        QCOMPARE(backToBack.err, QStringLiteral("Schedule already exists. \n"));
+        QCOMPARE(backToBack.err, QStringLiteral("Schedule already exists. \nAnn already works Monday %1 to %2.\n")
+                                     .arg(platform::shortTimeText(QTime(9, 0)), platform::shortTimeText(QTime(17, 0))));
+        for (const char *action : {"add", "edit"}) {
+            const Run empty = run({"shift", action, "monday", action == QLatin1String("add") ? a : "1", "10:00", "10:00"});
+            QCOMPARE(empty.code, 1);
+            QCOMPARE(empty.err, store::kEmptyShiftRefusal + QLatin1Char('\n'));
+        }
         QCOMPARE(run({"shift", "add", "monday", b, "09:00", "17:00"}).code, 0);
         QCOMPARE(run({"shift", "add", "tuesday", a, "09:00", "17:00"}).code, 0);
         // No order check: a shift may end before it starts.
@@ -330,7 +338,8 @@ private slots:
         const QString quarterId = quarter.out.trimmed();
         const Run intoHerNight = run({"shift", "edit", "wednesday", quarterId, "21:00", "23:00", "--employee", a});
         QCOMPARE(intoHerNight.code, 1);
-        QCOMPARE(intoHerNight.err, QStringLiteral("Schedule already exists. \n"));
+        QCOMPARE(intoHerNight.err, QStringLiteral("Schedule already exists. \nAnn already works Wednesday %1 to %2 (into Thursday).\n")
+                                       .arg(platform::shortTimeText(QTime(22, 0)), platform::shortTimeText(QTime(6, 0))));
         QCOMPARE(run({"shift", "edit", "wednesday", quarterId, "09:00", "11:00"}).code, 0);
         QCOMPARE(run({"shift", "edit", "wednesday", quarterId, "20:00", "21:59", "--employee", a}).code, 0);
         QCOMPARE(shifts("wednesday").first(), shiftLine(quarterId.toLongLong(), QTime(20, 0), QTime(21, 59), "Ann"));
@@ -406,7 +415,11 @@ private slots:
         QCOMPARE(run({"shift", "add", "monday", QString::number(ann), "22:00", "06:00"}).code, 0);
         for (const char *day : {"tuesday", "wednesday", "thursday", "friday"})
             QCOMPARE(run({"shift", "add", day, QString::number(ann), "08:00", "17:15"}).code, 0);
-        QCOMPARE(run({"shift", "add", "sunday", QString::number(bob), "09:00", "09:00"}).code, 0);
+        { // refused when entered, a zero-length shift of an older file counts 0 h
+            platform::db::Connection db;
+            db.Open(store::connectionString(m_folder));
+            store::addSchedule(db, 6, bob, QStringLiteral("09:00"), QStringLiteral("09:00"));
+        }
 
         QCOMPARE(run({"hours"}).lines(),
                  QStringList({"Employee  Monday  Tuesday  Wednesday  Thursday  Friday  Saturday  Sunday  Total",
