@@ -7,13 +7,14 @@
 #include "planning/WeekStore.h"
 #include "platform/ErrorTrap.h"
 #include "platform/TimeText.h"
+#include "platform/WindowUtilities.h"
 #include "app/EditShiftDialog.h"
 #include "store/EmptyShift.h"
 #include "store/ShiftSteps.h"
 #include "store/WeekTools.h"
 
+#include <QAction>
 #include <QComboBox>
-
 #include <QMenu>
 #include <QTabBar>
 #include <QTreeWidget>
@@ -42,6 +43,21 @@ DayListMenu::DayListMenu(Form1 &form) : QObject(&form), m_form(form)
     m_undo = m_menu->addAction(QStringLiteral("Undo"), &form, &Form1::mnuUndo_Click);
     m_redo = m_menu->addAction(QStringLiteral("Redo"), &form, &Form1::mnuRedo_Click);
     connect(form.listView1(), &QTreeWidget::itemDoubleClicked, this, &DayListMenu::mnuEditShift_Click);
+
+    // Enter on a selected shift edits it. The window's own keys for undo and redo
+    // are shown beside those entries; here they act only while the menu is open.
+    m_edit->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    m_edit->setShortcutContext(Qt::WidgetShortcut);
+    list->addAction(m_edit);
+    m_undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    m_redo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    for (QAction *action : {m_edit, m_undo, m_redo}) {
+        action->setShortcutVisibleInContextMenu(true);
+        if (action != m_edit)
+            action->setShortcutContext(Qt::WidgetShortcut);
+    }
+    list->setToolTip(QStringLiteral("Enter or double-click: Edit Shift; Ctrl+Z: Undo; Ctrl+Y: Redo; "
+                                    "right-click for more"));
 
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list, &QWidget::customContextMenuRequested, this, &DayListMenu::popup);
@@ -113,8 +129,8 @@ void DayListMenu::mnuWeeklyHours_Click()
 {
     ErrorTrap trap(m_form.services().messages, QStringLiteral("Form1.mnuWeeklyHours_Click"));
     trap(100, [&] {
-        WeeklyHoursDialog dialog(store::weeklyHours(m_form.dbConnection()),
-                                 planning::loadAllRules(m_form.dbConnection()), &m_form);
+        WeeklyHoursDialog dialog({store::weeklyHours(m_form.dbConnection()), planning::loadAllRules(m_form.dbConnection())},
+                                 m_form.services(), &m_form);
         dialog.exec();
     });
 }
@@ -127,6 +143,8 @@ void DayListMenu::mnuStaffingNeeds_Click()
         if (!dialog) {
             dialog = new StaffingNeedsDialog(m_form);
             dialog->setAttribute(Qt::WA_DeleteOnClose);
+            // Beside the main window, whose day lists it follows, rather than over it.
+            platform::PlaceBeside(dialog, &m_form);
         }
         dialog->show();
         dialog->raise();

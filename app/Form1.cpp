@@ -4,6 +4,7 @@
 #include "app/EmployeeMenu.h"
 #include "app/Form2.h"
 #include "app/IsInstalled.h"
+#include "app/TypedTime.h"
 #include "app/UserDatabase.h"
 #include "app/WindowUtilities.h"
 #include "platform/ErrorTrap.h"
@@ -154,6 +155,8 @@ void Form1::buildControls()
     m_cboTimeIn = makeDropDown(m_picture1, 4320, 120, 2295, 345);
     m_label1 = makeLabel(QStringLiteral("Time Out:"), m_picture1, 6840, 180, 810, 225);
     m_cboTimeOut = makeDropDown(m_picture1, 7800, 120, 2295, 345);
+    new TypedTime(m_cboTimeIn);
+    new TypedTime(m_cboTimeOut);
     m_pushButton1 = makeButton(QStringLiteral("Add Employee"), m_picture1, 120, 600, 2400, 400);
     m_pushButton2 = makeButton(QStringLiteral("Delete Employee"), m_picture1, 2640, 600, 2400, 400);
     m_pushButton3 = makeButton(QStringLiteral("Add Schedule"), m_picture1, 5160, 600, 1815, 400);
@@ -199,13 +202,14 @@ bool Form1::Form_Load()
     // user's own, which an installed program offers to create.
     const QString dataFolder =
         m_databaseFolder.isEmpty() ? store::databaseFolder(m_services.environment) : m_databaseFolder;
-    bool databaseFound = false;
+    bool databaseFound = false, declined = false;
     trap(100, [&] {
         databaseFound = platform::FileExists(store::databasePath(dataFolder)) ||
-                        (m_databaseFolder.isEmpty() && OfferDatabase(m_services, dataFolder));
+                        (m_databaseFolder.isEmpty() && OfferDatabase(m_services, dataFolder, &declined));
     });
     if (!databaseFound) {
-        m_services.messages.show(platform::MessageRequest{store::notFoundMessage(dataFolder)});
+        m_services.messages.show(platform::MessageRequest{
+            declined ? declinedDatabaseMessage(dataFolder) : store::notFoundMessage(dataFolder)});
         return false;
     }
     trap(101, [&] {
@@ -368,9 +372,17 @@ void Form1::listSchedules()
     trap(102, [&] {
         QList<QTreeWidgetItem *> items;
         items.reserve(static_cast<qsizetype>(rows.size()));
-        for (const store::ShiftRow &row : rows)
-            items << new QTreeWidgetItem(
+        const QString nextDay = store::dayName((selectedDay() + 1) % store::kDays);
+        for (const store::ShiftRow &row : rows) {
+            auto *item = new QTreeWidgetItem(
                 QStringList{QString::number(row.id), row.timeIn.toString(), row.timeOut.toString(), row.employee});
+            // A night shift says where it ends; the columns keep their texts.
+            if (!row.timeIn.isNull() && !row.timeOut.isNull() && row.timeOut.toTime() < row.timeIn.toTime())
+                for (int column = 1; column < 4; ++column)
+                    item->setToolTip(column, QStringLiteral("Ends the next day, %1, at %2")
+                                                 .arg(nextDay, platform::shortTimeText(row.timeOut.toTime())));
+            items << item;
+        }
         m_listView1->addTopLevelItems(items);
     });
     emit weekChanged();

@@ -33,4 +33,8 @@ QString storageTimeText(QTime time);
 // "a. m.") or English AM/PM, in any case. nullopt when the text is no time of day.
 std::optional<QTime> parseTimeText(const QString &text);
 
+// A time as a person types it into a time list: any form above, or shorter ones:
+// "14", "2 PM", "2pm", "2:15p", "2:15 a.m.". nullopt when the text is no time (yet).
+std::optional<QTime> parseTypedTime(const QString &text);
+
 } // namespace platform

@@ -23,6 +23,9 @@ class QScrollBar;
 
 namespace preview {
 
+// "Zoom: 125 %": the zoom frame's caption with the zoom it shows.
+QString zoomCaption(float factor);
+
 // A borderless picture box: paints its picture at the top left over white, or,
 // given a part of it to show, that part stretched over the whole box. Only the
 // exposed region is scaled as it is painted, so no zoom keeps a zoomed copy.
@@ -131,6 +134,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void Form_Load();
@@ -144,13 +148,9 @@ private:
     static void scrollTo(QScrollBar *bar, int step, double offset);
     // The last folder used and a file name from the week text, with extension.
     QString suggestedPath(const QString &extension) const;
-    void rememberFolder(const QString &path);
     void takeSourceSize();
     void deleteWorkbook();
     void copyWorkbookTo(const QString &path) const;
-    // True when path is new or the user agreed to overwrite it; a target that
-    // cannot be replaced raises platform::TargetError.
-    bool mayOverwrite(const QString &path);
 
     platform::Services &m_services;
     std::function<void()> m_showMainWindow;
@@ -166,6 +166,7 @@ private:
     float m_dragStartX = 0.0f;
     float m_dragStartY = 0.0f;
     bool m_setupPending = true;
+    bool m_saved = false; // the run's workbook was saved under a name of the user's
 };
 
 } // namespace preview

@@ -162,7 +162,7 @@ private slots:
         QCOMPARE(planning::loadNeeds(*data.db).front().count, 1);
 
         // Red where short, green where met, in the painted chart.
-        const QImage picture = dialog->chart()->grab().toImage();
+        QImage picture = dialog->chart()->grab().toImage();
         const auto colourAt = [&](int slot) { // a little inside the cell's top left corner
             for (int x = 0; x < picture.width(); ++x)
                 for (int y = 0; y < picture.height(); ++y)
@@ -170,15 +170,24 @@ private slots:
                         return picture.pixelColor(x + 2, y + 2);
             return QColor();
         };
-        QCOMPARE(colourAt(11), app::CoverageChart::cellColour(1, 1));
-        QCOMPARE(colourAt(12), app::CoverageChart::cellColour(1, 0));
-        QVERIFY(app::CoverageChart::cellColour(1, 0) != app::CoverageChart::cellColour(3, 0));
+        QCOMPARE(colourAt(11), app::CoverageChart::cellColour(1, 1, true));
+        QCOMPARE(colourAt(12), app::CoverageChart::cellColour(1, 0, true));
+        QVERIFY(app::CoverageChart::cellColour(1, 0, true) != app::CoverageChart::cellColour(3, 0, true));
 
         dialog->table()->selectRow(0);
         dialog->deleteButton()->click();
         QCOMPARE(dialog->table()->rowCount(), 0);
         QVERIFY(planning::loadNeeds(*data.db).empty());
-        QCOMPARE(chartLines(), QStringList{"need 0, staffed 1, short 0, over 1"});
+        // Staffed where no need is set: neutral, and not counted as over.
+        QCOMPARE(chartLines(), QStringList{"no need, staffed 1"});
+        QCOMPARE(dialog->chart()->coverage().overHours, 0.0);
+        picture = dialog->chart()->grab().toImage();
+        const QColor neutral = app::CoverageChart::cellColour(0, 1, false);
+        QCOMPARE(colourAt(11), neutral);
+        for (const auto &[need, staffed] : {std::pair{1, 2}, {1, 1}, {1, 0}})
+            QVERIFY(neutral != app::CoverageChart::cellColour(need, staffed, true));
+        QVERIFY(dialog->chart()->cellText(0, 11).startsWith(
+            "Monday, Cook, " + platform::shortTimeText(QTime(11, 0)) + " to " + platform::shortTimeText(QTime(12, 0))));
         QCOMPARE(data.fakes.messages.shown.size(), 1);
     }
 

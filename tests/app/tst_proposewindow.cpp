@@ -51,6 +51,14 @@ private slots:
         QCOMPARE(dialog->chart()->coverage().shortHours, 0.0);
         dialog->shifts()->topLevelItem(1)->child(0)->setCheckState(0, Qt::Unchecked);
         QCOMPARE(dialog->chart()->coverage().shortHours, 4.0);
+        // The day's box follows its shifts, and ticks or unticks them all.
+        QCOMPARE(dialog->shifts()->topLevelItem(1)->checkState(0), Qt::Unchecked);
+        dialog->shifts()->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+        QVERIFY(dialog->ticked().empty());
+        QVERIFY(!dialog->addButton()->isEnabled());
+        dialog->shifts()->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        QVERIFY2(dialog->tickedSummary()->text().startsWith("Ticked: 2 shifts of 3, 8.00 hours; shortfall with them: 4.00"),
+                 qPrintable(dialog->tickedSummary()->text()));
         QVERIFY(dialog->report()->toPlainText().contains("Optimal"));
 
         if (weekChangesMeanwhile)
@@ -66,6 +74,7 @@ private slots:
             QCOMPARE(data.day(0).size(), 2);
             QCOMPARE(data.day(2).size(), 0); // unticked
             QCOMPARE(form->listView1()->topLevelItemCount(), 2);
+            QCOMPARE(data.fakes.messages.texts(), QStringList{"2 shifts added."});
         }
     }
 };

@@ -161,7 +161,7 @@ private slots:
         // The overview names every command with its actions, arguments, options and exit codes.
         const Run overview = run({"--help"}, false);
         QCOMPARE(overview.code, 0);
-        QVERIFY2(overview.out.startsWith(QStringLiteral("Usage: shiftsched [init|employee|shift|sheet|hours|export|import|ical|need|availability|rules|coverage|propose]")),
+        QVERIFY2(overview.out.startsWith(QStringLiteral("Usage: shiftsched [init|employee|shift|sheet|hours|export|import|ical|need|\n")),
                  qPrintable(overview.out));
         for (const char *part :
              {"init [FOLDER] [--demo]", "--demo", "employee add NAME POSITION", "employee list", "employee delete ID",
@@ -171,7 +171,8 @@ private slots:
               "--interval STEP", "--folder DIR", "--version",
               "Exit codes: 0 done, 1 refused by a rule or a file that cannot be read or written, 2 bad arguments, "
               "3 database error, 4 the sheet job"})
-            QVERIFY2(overview.out.contains(QLatin1String(part)), part);
+            QVERIFY2(QString(overview.out).replace(QRegularExpression(QStringLiteral("\n +")), QStringLiteral(" ")).contains(QLatin1String(part)),
+                     part); // lines are broken at 80 columns
     }
 
     // Options stand anywhere; an option or --version never starts the window, which
@@ -552,14 +553,14 @@ private slots:
                                "0 shift|add|sunday|2|23:00|01:00"};
         QTest::newRow("coverage") << week + QStringList{"2 coverage|--interval|daily", "0 coverage"}
                                   << QStringList{"Monday\tCook\t11:00\t2\t1\t1\t0", "Monday\tCook\t12:00\t2\t0\t2\t0",
-                                                 "Monday\tServer\t00:00\t0\t1\t0\t1", "Sunday\tServer\t23:00\t0\t1\t0\t1",
-                                                 "Short 3.00 person-hours, over 2.00 person-hours."};
+                                                 "Monday\tServer\t00:00\t0\t1\t0\t0", "Sunday\tServer\t23:00\t0\t1\t0\t0",
+                                                 "Short 3.00 person-hours, over 0.00 person-hours."}; // no need: never over
         QTest::newRow("coverage as CSV") << week + QStringList{"0 coverage|--csv|--interval|half-hour"}
                                          << QStringList{"day,position,slot,need,staffed,short,over", "Monday,Cook,11:00,2,1,1,0",
                                                         "Monday,Cook,11:30,2,1,1,0", "Monday,Cook,12:00,2,0,2,0",
-                                                        "Monday,Cook,12:30,2,0,2,0", "Monday,Server,00:00,0,1,0,1",
-                                                        "Monday,Server,00:30,0,1,0,1", "Sunday,Server,23:00,0,1,0,1",
-                                                        "Sunday,Server,23:30,0,1,0,1", "total,,,,,3.00,2.00"};
+                                                        "Monday,Cook,12:30,2,0,2,0", "Monday,Server,00:00,0,1,0,0",
+                                                        "Monday,Server,00:30,0,1,0,0", "Sunday,Server,23:00,0,1,0,0",
+                                                        "Sunday,Server,23:30,0,1,0,0", "total,,,,,3.00,0.00"};
         QTest::newRow("hours with cost") << QStringList{"0 rules|set|1|--wage|10", "0 shift|add|monday|1|09:00|17:30", "0 hours|--csv"}
                                          << QStringList{"id,name,monday,tuesday,wednesday,thursday,friday,saturday,sunday,total,cost",
                                                         "1,Ann,8.50,0.00,0.00,0.00,0.00,0.00,0.00,8.50,85.00",
