@@ -85,6 +85,12 @@ void PictureBox::setShownPart(const QRect &part)
     update();
 }
 
+void PictureBox::setContentPainter(ContentPainter painter)
+{
+    m_contentPainter = std::move(painter);
+    update();
+}
+
 void PictureBox::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
@@ -100,6 +106,14 @@ void PictureBox::paintEvent(QPaintEvent *event)
     const double sx = double(m_part.width()) / width(), sy = double(m_part.height()) / height();
     const QRectF source(m_part.x() + exposed.x() * sx, m_part.y() + exposed.y() * sy, exposed.width() * sx,
                         exposed.height() * sy);
+    if (m_contentPainter && m_part.size() != size()) {
+        painter.setClipRect(exposed);
+        painter.scale(1 / sx, 1 / sy);
+        painter.translate(-m_part.topLeft());
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        m_contentPainter(painter, int(std::floor(source.top())), int(std::ceil(source.bottom())) + 1);
+        return;
+    }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawPixmap(exposed, m_picture, source);
 }
@@ -168,10 +182,17 @@ Form3::Form3(platform::Services &services, std::function<void()> showMainWindow,
 
     PictureMenu = new QMenu(this);
     PictureMenu->setObjectName(QStringLiteral("PictureMenu"));
-    mnuPrint = PictureMenu->addAction(QStringLiteral("Print..."), this, &Form3::mnuPrint_Click);
+    mnuPrint = PictureMenu->addAction(QStringLiteral("Print..."), this, [this] { mnuPrint_Click(); });
     mnuPrint->setShortcut(QKeySequence::Print);
     addAction(mnuPrint); // the shortcut works while the menu is closed
-    mnuExportPdf = PictureMenu->addAction(QStringLiteral("Export PDF..."), this, &Form3::mnuExportPdf_Click);
+    mnuExportPdf = PictureMenu->addAction(QStringLiteral("Export PDF..."), this, [this] { mnuExportPdf_Click(); });
+    // A large week reads better a day to a page; the workbook keeps its own one-page setup.
+    PictureMenu->addSeparator();
+    mnuPrintPerDay = PictureMenu->addAction(QStringLiteral("Print, One Page per Day..."), this,
+                                            [this] { mnuPrint_Click(true); });
+    mnuExportPdfPerDay = PictureMenu->addAction(QStringLiteral("Export PDF, One Page per Day..."), this,
+                                                [this] { mnuExportPdf_Click(true); });
+    PictureMenu->addSeparator();
     mnuCopyPicture = PictureMenu->addAction(QStringLiteral("Copy Picture"), this, &Form3::mnuCopyPicture_Click);
     Picture2->installEventFilter(this);
     mnuActualSize = new QAction(QStringLiteral("Actual Size"), this);
@@ -210,6 +231,7 @@ void Form3::activate()
 {
     if (!m_setupPending)
         return;
+    loadSheet();
     const QPixmap picture = Picture1->picture();
     Picture1->resize(picture.size());
     Zoom_Ori->resize(Picture1->size());
@@ -409,7 +431,7 @@ void Form3::PushButton6_Click()
 
 // The printer starts on the page the sheet's own page setup describes; the
 // dialog may change it, and the sheet is then fitted to the page chosen.
-void Form3::mnuPrint_Click()
+void Form3::mnuPrint_Click(bool perDay)
 {
     platform::ErrorTrap trap(m_services.messages, QStringLiteral("Form3.mnuPrint_Click"));
     trap(100, [&] {
@@ -421,12 +443,12 @@ void Form3::mnuPrint_Click()
                 return;
             if (!printer.outputFileName().isEmpty())
                 platform::rememberFolder(m_services, printer.outputFileName());
-            PrintActiveSheet(workbook, printer);
+            PrintActiveSheet(workbook, printer, perDay);
         });
     });
 }
 
-void Form3::mnuExportPdf_Click()
+void Form3::mnuExportPdf_Click(bool perDay)
 {
     platform::ErrorTrap trap(m_services.messages, QStringLiteral("Form3.mnuExportPdf_Click"));
     QString path;
@@ -442,7 +464,7 @@ void Form3::mnuExportPdf_Click()
         return;
     const bool written = trap(102, [&] {
         WithWorkbookInNewExcel(mExcelFile,
-                               [&](excel::Workbook &workbook) { SaveActiveSheetPdf(workbook, path, documentTitle()); });
+                               [&](excel::Workbook &workbook) { SaveActiveSheetPdf(workbook, path, documentTitle(), perDay); });
     });
     if (written)
         trap(103, [&] { m_services.messages.inform(QStringLiteral("Done.")); });
@@ -485,6 +507,27 @@ void Form3::PushButton8_Click()
     trap(100, [&] { deleteWorkbook(); });
     trap(101, [&] { m_showMainWindow(); });
     trap(102, [&] { hide(); });
+}
+
+void Form3::loadSheet()
+{
+    Picture1->setContentPainter({});
+    m_renderer.reset();
+    m_sheetModel.reset();
+    if (mExcelFile.isEmpty() || !platform::FileExists(mExcelFile))
+        return;
+    try {
+        WithWorkbookInNewExcel(mExcelFile, [&](excel::Workbook &workbook) {
+            m_sheetModel = std::make_unique<xls::Workbook>(workbook.model());
+            m_usedRange = workbook.ActiveSheet().UsedRange().address();
+        });
+    } catch (...) {
+        m_sheetModel.reset(); // not a workbook of ours: the picture stands in, as it always could
+        return;
+    }
+    m_renderer = std::make_unique<excel::SheetRenderer>(*m_sheetModel, m_sheetModel->sheets.at(m_sheetModel->activeSheet));
+    Picture1->setContentPainter(
+        [this](QPainter &painter, int top, int bottom) { m_renderer->paint(painter, m_usedRange, top, bottom); });
 }
 
 void Form3::deleteWorkbook()

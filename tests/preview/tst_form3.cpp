@@ -587,7 +587,8 @@ private slots:
         QStringList captions;
         for (const QAction *action : form->PictureMenu->actions())
             captions << action->text();
-        QCOMPARE(captions, (QStringList{"Print...", "Export PDF...", "Copy Picture"}));
+        QCOMPARE(captions, (QStringList{"Print...", "Export PDF...", "", "Print, One Page per Day...",
+                                        "Export PDF, One Page per Day...", "", "Copy Picture"}));
         for (QWidget *picture : {static_cast<QWidget *>(form->Picture1), static_cast<QWidget *>(form->Picture2)}) {
             QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), picture->mapToGlobal(QPoint(5, 5)));
             QCoreApplication::sendEvent(picture, &event);
@@ -609,10 +610,13 @@ private slots:
     {
         QTest::addColumn<bool>("print");
         QTest::addColumn<bool>("chosen");
-        QTest::newRow("print") << true << true;
-        QTest::newRow("print cancelled") << true << false;
-        QTest::newRow("export") << false << true;
-        QTest::newRow("export cancelled") << false << false;
+        QTest::addColumn<bool>("perDay");
+        QTest::newRow("print") << true << true << false;
+        QTest::newRow("print cancelled") << true << false << false;
+        QTest::newRow("export") << false << true << false;
+        QTest::newRow("export cancelled") << false << false << false;
+        QTest::newRow("print, a page per day") << true << true << true;
+        QTest::newRow("export, a page per day") << false << true << true;
     }
 
     // The run's workbook on one A4 landscape page as text, whatever the zoom: the
@@ -621,6 +625,7 @@ private slots:
     {
         QFETCH(bool, print);
         QFETCH(bool, chosen);
+        QFETCH(bool, perDay);
         scheduleWorkbook();
         present(100, 100);
         form->PushButton1_Click();
@@ -630,7 +635,8 @@ private slots:
             t->printDialogs.setNextOutputFile(target);
         if (chosen && !print)
             t->fileDialogs.setNextFileName(target.chopped(4)); // ".pdf" is added
-        (print ? form->mnuPrint : form->mnuExportPdf)->trigger();
+        (print ? (perDay ? form->mnuPrintPerDay : form->mnuPrint) : (perDay ? form->mnuExportPdfPerDay : form->mnuExportPdf))
+            ->trigger();
 
         QCOMPARE(QFile::exists(target), chosen);
         QCOMPARE(t->messages.texts(), chosen && !print ? QStringList{"Done."} : QStringList{});
@@ -654,7 +660,9 @@ private slots:
         QCOMPARE(t->settings.values.value("Last Folder"), t->environment.tempFolder());
         const testsupport::PdfFile pdf = testsupport::readPdf(target);
         QCOMPARE(pdf.title, QStringLiteral("Shift Schedule 12/7/2026"));
-        QCOMPARE(pdf.pages, 1);
+        // One page as the workbook's setup asks, or a day to a page, each under the title block.
+        QCOMPARE(pdf.pages, perDay ? 7 : 1);
+        QCOMPARE(pdf.text.count(QStringLiteral("Kitchen")), pdf.pages);
         QCOMPARE(pdf.pageSize, QSizeF(842, 595));
         QVERIFY(pdf.allWordsOnPage());
         for (const char *text : {"Shift Schedule", "Kitchen", "Alice", "Bob", "Cook", "Waiter", "Monday", "Sunday"})
