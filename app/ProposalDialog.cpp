@@ -11,6 +11,7 @@
 
 #include <QDialogButtonBox>
 #include <QHash>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -63,6 +64,7 @@ ProposalDialog::ProposalDialog(Form1 &form, planning::Week week, planning::Propo
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(0, Qt::Checked);
     }
+    m_shifts->header()->setStretchLastSection(false); // the hours beside the position, not at the far edge
     for (int column = 0; column < m_shifts->columnCount(); ++column)
         m_shifts->resizeColumnToContents(column);
     layout->addWidget(m_shifts, 2);

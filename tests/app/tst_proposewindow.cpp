@@ -7,6 +7,7 @@
 #include "app/DayListMenu.h"
 #include "app/ProposalDialog.h"
 #include "app/ProposalRun.h"
+#include "planning/Solver.h"
 #include "planning/WeekStore.h"
 
 #include <QLabel>
@@ -76,6 +77,36 @@ private slots:
             QCOMPARE(form->listView1()->topLevelItemCount(), 2);
             QCOMPARE(data.fakes.messages.texts(), QStringList{"2 shifts added."});
         }
+    }
+
+    // The picture of the README: a café's week proposed and one shift unticked,
+    // drawn offscreen into the file SHIFTSCHED_PROPOSAL_PICTURE names.
+    void proposalPicture()
+    {
+        const QString path = qEnvironmentVariable("SHIFTSCHED_PROPOSAL_PICTURE");
+        if (path.isEmpty())
+            QSKIP("SHIFTSCHED_PROPOSAL_PICTURE names no file to draw into");
+        AppFixture data;
+        std::vector<qint64> ids;
+        for (const auto &[name, position] : {std::pair{"Ana", "Cook"}, {"Bo", "Cook"}, {"Flo", "Cook"}, {"Cy", "Waiter"},
+                                             {"Di", "Waiter"}, {"Ed", "Waiter"}})
+            ids.push_back(data.addEmployee(name, position));
+        for (int day = 0; day < 7; ++day) {
+            planning::addNeed(*data.db, {0, day, "Cook", 10 * 60, 14 * 60, 2});
+            planning::addNeed(*data.db, {0, day, "Waiter", 18 * 60, 23 * 60, day >= 4 ? 2 : 1});
+        }
+        data.addShift(0, ids[0], "09:00", "15:00");
+        data.addShift(1, ids[3], "18:00", "23:00");
+        const auto form = data.load();
+        QVERIFY(form);
+        const planning::Week week = planning::loadWeek(*data.db);
+        const std::atomic<bool> cancel{false};
+        const planning::Proposal proposal =
+            planning::makeCbcSolver()->solve(week, planning::ProposalRequest{planning::Interval::Hourly}, {}, cancel);
+        app::ProposalDialog dialog(*form, week, proposal, planning::Interval::Hourly);
+        dialog.shifts()->topLevelItem(1)->child(0)->setCheckState(0, Qt::Unchecked);
+        dialog.resize(900, 980);
+        QVERIFY(dialog.grab().save(path, "PNG"));
     }
 };
 
