@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QMenu>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTreeWidget>
 
@@ -44,17 +45,17 @@ DayListMenu::DayListMenu(Form1 &form) : QObject(&form), m_form(form)
     m_redo = m_menu->addAction(QStringLiteral("Redo"), &form, &Form1::mnuRedo_Click);
     connect(form.listView1(), &QTreeWidget::itemDoubleClicked, this, &DayListMenu::mnuEditShift_Click);
 
-    // Enter on a selected shift edits it. The window's own keys for undo and redo
-    // are shown beside those entries; here they act only while the menu is open.
-    m_edit->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    m_edit->setShortcutContext(Qt::WidgetShortcut);
-    list->addAction(m_edit);
+    // Enter on a selected shift edits it, whatever the menu last showed. The keys
+    // are shown beside the menu's entries too; there they act only while it is open.
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter})
+        connect(new QShortcut(QKeySequence(key), list, nullptr, nullptr, Qt::WidgetShortcut), &QShortcut::activated,
+                this, &DayListMenu::mnuEditShift_Click);
+    m_edit->setShortcut(QKeySequence(Qt::Key_Return));
     m_undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     m_redo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
     for (QAction *action : {m_edit, m_undo, m_redo}) {
         action->setShortcutVisibleInContextMenu(true);
-        if (action != m_edit)
-            action->setShortcutContext(Qt::WidgetShortcut);
+        action->setShortcutContext(Qt::WidgetShortcut);
     }
     list->setToolTip(QStringLiteral("Enter or double-click: Edit Shift; Ctrl+Z: Undo; Ctrl+Y: Redo; "
                                     "right-click for more"));

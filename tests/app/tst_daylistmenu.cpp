@@ -81,9 +81,16 @@ void press(app::Form1 &form, const QKeySequence &keys)
     QFAIL(qPrintable(QStringLiteral("no shortcut %1").arg(keys.toString())));
 }
 
-// Runs inDialog on the Edit Shift dialog while it is shown.
-void withEditDialog(app::Form1 &form, const std::function<void(app::EditShiftDialog &)> &inDialog)
+// Runs inDialog on the Edit Shift dialog while it is shown; opened from the menu,
+// or by Enter on the list's selected row.
+void withEditDialog(app::Form1 &form, const std::function<void(app::EditShiftDialog &)> &inDialog, bool byEnter = false)
 {
+    if (byEnter) {
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.listView1()->setFocus();
+    }
     QTimer::singleShot(0, &form, [&] {
         auto *dialog = form.findChild<app::EditShiftDialog *>();
         QVERIFY(dialog && dialog->isVisible());
@@ -91,6 +98,10 @@ void withEditDialog(app::Form1 &form, const std::function<void(app::EditShiftDia
         if (dialog->isVisible())
             dialog->reject();
     });
+    if (byEnter) {
+        QTest::keyClick(form.listView1(), Qt::Key_Return);
+        return;
+    }
     form.dayListMenu()->prepare();
     form.dayListMenu()->editAction()->trigger();
 }
@@ -277,10 +288,13 @@ private slots:
             form->pushButton(4)->click();
         } else if (action == "Edit Shift") {
             selectRow();
-            withEditDialog(*form, [](app::EditShiftDialog &dialog) {
-                dialog.timeOut()->setCurrentText("06:00:00 PM");
-                dialog.buttons()->button(QDialogButtonBox::Ok)->click();
-            });
+            withEditDialog(
+                *form,
+                [](app::EditShiftDialog &dialog) {
+                    dialog.timeOut()->setCurrentText("6 pm"); // typed as a person would
+                    dialog.buttons()->button(QDialogButtonBox::Ok)->click();
+                },
+                true);
         } else if (action == "Copy Day To") {
             form->dayListMenu()->mnuCopyDayTo_Click(Wednesday);
         } else if (action == "Clear Day") {

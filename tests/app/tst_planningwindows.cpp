@@ -10,6 +10,7 @@
 #include "app/StaffingNeedsDialog.h"
 #include "app/WeeklyHoursDialog.h"
 #include "planning/WeekStore.h"
+#include "tests/support/PdfFile.h"
 
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -210,6 +211,25 @@ private slots:
                 seen << table->item(row, 8)->text() + ' ' + table->item(row, 8)->toolTip() + '|'
                             + (table->item(row, 9) ? table->item(row, 9)->text() : QString());
             QVERIFY(dialog.findChild<QLabel *>()->text().endsWith("Total cost: 112.50."));
+            // The totals stay in view under the rows; the table goes out as CSV and on paper.
+            const int sumRow = table->rowCount() - 1;
+            QVERIFY(table->isRowHidden(sumRow));
+            QCOMPARE(dialog.totals()->item(0, 8)->text(), QStringLiteral("13.50"));
+            const QString saved = data.folder() + QStringLiteral("/week hours");
+            data.fakes.fileDialogs.setNextFileName(saved);
+            dialog.exportCsv();
+            QFile csv(saved + QStringLiteral(".csv"));
+            QVERIFY(csv.open(QIODevice::ReadOnly));
+            QCOMPARE(csv.readAll().split('\n').mid(0, 2),
+                     (QList<QByteArray>{"id,name,monday,tuesday,wednesday,thursday,friday,saturday,sunday,total,cost\r",
+                                        QByteArray::number(ann) + ",Ann,9.00,0.00,0.00,0.00,0.00,0.00,0.00,9.00,112.50\r"}));
+            const QString printed = data.folder() + QStringLiteral("/hours.pdf");
+            data.fakes.printDialogs.setNextOutputFile(printed);
+            dialog.print();
+            QCOMPARE(data.fakes.printDialogs.suggestions, QStringList{QDir(data.folder()).filePath("Weekly Hours.pdf")});
+            const testsupport::PdfFile pdf = testsupport::readPdf(printed);
+            for (const char *text : {"Weekly Hours", "Ann", "Bo", "112.50", "13.50"})
+                QVERIFY2(pdf.text.contains(QLatin1String(text)), text);
         });
         QCOMPARE(seen, QStringList({"9.00 This week: over 8 h|112.50", "4.50 This week: under 5 h|", "13.50 |"}));
     }

@@ -68,7 +68,7 @@ private slots:
             QCOMPARE(dialog.label1(1)->palette().color(QPalette::Window), buttonFace);
             dialog.txtName()->setText(QStringLiteral("Bob"));
             dialog.txtPosition()->setText(QStringLiteral(" Waiter "));
-            dialog.pushButton(4)->click();
+            QTest::keyClick(dialog.txtPosition(), Qt::Key_Return); // Enter presses Save
         });
         QCOMPARE(form->cboName()->count(), 3);
         QCOMPARE(form->cboName()->itemText(1), QStringLiteral("Bob"));
