@@ -79,6 +79,34 @@ private slots:
         }
     }
 
+    // A proposal without shifts says why, and offers nothing to add.
+    void emptyProposalExplained_data()
+    {
+        QTest::addColumn<double>("shortBefore");
+        QTest::addColumn<bool>("cancelled");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("needs met") << 0.0 << false << "the stored shifts already meet every staffing need.";
+        QTest::newRow("nobody fits") << 240.0 << false << "no employee can work a shift that lessens the shortfall";
+        QTest::newRow("cancelled") << 240.0 << true << "the search was cancelled before it found one.";
+    }
+
+    void emptyProposalExplained()
+    {
+        QFETCH(double, shortBefore);
+        QFETCH(bool, cancelled);
+        QFETCH(QString, why);
+        AppFixture data;
+        const auto form = data.load();
+        QVERIFY(form);
+        planning::Proposal proposal;
+        proposal.shortBefore = proposal.shortAfter = shortBefore;
+        proposal.cancelled = cancelled;
+        app::ProposalDialog dialog(*form, planning::loadWeek(*data.db), proposal, planning::Interval::Hourly);
+        QVERIFY2(dialog.report()->toPlainText().startsWith("No shift is proposed: " + why),
+                 qPrintable(dialog.report()->toPlainText()));
+        QVERIFY(!dialog.addButton()->isEnabled());
+    }
+
     // The picture of the README: a café's week proposed and one shift unticked,
     // drawn offscreen into the file SHIFTSCHED_PROPOSAL_PICTURE names.
     void proposalPicture()
