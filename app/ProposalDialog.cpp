@@ -99,6 +99,7 @@ ProposalDialog::ProposalDialog(Form1 &form, planning::Week week, planning::Propo
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     m_add = buttons->addButton(QStringLiteral("Add Selected Shifts"), QDialogButtonBox::ApplyRole);
+    m_add->setDefault(true); // Enter adds the ticked shifts
     connect(m_add, &QPushButton::clicked, this, &ProposalDialog::addSelected);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
