@@ -23,12 +23,15 @@ int minutesLeft(const PlanGrid &grid, const GridPerson &person, const std::vecto
     return minutes;
 }
 
-// The day's best new shift among `people`; gain 0 when none covers a slot still short.
+// The day's best new shift among `people`; gain 0 when none covers a slot
+// still short, or when the fill must stop.
 Pick bestPick(const PlanGrid &grid, const std::vector<std::size_t> &people, int day,
-              const std::vector<std::vector<SlotShift>> &added, const std::vector<int> &stillShort)
+              const std::vector<std::vector<SlotShift>> &added, const std::vector<int> &stillShort, const StopCheck &stop)
 {
     Pick best;
     for (const std::size_t index : people) {
+        if (stop())
+            return {};
         const GridPerson &person = grid.people[index];
         const int left = minutesLeft(grid, person, added[index]);
         for (int start = day * grid.slotsPerDay; start < (day + 1) * grid.slotsPerDay; ++start) {
@@ -108,11 +111,11 @@ std::optional<SlotShift> furtherShift(const PlanGrid &grid, const GridPerson &pe
 // the rest (or when no further shift fits), so the hours added overshoot the
 // minimum as little as this greedy can. Neither adds to the shortfall.
 void topUp(const PlanGrid &grid, std::size_t index, std::vector<std::vector<SlotShift>> &added,
-           const std::vector<int> *stillShort)
+           const std::vector<int> *stillShort, const StopCheck &stop)
 {
     const GridPerson &person = grid.people[index];
     std::vector<SlotShift> &shifts = added[index];
-    for (;;) {
+    while (!stop()) {
         int missing = person.minMinutes - person.storedMinutes;
         for (const SlotShift &shift : shifts)
             missing -= shift.length * grid.step;
@@ -135,7 +138,7 @@ void topUp(const PlanGrid &grid, std::size_t index, std::vector<std::vector<Slot
 
 } // namespace
 
-std::vector<std::vector<SlotShift>> greedyFill(const PlanGrid &grid)
+std::vector<std::vector<SlotShift>> greedyFill(const PlanGrid &grid, const StopCheck &stop)
 {
     std::vector<std::vector<SlotShift>> added(grid.people.size());
     for (std::size_t position = 0; position < grid.need.size(); ++position) {
@@ -170,19 +173,19 @@ std::vector<std::vector<SlotShift>> greedyFill(const PlanGrid &grid)
         std::stable_sort(days.begin(), days.end(), [&](int a, int b) { return scarcity[std::size_t(a)] > scarcity[std::size_t(b)]; });
 
         for (const int day : days) {
-            for (Pick pick = bestPick(grid, people, day, added, stillShort); pick.gain > 0;
-                 pick = bestPick(grid, people, day, added, stillShort)) {
+            for (Pick pick = bestPick(grid, people, day, added, stillShort, stop); pick.gain > 0;
+                 pick = bestPick(grid, people, day, added, stillShort, stop)) {
                 added[pick.person].push_back(pick.shift);
                 for (int offset = 0; offset < pick.shift.length; ++offset)
                     --stillShort[std::size_t(grid.wrap(pick.shift.start + offset))];
             }
         }
         for (const std::size_t index : people)
-            topUp(grid, index, added, &stillShort);
+            topUp(grid, index, added, &stillShort, stop);
     }
     for (std::size_t index = 0; index < grid.people.size(); ++index) {
         if (grid.people[index].position < 0)
-            topUp(grid, index, added, nullptr);
+            topUp(grid, index, added, nullptr, stop);
     }
     return added;
 }
