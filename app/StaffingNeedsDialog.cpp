@@ -152,7 +152,7 @@ std::optional<planning::Need> StaffingNeedsDialog::needFrom(const QString &day, 
         error = QStringLiteral("\"%1\" is no day: use Monday to Sunday.").arg(day);
     else if (!fromMinutes || !toMinutes)
         error = QStringLiteral("\"%1\" is no time of day: write it as %2.")
-                    .arg(fromMinutes ? to : from, platform::timeListText(QTime(9, 15)));
+                    .arg(fromMinutes ? to : from, platform::shortTimeText(QTime(9, 15)));
     else if (!countOk)
         error = QStringLiteral("\"%1\" is no count: use a whole number.").arg(count);
     const planning::Need need{0, dayIndex, position, fromMinutes.value_or(0), toMinutes.value_or(0), heads};
