@@ -32,6 +32,7 @@ constexpr OptionEntry kSheetOptions[] = {
     {"week", "TEXT", "The week text (default: today's date)."},
     {"department", "TEXT", "The department name."},
     {"interval", "STEP", "The time axis step: hourly, half-hour or 15-minutes.", "hourly"},
+    {"page-per-day", nullptr, "The PDF with a page per day, each under the title block."},
 };
 
 constexpr OptionEntry kHoursOptions[] = {
@@ -92,7 +93,7 @@ constexpr CommandEntry kCommands[] = {
      kShiftOptions, shiftCommand, Application::Core, DatabaseFailure, "One day's shifts: adds one (printing its id), lists, deletes or changes one, copies a day to another or clears it. A shift that touches another of the same employee, or ends at the time it starts, is refused. DAY is monday to sunday; a time is 09:15, 21:30, 9:15 PM or 09:15:00 PM; a time out before the time in runs past midnight."},
     {"sheet",
      "shiftsched sheet --out FILE.xls|--pdf FILE.pdf [--out FILE.xls] [--pdf FILE.pdf] [--picture FILE.png|FILE.bmp] "
-     "[--week TEXT] [--department TEXT] [--interval hourly|half-hour|15-minutes]",
+     "[--week TEXT] [--department TEXT] [--interval hourly|half-hour|15-minutes] [--page-per-day]",
      kSheetOptions, sheetCommand, Application::GuiForPicture, ReportFailure, "Builds the weekly schedule workbook, and optionally its picture and its printed page as a PDF."},
     {"hours", "shiftsched hours [--csv]", kHoursOptions, hoursCommand, Application::Core, DatabaseFailure, "Each employee's hours per day and for the week, totals outside the employee's bounds marked, the cost where wages are set."},
     {"export", "shiftsched export --csv DIR", kExportOptions, exportCommand, Application::Core, DatabaseFailure, "Writes the roster, the shifts, the needs, the availability and the rules as CSV files (UTF-8, RFC 4180)."},
