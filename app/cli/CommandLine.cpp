@@ -77,7 +77,7 @@ constexpr OptionEntry kProposeOptions[] = {
 // The one table of commands: the overview, the help of each command and the
 // search for the command word among the options all come from it.
 constexpr CommandEntry kCommands[] = {
-    {"init", "shiftsched init [FOLDER] [--demo]", kInitOptions, initCommand, Application::Core, DatabaseFailure, "Creates an empty database (with --demo, a sample roster and week) beside the program, in the user's own data folder once installed, or in FOLDER; never overwrites one."},
+    {"init", "shiftsched init [FOLDER] [--demo]", kInitOptions, initCommand, Application::Core, DatabaseFailure, "Creates an empty database (with --demo, a sample roster and week) in the folder every command uses by default (see --folder), or in FOLDER; never overwrites one."},
     {"employee",
      "shiftsched employee add NAME POSITION\n"
      "shiftsched employee list\n"

@@ -118,9 +118,10 @@ QString manualPage(const QString &version)
     for (const CommandEntry &command : commands())
         page += commandSection(command);
     page += QStringLiteral(".SH OPTIONS\nEvery command takes:\n");
+    // The page is read where the program is installed: its default is the user's folder.
     page += optionItem(QStringLiteral("--folder"), QStringLiteral("DIR"),
-                       QStringLiteral("The folder of %1 (default: %2).").arg(store::kDatabaseFileName,
-                                                                              kDefaultFolderText));
+                       QStringLiteral("The folder of %1 (default: the user's own, see FILES).")
+                           .arg(store::kDatabaseFileName));
     page += optionItem(QStringLiteral("-h, --help"), {}, QStringLiteral("What the command takes."));
     page += optionItem(QStringLiteral("--version"), {}, QStringLiteral("The program's version."));
     page += QStringLiteral(".SH EXIT STATUS\n");
