@@ -112,8 +112,9 @@ private:
 class WatchHandler : public CbcEventHandler {
 public:
     // shortfallOf: the part whose shortfall the search improves, if it does.
-    WatchHandler(SearchWatch &watch, double deadline, std::optional<std::size_t> shortfallOf)
-        : m_watch(watch), m_deadline(deadline), m_part(shortfallOf)
+    // beyond: the shortfall the model leaves out (PlanGrid::beyondReach).
+    WatchHandler(SearchWatch &watch, double deadline, std::optional<std::size_t> shortfallOf, double beyond)
+        : m_watch(watch), m_deadline(deadline), m_part(shortfallOf), m_beyond(beyond)
     {
     }
     CbcEventHandler *clone() const override { return new WatchHandler(*this); }
@@ -123,7 +124,7 @@ public:
         if (m_watch.cancelled() || m_watch.seconds() > m_deadline)
             return stop;
         if (m_part && (which == solution || which == heuristicSolution) && model_ && model_->getSolutionCount() > 0)
-            m_watch.setShortfall(*m_part, std::max(0.0, model_->getObjValue()));
+            m_watch.setShortfall(*m_part, std::max(0.0, model_->getObjValue()) + m_beyond);
         m_watch.report();
         return noAction;
     }
@@ -132,6 +133,7 @@ private:
     SearchWatch &m_watch;
     double m_deadline;
     std::optional<std::size_t> m_part;
+    double m_beyond;
 };
 
 struct StageResult {
@@ -236,7 +238,9 @@ StageResult solveStage(OsiClpSolverInterface &solver, const MipModel &model, con
     cbc.addHeuristic(&diving);
     CbcHeuristicRINS rins(cbc);
     cbc.addHeuristic(&rins);
-    cbc.setBestSolution(start.data(), model.columns(), startValue, true);
+    // Not checked by CBC: isSolution has, and CBC 2.10's own check left the
+    // start's values fixed in the search, which then proved the start best.
+    cbc.setBestSolution(start.data(), model.columns(), startValue, false);
     cbc.setMaximumSeconds(seconds);
     cbc.setUseElapsedTime(true);
     cbc.passInEventHandler(&handler);
@@ -285,7 +289,7 @@ double quickBound(const PlanGrid &grid, int level, double shortfall)
 
 // The steps a level's value moves in: person-minutes of a slot for the
 // shortfall, whole minutes and slots for the next two, a cent's share of a slot
-// for the cost when every wage is in whole cents (0 when not).
+// for the cost when every wage is in whole cents and none is scaled (0 when not).
 double levelStep(const PlanGrid &grid, int level)
 {
     if (level == 0)
@@ -296,7 +300,7 @@ double levelStep(const PlanGrid &grid, int level)
         if (std::abs(person.wage * 100 - std::round(person.wage * 100)) > 1e-6)
             return 0;
     }
-    return 0.01 * grid.step / 60;
+    return costScale(grid) == 1 ? 0.01 * grid.step / 60 : 0;
 }
 
 // A proposal's levels in their order (shortfall, minutes missing to minimum
@@ -367,7 +371,8 @@ PartResult solvePart(const PlanGrid &grid, const std::vector<std::vector<SlotShi
     solver.getModelPtr()->passInEventHandler(&lpStop);
     std::vector<double> values = model.valuesOf(start);
     model.complete(values);
-    double shortfall = 0; // the level reached by the shortfall
+    double shortfall = 0; // the level reached by the shortfall, as the model counts it
+    const double beyond = grid.beyondReach();
     for (std::size_t stage = 0; stage < levels.size(); ++stage) {
         const int level = levels[stage];
         const double left = deadline - watch.seconds();
@@ -383,7 +388,7 @@ PartResult solvePart(const PlanGrid &grid, const std::vector<std::vector<SlotShi
             const double share = stage + 1 == levels.size() ? 1.0 : level == 0 ? 0.7 : 1.0 / double(levels.size() - stage);
             const StageResult result = solveStage(
                 solver, model, model.objective(level), step, values, watch, watch.seconds() + left * share,
-                lpStop, WatchHandler(watch, deadline, level == 0 ? std::optional(index) : std::nullopt));
+                lpStop, WatchHandler(watch, deadline, level == 0 ? std::optional(index) : std::nullopt, beyond));
             // The columns that follow from the shifts, as low as they go, so the
             // rows that keep this level hold the solution for the next.
             values = result.values;
@@ -394,8 +399,8 @@ PartResult solvePart(const PlanGrid &grid, const std::vector<std::vector<SlotShi
         const double achieved = valueOf(model.objective(level), values);
         if (level == 0) {
             shortfall = achieved;
-            part.shortBound = std::clamp(bound, 0.0, achieved);
-            watch.setShortfall(index, achieved);
+            part.shortBound = std::clamp(bound, 0.0, achieved) + beyond;
+            watch.setShortfall(index, achieved + beyond);
         }
         // Later stages keep this level at what it reached.
         CoinPackedVector row;
@@ -575,7 +580,7 @@ public:
         // the time asked for.
         SearchWatch watch(progress, cancel, request.started);
         const PlanGrid grid = makePlanGrid(week, request.interval);
-        const double limit = request.timeLimitSeconds - std::min(1.0, 0.05 * request.timeLimitSeconds) - reportSeconds(grid);
+        const double limit = request.timeLimitSeconds - std::min(1.0, 0.1 * request.timeLimitSeconds) - reportSeconds(grid);
         std::vector<std::vector<std::vector<SlotShift>>> starts;
         // On a finer grid the week is first searched hourly, in a quarter of
         // the time: a coarse week solves far faster, every hourly shift lies on

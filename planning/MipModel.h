@@ -69,6 +69,11 @@ private:
     std::vector<std::pair<int, std::size_t>> m_derived; // column, row
 };
 
+// The factor on the cost level's coefficients: wages beyond 10,000 an hour are
+// scaled down so that the simplex method's numbers stay within its tolerances
+// (1 when none is).
+double costScale(const PlanGrid &grid);
+
 // The formulation for the grid: ShiftModel unless its possible shifts would
 // make the model too large, then SlotModel; preferSlots forces SlotModel.
 // Null when even that would be too large to search (modelFits false).

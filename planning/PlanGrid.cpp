@@ -159,6 +159,11 @@ PlanGrid makePlanGrid(const Week &week, Interval interval)
         person.measure();
         grid.people.push_back(std::move(person));
     }
+    grid.headcount.assign(grid.positions.size(), 0);
+    for (const GridPerson &person : grid.people) {
+        if (person.position >= 0)
+            ++grid.headcount[std::size_t(person.position)];
+    }
     return grid;
 }
 
@@ -169,6 +174,7 @@ PlanGrid coarsened(const PlanGrid &grid, int factor)
     coarse.slotsPerDay = grid.slotsPerDay / factor;
     coarse.weekSlots = grid.weekSlots / factor;
     coarse.positions = grid.positions;
+    coarse.headcount = grid.headcount;
     const auto within = [&](int slot) { return std::views::iota(slot * factor, (slot + 1) * factor); };
     for (std::size_t position = 0; position < grid.need.size(); ++position) {
         coarse.need.emplace_back(std::size_t(coarse.weekSlots), 0);
@@ -252,6 +258,16 @@ std::optional<ShortReason> whyNot(const PlanGrid &grid, const GridPerson &person
             return ShortReason::NeedRest;
     }
     return std::nullopt;
+}
+
+double PlanGrid::beyondReach() const
+{
+    double minutes = 0;
+    for (std::size_t position = 0; position < need.size(); ++position) {
+        for (int slot = 0; slot < weekSlots; ++slot)
+            minutes += std::max(0, need[position][std::size_t(slot)] - staffed[position][std::size_t(slot)]) - residual(int(position), slot);
+    }
+    return minutes * step;
 }
 
 double shortfallMinutes(const PlanGrid &grid, const std::vector<std::vector<SlotShift>> &added)

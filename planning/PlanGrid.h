@@ -65,12 +65,20 @@ struct PlanGrid {
     std::vector<std::vector<int>> staffed;     // [position][slot] by stored shifts
     std::vector<GridPerson> people;            // roster order
 
+    std::vector<int> headcount;                // [position] people who have it
+
     int wrap(int slot) const { return ((slot % weekSlots) + weekSlots) % weekSlots; }
     int day(int slot) const { return wrap(slot) / slotsPerDay; }
+    // The need of the slot still open, as far as the position's people could
+    // ever staff it: what lies beyond is short whatever is proposed, and kept
+    // out of the model it leaves the solver's numbers small.
     int residual(int position, int slot) const
     {
-        return std::max(0, need[std::size_t(position)][std::size_t(slot)] - staffed[std::size_t(position)][std::size_t(slot)]);
+        return std::clamp(need[std::size_t(position)][std::size_t(slot)] - staffed[std::size_t(position)][std::size_t(slot)],
+                          0, headcount[std::size_t(position)]);
     }
+    // The person-minutes short whatever is proposed: need beyond what residual counts.
+    double beyondReach() const;
 };
 
 PlanGrid makePlanGrid(const Week &week, Interval interval);
