@@ -1,5 +1,6 @@
 #include "app/DayListMenu.h"
 
+#include "app/EditShiftRun.h"
 #include "app/Form1.h"
 #include "app/ProposalRun.h"
 #include "app/StaffingNeedsDialog.h"
@@ -10,7 +11,7 @@
 #include "planning/WeekStore.h"
 #include "platform/ErrorTrap.h"
 #include "platform/TimeText.h"
-#include "app/EditShiftRun.h"
+#include "platform/WindowUtilities.h"
 #include "store/ShiftSteps.h"
 #include "store/WeekTools.h"
 

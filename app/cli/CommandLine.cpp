@@ -95,6 +95,7 @@ constexpr OptionEntry kGridOptions[] = {
     {"out", "FILE", "The picture (.png) or the landscape A4 pages (.pdf) to write."},
     {"position", "NAME", "Only the employees and needs of this position."},
     {"interval", "STEP", "The coverage strips' slot: hourly, half-hour or 15-minutes (default: the window's)."},
+    {"week-of", "YYYY-MM-DD", "The saved week of that date, when there is one (default: the working week)."},
 };
 
 // The one table of commands: the overview, the help of each command and the
@@ -143,7 +144,7 @@ constexpr CommandEntry kCommands[] = {
      coverageCommand, Application::Core, DatabaseFailure, "Need, staffed, short and over for every slot with a need or a shift, then the person-hours short and over; a position without need that day is never over."},
     {"propose", "shiftsched propose [--interval hourly|half-hour|15-minutes] [--time-limit SECONDS] [--apply] [--csv]",
      kProposeOptions, proposeCommand, Application::Core, DatabaseFailure, "Proposes the shifts that meet the staffing needs best within the availability and the rules; --apply adds them."},
-    {"grid", "shiftsched grid --out FILE.png|FILE.pdf [--position NAME] [--interval hourly|half-hour|15-minutes]", kGridOptions, gridCommand,
+    {"grid", "shiftsched grid --out FILE.png|FILE.pdf [--position NAME] [--interval hourly|half-hour|15-minutes] [--week-of YYYY-MM-DD]", kGridOptions, gridCommand,
      Application::Gui, DatabaseFailure, "Draws the week grid (employees down the side, the days across, the shifts as bars) as a picture or as landscape A4 pages."},
     {"week",
      "shiftsched week save DATE [--replace] [--week TEXT] [--department TEXT] "
