@@ -343,7 +343,8 @@ bool startIsBest(const PlanGrid &grid, const std::vector<std::vector<SlotShift>>
 
 // Solves the levels of a part in turn from `start`, until `deadline` seconds on the watch's clock.
 PartResult solvePart(const PlanGrid &grid, const std::vector<std::vector<SlotShift>> &start,
-                     const ProposalRequest &request, int stride, double deadline, SearchWatch &watch, std::size_t index)
+                     const ProposalRequest &request, int stride, int together, double deadline, SearchWatch &watch,
+                     std::size_t index)
 {
     PartResult part;
     part.added = start;
@@ -352,7 +353,7 @@ PartResult solvePart(const PlanGrid &grid, const std::vector<std::vector<SlotShi
     part.optimal = startIsBest(grid, start);
     if (part.optimal || watch.cancelled() || watch.seconds() >= deadline)
         return part;
-    const std::unique_ptr<MipModel> built = makeMipModel(grid, request.slotFormulation, stride);
+    const std::unique_ptr<MipModel> built = makeMipModel(grid, request.slotFormulation, stride, together);
     if (!built) {
         part.optimal = false; // too large to search: the start stands
         return part;
@@ -442,6 +443,8 @@ bool keepRules(const PlanGrid &grid, std::vector<std::vector<SlotShift>> &added)
 // Each part's model stays in memory while it is solved.
 constexpr std::size_t kMostWorkers = 4;
 
+std::size_t searchWorkers() { return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostWorkers); }
+
 struct WeekResult {
     std::vector<std::vector<SlotShift>> added; // indexed like grid.people
     bool optimal = false;
@@ -493,7 +496,8 @@ WeekResult searchWeek(const PlanGrid &grid, const std::vector<std::vector<std::v
 
     // Each worker takes the next part; the parts not yet begun share the
     // time left evenly, so what one leaves unused goes to those after it.
-    const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostWorkers);
+    const std::size_t workers = searchWorkers();
+    const int together = int(std::min(workers, parts.size()));
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
         for (std::size_t index = next++; index < parts.size(); index = next++) {
@@ -501,7 +505,8 @@ WeekResult searchWeek(const PlanGrid &grid, const std::vector<std::vector<std::v
             const double rounds = std::ceil(double(parts.size() - index) / double(workers));
             const double deadline = now + (limit - now) / rounds;
             try {
-                parts[index].result = solvePart(parts[index].grid, parts[index].start, request, stride, deadline, watch, index);
+                parts[index].result =
+                    solvePart(parts[index].grid, parts[index].start, request, stride, together, deadline, watch, index);
             } catch (...) {
                 // CBC gave up on the part (it throws its own errors): its
                 // start stands, unproven.
@@ -550,13 +555,17 @@ double reportSeconds(const PlanGrid &grid)
 // Whether the model of any position's part is small enough to search.
 bool anyPartFits(const PlanGrid &grid, const ProposalRequest &request, int stride = 1)
 {
+    std::vector<PlanGrid> parts;
     std::vector<std::size_t> people;
     for (int position = -1; position < int(grid.positions.size()); ++position) {
-        const PlanGrid part = positionPart(grid, position, people);
-        if (!people.empty() && modelFits(part, request.slotFormulation, stride))
-            return true;
+        PlanGrid part = positionPart(grid, position, people);
+        if (!people.empty())
+            parts.push_back(std::move(part));
     }
-    return false;
+    const int together = int(std::min(searchWorkers(), parts.size()));
+    return std::any_of(parts.begin(), parts.end(), [&](const PlanGrid &part) {
+        return modelFits(part, request.slotFormulation, stride, together);
+    });
 }
 
 class CbcProposalSolver : public Solver {

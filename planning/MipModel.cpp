@@ -170,24 +170,26 @@ ModelSize modelSize(const PlanGrid &grid)
 // thousand its relaxation alone takes longer than a search may, where the
 // slot model's stays quick.
 constexpr double kShiftModelColumns = 100000;
-// A model beyond this many entries would need more memory than a desktop
-// program should take (CBC holds the matrix several times over) and more time
-// for its relaxation than a search is given.
+// Models beyond this many entries in all, of the parts searched at once, would
+// need more memory than a desktop program should take (CBC holds the matrix
+// several times over: some 100 bytes an entry) and more time for their
+// relaxation than a search is given.
 constexpr double kMostEntries = 2.5e6;
 
 } // namespace
 
-bool modelFits(const PlanGrid &grid, bool preferSlots, int stride)
+bool modelFits(const PlanGrid &grid, bool preferSlots, int stride, int together)
 {
     const ModelSize size = modelSize(grid);
+    const double most = kMostEntries / std::max(1, together);
     if (stride > 1)
-        return size.shiftEntries / (stride * stride) <= kMostEntries;
-    return (preferSlots || size.shifts > kShiftModelColumns ? size.slotEntries : size.shiftEntries) <= kMostEntries;
+        return size.shiftEntries / (stride * stride) <= most;
+    return (preferSlots || size.shifts > kShiftModelColumns ? size.slotEntries : size.shiftEntries) <= most;
 }
 
-std::unique_ptr<MipModel> makeMipModel(const PlanGrid &grid, bool preferSlots, int stride)
+std::unique_ptr<MipModel> makeMipModel(const PlanGrid &grid, bool preferSlots, int stride, int together)
 {
-    if (!modelFits(grid, preferSlots, stride))
+    if (!modelFits(grid, preferSlots, stride, together))
         return nullptr;
     if (stride > 1)
         return makeShiftModel(grid, stride);

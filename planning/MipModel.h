@@ -76,11 +76,12 @@ double costScale(const PlanGrid &grid);
 
 // The formulation for the grid: ShiftModel unless its possible shifts would
 // make the model too large, then SlotModel; preferSlots forces SlotModel.
-// Null when even that would be too large to search (modelFits false). A stride
-// above 1 asks for ShiftModel with only the shifts that start and last whole
-// multiples of that many slots.
-std::unique_ptr<MipModel> makeMipModel(const PlanGrid &grid, bool preferSlots = false, int stride = 1);
-bool modelFits(const PlanGrid &grid, bool preferSlots = false, int stride = 1);
+// Null when even that would be too large to search (modelFits false) beside
+// the `together` models searched at the same time. A stride above 1 asks for
+// ShiftModel with only the shifts that start and last whole multiples of that
+// many slots.
+std::unique_ptr<MipModel> makeMipModel(const PlanGrid &grid, bool preferSlots = false, int stride = 1, int together = 1);
+bool modelFits(const PlanGrid &grid, bool preferSlots = false, int stride = 1, int together = 1);
 std::unique_ptr<MipModel> makeShiftModel(const PlanGrid &grid, int stride = 1);
 std::unique_ptr<MipModel> makeSlotModel(const PlanGrid &grid);
 
