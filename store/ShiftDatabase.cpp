@@ -168,12 +168,19 @@ QString missingParts(Connection &db, const QString &path)
     }
     QStringList missing;
     for (const auto &[table, columns] : needed) {
-        platform::db::Recordset info;
-        info.Open({QStringLiteral("select name from pragma_table_info(?)"), {table}}, db);
         QStringList present;
-        for (; !info.EOF_(); info.MoveNext())
-            present << info.Fields(0).toString().toLower();
-        info.Close();
+        try {
+            platform::db::Recordset info;
+            info.Open({QStringLiteral("select name from pragma_table_info(?)"), {table}}, db);
+            for (; !info.EOF_(); info.MoveNext())
+                present << info.Fields(0).toString().toLower();
+        } catch (const DatabaseError &error) {
+            // A view over a table that lacks a part cannot even be described:
+            // said once, when that part is not named already.
+            if (missing.isEmpty())
+                missing << QStringLiteral("a readable view %1 (%2)").arg(table, error.description());
+            continue;
+        }
         if (present.isEmpty()) {
             missing << QStringLiteral("the table %1").arg(table);
             continue;
