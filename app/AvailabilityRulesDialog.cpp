@@ -2,6 +2,7 @@
 
 #include "planning/PlanSteps.h"
 #include "platform/ErrorTrap.h"
+#include "platform/TerminalText.h"
 #include "store/Ranges.h"
 #include "store/ShiftDatabase.h"
 
@@ -53,10 +54,10 @@ std::variant<std::vector<planning::Window>, QString> parseWindows(const QString 
         const QStringList ends = part.split(QLatin1Char('-'));
         const auto from = planning::minutesFromText(ends.value(0)), to = planning::minutesFromText(ends.value(1));
         if (ends.size() != 2 || !from || !to)
-            return QStringLiteral("\"%1\" is no window: write it as 9:00 AM-1:00 PM.").arg(part.trimmed());
+            return QStringLiteral("%1 is no window: write it as 9:00 AM-1:00 PM.").arg(platform::quotedField(part.trimmed()));
         const planning::Window window{*from, *to == 0 ? planning::kMinutesPerDay : *to};
         if (const QString refusal = planning::windowRefusal(window); !refusal.isEmpty())
-            return QStringLiteral("\"%1\": %2").arg(part.trimmed(), refusal);
+            return QStringLiteral("%1: %2").arg(platform::quotedField(part.trimmed()), refusal);
         windows.push_back(window);
     }
     if (windows.empty())

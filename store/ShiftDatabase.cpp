@@ -1,6 +1,7 @@
 #include "store/ShiftDatabase.h"
 
 #include "platform/TargetFile.h"
+#include "platform/TerminalText.h"
 #include "platform/TimeText.h"
 #include "platform/db/Transaction.h"
 
@@ -127,8 +128,8 @@ QTime shiftTime(const QString &text)
 {
     const auto time = platform::parseTimeText(text);
     if (!time)
-        throw DatabaseError(QStringLiteral("\"%1\" is not a time of day (expected e.g. %2 or 07:00).")
-                                .arg(text, platform::timeListText(QTime(7, 0))));
+        throw DatabaseError(QStringLiteral("%1 is not a time of day (expected e.g. %2 or 07:00).")
+                                .arg(platform::quotedField(text), platform::timeListText(QTime(7, 0))));
     return *time;
 }
 

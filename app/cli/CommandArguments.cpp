@@ -10,6 +10,8 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 namespace app::cli {
 
 namespace {
@@ -207,6 +209,18 @@ int refusedOnFileError(const std::function<void()> &job)
 }
 
 void printLine(const QString &text) { writeLine(stdout, platform::terminalText(text, platform::LineBreaks::Keep)); }
+
+void writeCsvOutput(const QByteArray &csv)
+{
+    if (::isatty(STDOUT_FILENO)) {
+        const QString shown = QString::fromUtf8(csv).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        const QByteArray bytes = platform::terminalText(shown, platform::LineBreaks::Keep).toUtf8();
+        std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
+    } else {
+        std::fwrite(csv.constData(), 1, std::size_t(csv.size()), stdout);
+    }
+    std::fflush(stdout);
+}
 
 void printError(const QString &text) { writeLine(stderr, platform::terminalText(text, platform::LineBreaks::Keep)); }
 

@@ -10,7 +10,6 @@
 #include "store/WeekTools.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace app::cli {
 
@@ -73,8 +72,7 @@ int printCsv(Connection &db)
     for (const store::WeekHours &row : week.rows)
         text += store::csvRecord(QStringList{QString::number(row.employeeId), store::spreadsheetText(row.name)}
                                  + hourFields(row) + (week.anyWage ? QStringList{week.cost(row)} : QStringList{}));
-    std::fwrite(text.constData(), 1, std::size_t(text.size()), stdout);
-    std::fflush(stdout);
+    writeCsvOutput(text);
     return Done;
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/ErrorTrap.h"
 #include "platform/PictureFile.h"
+#include "platform/TerminalText.h"
 #include "planning/Week.h"
 #include "platform/spreadsheet/Excel.h"
 #include "platform/spreadsheet/WorkbookFile.h"
@@ -192,7 +193,8 @@ int sheetCommand(const CommandArguments &arguments)
     }
     const auto step = planning::intervalFromWord(arguments.value(QStringLiteral("interval")));
     if (!step)
-        return arguments.badArguments(QStringLiteral("Unknown interval: ") + arguments.value(QStringLiteral("interval")));
+        return arguments.badArguments(QStringLiteral("Unknown interval: ")
+                                          + platform::quotedField(arguments.value(QStringLiteral("interval"))));
 
     for (const char *option : {"week", "department"}) {
         if (arguments.value(QLatin1String(option)).size() > xls::biff::kMaxCellTextLength)
