@@ -49,7 +49,9 @@ struct Collector {
             collector.error = QStringLiteral("the text is not UTF-8");
             collector.errorLine = collector.startLine;
         }
-        if (text.size() > kLongestCsvField && collector.error.isEmpty()) {
+        // The apostrophe spreadsheetText puts before a formula-like text is not the text's own.
+        const qsizetype own = text.size() - (text.startsWith(QLatin1Char('\'')) ? 1 : 0);
+        if (own > kLongestCsvField && collector.error.isEmpty()) {
             collector.error = QStringLiteral("a field is longer than a cell holds (%1 characters)").arg(kLongestCsvField);
             collector.errorLine = collector.startLine;
         }

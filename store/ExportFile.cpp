@@ -2,18 +2,12 @@
 
 #include "platform/TargetFile.h"
 
-#include <QDir>
 
 #include <memory>
 
 namespace store {
 
-void makeExportFolder(const QString &folder)
-{
-    platform::checkPathParts(QDir(folder).filePath(QStringLiteral("file")));
-    if (!QDir().mkpath(folder))
-        throw platform::Error(QStringLiteral("Cannot make the folder %1.").arg(folder));
-}
+void makeExportFolder(const QString &folder) { platform::makeFolders(folder); }
 
 void writeExportFiles(const std::vector<ExportFile> &files)
 {
@@ -21,7 +15,9 @@ void writeExportFiles(const std::vector<ExportFile> &files)
         platform::checkReplaceable(file.path);
     std::vector<std::unique_ptr<platform::TargetFile>> targets;
     for (const ExportFile &file : files) {
-        targets.push_back(std::make_unique<platform::TargetFile>(file.path, platform::TargetFile::Replace));
+        targets.push_back(std::make_unique<platform::TargetFile>(file.path, platform::TargetFile::Replace,
+                                                                     platform::TargetFile::Device,
+                                                                     platform::TargetFile::OwnerOnly));
         targets.back()->device().write(file.bytes);
         targets.back()->finish(); // a short write shows here, before any target is replaced
     }

@@ -14,8 +14,9 @@ struct ExportFile {
     QByteArray bytes;
 };
 
-// Makes the folder with its parents; raises platform::Error when it cannot (a
-// part of it that is a file, another user's link on the way).
+// Makes the folder with its parents, each new one for the user alone (0700);
+// raises platform::Error when it cannot (a part of it that is a file, another
+// user's link on the way).
 void makeExportFolder(const QString &folder);
 // Checks every target (a device or a write-protected file is refused), writes
 // every file beside its target and only then puts them in their places, so a

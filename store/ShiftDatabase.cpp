@@ -201,7 +201,8 @@ void createDatabase(const QString &path, bool demo)
     // Built under a name of its own beside the target and put in place only when
     // complete: a run cut short leaves no half-made database at path, and an
     // existing file there, even one that appears meanwhile, is never touched.
-    platform::TargetFile target(path, platform::TargetFile::NewOnly, platform::TargetFile::ByName);
+    platform::TargetFile target(path, platform::TargetFile::NewOnly, platform::TargetFile::ByName,
+                               platform::TargetFile::OwnerOnly);
     try {
         Connection db;
         db.Create(target.writingPath());

@@ -1,6 +1,7 @@
 #include "app/cli/Commands.h"
 
 #include "platform/Services.h"
+#include "platform/TargetFile.h"
 #include "platform/TerminalText.h"
 #include "store/Roster.h"
 #include "store/ShiftDatabase.h"
@@ -168,6 +169,8 @@ int openDatabase(const QString &folder, platform::db::Connection &connection)
         return DatabaseFailure;
     }
     try {
+        // The database is reached by the same rule as every file the program writes.
+        platform::checkLinks(store::databasePath(folder));
         connection.Open(store::connectionString(folder));
         // One message for all that is missing, before a command stumbles on the first of it.
         if (const QString missing = store::missingParts(connection, store::databasePath(folder)); !missing.isEmpty()) {
