@@ -275,6 +275,8 @@ TargetFile::~TargetFile()
 
 QFile &TargetFile::device() { return *m_file; }
 
+bool TargetFile::writeFailed() const { return m_file->failure != 0; }
+
 void TargetFile::fail(const QString &reason, int code) const
 {
     throw TargetError(QStringLiteral("\"%1\" cannot be written: %2; what was there is left as it was.")

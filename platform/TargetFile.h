@@ -76,6 +76,9 @@ public:
     TargetFile &operator=(const TargetFile &) = delete;
 
     QFile &device();
+    // Whether a write to device() did not take every byte (a full disk): the
+    // commit then fails with the system's reason.
+    bool writeFailed() const;
     // The file being written until the commit, for ByName writers.
     QString writingPath() const { return m_writing; }
     // The path the file ends up at (a link's target for Replace).
