@@ -266,9 +266,22 @@ bool asksForPicture(const QStringList &args)
     return false;
 }
 
+// The toolkit makes its runtime folder in the temporary folder when the session
+// has none: without a usable one it is not started (the command says why), so
+// nothing is made at the root instead.
+bool usableTemporaryFolder()
+{
+    try {
+        platform::temporaryFolder();
+        return true;
+    } catch (const platform::Error &) {
+        return false;
+    }
+}
+
 std::unique_ptr<QCoreApplication> makeApplication(Application kind, const QStringList &args, int &argc, char **argv)
 {
-    if (kind == Application::Core || !asksForPicture(args))
+    if (kind == Application::Core || !asksForPicture(args) || !usableTemporaryFolder())
         return std::make_unique<QCoreApplication>(argc, argv);
     // Pictures and pages are drawn without a window: a terminal or a script may have no display.
     platform::useOffscreenWithoutDisplay();

@@ -203,6 +203,14 @@ int sheetCommand(const CommandArguments &arguments)
                                               .arg(xls::biff::kMaxCellTextLength));
     }
 
+    // The run's files (and the toolkit's) live in the temporary folder: one that
+    // is missing is said before anything is made elsewhere.
+    try {
+        platform::temporaryFolder();
+    } catch (const platform::Error &error) {
+        printError(QStringLiteral("shiftsched: ") + error.description());
+        return Refused;
+    }
     // A target that would be refused at the end is refused before any work.
     for (const QString &target : {outPath, picturePath, pdfPath}) {
         try {
