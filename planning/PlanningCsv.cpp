@@ -65,7 +65,7 @@ void eachRow(const QDir &folder, const QString &name, const QStringList &columns
     const QString path = folder.filePath(name);
     if (!QFileInfo::exists(path))
         return;
-    for (const CsvRecord &row : store::readCsvFile(path, columns)) {
+    for (const CsvRecord &row : store::readCsvFile(path, columns, kLargestPlanningFile)) {
         try {
             take(row, path);
         } catch (const Refusal &refusal) {

@@ -115,7 +115,7 @@ QString fromSpreadsheetText(const QString &field)
     return field.startsWith(QLatin1Char('\'')) && startsFormula(field.mid(1)) ? field.mid(1) : field;
 }
 
-QByteArray readCsvFile(const QString &path)
+QByteArray readCsvFile(const QString &path, qint64 largest)
 {
     // Opened without waiting (a pipe with no writer would block) and looked at
     // before a byte is read.
@@ -130,12 +130,12 @@ QByteArray readCsvFile(const QString &path)
                                              "not read.")
                                   .arg(path));
     }
-    if (info.st_size > kLargestCsvFile) {
+    if (info.st_size > largest) {
         ::close(fd);
         throw platform::Error(QStringLiteral("%1 is too large: %2 MiB, and at most %3 MiB are read.")
                                   .arg(path)
                                   .arg(qint64(info.st_size) / (1024 * 1024))
-                                  .arg(kLargestCsvFile / (1024 * 1024)));
+                                  .arg(largest / (1024 * 1024)));
     }
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
