@@ -163,14 +163,19 @@ int CommandArguments::unknownAction(const QString &action) const
 
 int openDatabase(const QString &folder, platform::db::Connection &connection)
 {
+    try {
+        // The database is reached by the same rule as every file the program writes (exit 1 as theirs).
+        platform::checkLinks(store::databasePath(folder));
+    } catch (const platform::TargetError &error) {
+        printError(error.description());
+        return Refused;
+    }
     if (!QFileInfo::exists(store::databasePath(folder))) {
         printError(store::notFoundMessage(folder)
                    + QStringLiteral(" (make one with: shiftsched init %1)").arg(QDir::toNativeSeparators(folder)));
         return DatabaseFailure;
     }
     try {
-        // The database is reached by the same rule as every file the program writes.
-        platform::checkLinks(store::databasePath(folder));
         connection.Open(store::connectionString(folder));
         // One message for all that is missing, before a command stumbles on the first of it.
         if (const QString missing = store::missingParts(connection, store::databasePath(folder)); !missing.isEmpty()) {

@@ -203,14 +203,6 @@ int sheetCommand(const CommandArguments &arguments)
                                               .arg(xls::biff::kMaxCellTextLength));
     }
 
-    // The run's files (and the toolkit's) live in the temporary folder: one that
-    // is missing is said before anything is made elsewhere.
-    try {
-        platform::temporaryFolder();
-    } catch (const platform::Error &error) {
-        printError(QStringLiteral("shiftsched: ") + error.description());
-        return Refused;
-    }
     // A target that would be refused at the end is refused before any work.
     for (const QString &target : {outPath, picturePath, pdfPath}) {
         try {
@@ -220,6 +212,15 @@ int sheetCommand(const CommandArguments &arguments)
             printError(QStringLiteral("shiftsched: ") + error.description());
             return Refused;
         }
+    }
+
+    // The run's files (and the toolkit's) live in the temporary folder: one that
+    // is missing is said before anything is made elsewhere.
+    try {
+        platform::temporaryFolder();
+    } catch (const platform::Error &error) {
+        printError(QStringLiteral("shiftsched: ") + error.description());
+        return Refused;
     }
 
     platform::db::Connection connection;

@@ -71,7 +71,7 @@ private slots:
                                                           << "Monday: \"13:00-9:00\": A window of availability ends";
         QTest::newRow("no window") << 2 << "9-5" << 4.0 << "" << "Monday: \"9-5\" is no window";
         QTest::newRow("rules that contradict") << 1 << "" << 9.0 << "" << "The shortest shift (9 h) is longer";
-        QTest::newRow("no wage") << 0 << "" << 4.0 << "ten" << "\"ten\" is no wage";
+        QTest::newRow("no wage") << 0 << "" << 4.0 << "ten" << "\"ten\" is no hourly wage";
     }
 
     void availabilityAndRules()
@@ -156,7 +156,7 @@ private slots:
 
         dialog->table()->item(0, 4)->setText("0");
         QCOMPARE(data.fakes.messages.shown.size(), 1);
-        QCOMPARE(data.fakes.messages.shown.front().text, QStringLiteral("A need is for 1 person or more, not 0."));
+        QCOMPARE(data.fakes.messages.shown.front().text, QStringLiteral("\"0\" is no head count: a whole number from 1 to 9,999."));
         QCOMPARE(dialog->table()->item(0, 4)->text(), QStringLiteral("2"));
         dialog->table()->item(0, 4)->setText("1");
         QCOMPARE(planning::loadNeeds(*data.db).front().count, 1);

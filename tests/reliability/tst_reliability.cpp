@@ -461,8 +461,8 @@ private slots:
             writeFile(targets + QLatin1Char('/') + QLatin1String(file), file);
         if (setup == QLatin1String("protected"))
             QVERIFY(QFile::setPermissions(targets + QStringLiteral("/csv/shifts.csv"), QFileDevice::ReadOwner));
-        QFile reserve(targets + QStringLiteral("/reserve")); // "room": 64 KiB left, freed once the rest is full
-        QVERIFY(setup != QLatin1String("room") || (reserve.open(QIODevice::WriteOnly) && reserve.write(QByteArray(65536, 'r')) == 65536 && reserve.flush()));
+        QFile reserve(targets + QStringLiteral("/reserve")); // "room": 8 KiB left, freed once the rest is full
+        QVERIFY(setup != QLatin1String("room") || (reserve.open(QIODevice::WriteOnly) && reserve.write(QByteArray(8192, 'r')) == 8192 && reserve.flush()));
         QFile filler(targets + QStringLiteral("/filler")); // every block taken
         while (full && (filler.isOpen() || filler.open(QIODevice::WriteOnly)) && filler.write(QByteArray(4096, 'f')) == 4096
                && filler.flush()) {
@@ -491,6 +491,9 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("link in a shared folder (root)") << QStringList{"sheet", "--out", "W/shared/into/week.xls"}
                                                         << "\"W/shared/into\" is another user's link";
+        QTest::newRow("database through a link in a shared folder (root)")
+            << QStringList{"need", "add", "monday", "Cook", "9:00", "10:00", "1", "--folder", "W/shared/into"}
+            << "\"W/shared/into\" is another user's link";
         const QString file = QStringLiteral("\"W/afile\" is a file, not a folder");
         QTest::newRow("sheet, file as folder") << QStringList{"sheet", "--out", "W/afile/week.xls"} << file;
         QTest::newRow("export, file as folder") << QStringList{"export", "--csv", "W/afile/out"} << file;
