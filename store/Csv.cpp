@@ -134,7 +134,7 @@ QByteArray readCsvFile(const QString &path, qint64 largest)
         ::close(fd);
         throw platform::Error(QStringLiteral("%1 is too large: %2 MiB, and at most %3 MiB are read.")
                                   .arg(path)
-                                  .arg(qint64(info.st_size) / (1024 * 1024))
+                                  .arg(double(info.st_size) / (1024 * 1024), 0, 'f', 1)
                                   .arg(largest / (1024 * 1024)));
     }
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {

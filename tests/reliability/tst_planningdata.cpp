@@ -1,7 +1,6 @@
 // Planning data from any source: rows another program wrote, values at every entry against one set of
 // ranges, echoes and listings on a terminal, file sets replaced whole, files and folders kept private. The
 // built program runs each case; "W/" stands for the test's folder, the database is W/data with Ann (id 1).
-#include "platform/db/Database.h"
 #include "store/ShiftDatabase.h"
 #include "tests/support/ProgramRun.h"
 
@@ -25,8 +24,7 @@ class TestPlanningData : public QObject {
 
     QString expand(QString text) const { return text.replace(QStringLiteral("W/"), m_dir->path() + '/'); }
 
-    // Each command in turn on the test's database unless it names a folder; the last one's run. A command
-    // starting with "terminal" runs on a terminal, through script(1).
+    // Each command on the test's database unless it names a folder, one after "terminal" through script(1).
     testsupport::ProgramRun run(const Commands &commands)
     {
         testsupport::ProgramRun last;
@@ -63,13 +61,11 @@ class TestPlanningData : public QObject {
 
     void write(const QString &path, const QByteArray &bytes) const
     {
-        QVERIFY(QDir().mkpath(QFileInfo(expand(path)).path()));
         QFile file(expand(path));
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        QVERIFY(QDir().mkpath(QFileInfo(file).path()) && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
     }
 
-    // The rows of the three groups that run commands: statements on the database, or "FILE.csv:contents"
-    // written into W/in beside an employees.csv with Ann; the last command's exit code and a part of its answer.
+    // Statements on the database or "FILE.csv:contents" for W/in (beside Ann's employees.csv); the last command's answer.
     static void commandColumns()
     {
         QTest::addColumn<QString>("setup");
@@ -103,15 +99,10 @@ class TestPlanningData : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_exe = qEnvironmentVariable("SHIFTSCHED_EXE");
-        QVERIFY2(QFile::exists(m_exe), "SHIFTSCHED_EXE names no program");
-        ::umask(022); // a common umask: what the program makes private is its own doing
-    }
-
     void init()
     {
+        m_exe = qEnvironmentVariable("SHIFTSCHED_EXE");
+        ::umask(022); // a common umask: what the program makes private is its own doing
         m_dir = std::make_unique<QTemporaryDir>();
         m_data = m_dir->filePath(QStringLiteral("data"));
         QVERIFY(QDir().mkpath(m_data));
@@ -192,10 +183,8 @@ private slots:
     void killedExportsLeaveAWholeSet()
     {
         QFETCH(QString, other);
-        sql(QStringLiteral("insert into tblShiftMonday (fldempid, fldtimein, fldtimeout) values (1, '09:00:00', '17:00:00')"));
-        QCOMPARE(run({{"export", "--csv", "W/old"}}).code, 0);
-        sql(QStringLiteral("update tblShiftMonday set fldtimeout='18:00:00'; update tblEmployee set fldposition='Chef'"));
-        QCOMPARE(run({{"export", "--csv", "W/new"}}).code, 0);
+        QCOMPARE(run({{"shift", "add", "monday", "1", "9:00", "17:00"}, {"export", "--csv", "W/old"}}).code, 0);
+        QCOMPARE(run({{"employee", "add", "Bo", "Chef"}, {"export", "--csv", "W/new"}}).code, 0);
         for (const char *folder : {"W/old/", "W/new/"})
             if (!other.isEmpty())
                 write(folder + other, "mine");
