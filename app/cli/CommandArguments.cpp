@@ -88,7 +88,10 @@ bool CommandArguments::parse(const QStringList &args)
     for (const QString &arg : args)
         words << (arg.size() > 1 && arg[0] == QLatin1Char('-') && arg[1].isDigit() ? kDashedWord + arg : arg);
     if (!m_parser.parse(words)) {
-        m_error = m_parser.errorText();
+        // The parser quotes an unknown option whole; it is cut as every echo is.
+        const QStringList unknown = m_parser.unknownOptionNames();
+        m_error = unknown.isEmpty() ? m_parser.errorText()
+                                    : QStringLiteral("Unknown option %1.").arg(platform::quotedField(unknown.first()));
         return false;
     }
     const QStringList given = m_parser.optionNames();

@@ -176,7 +176,8 @@ int sheetCommand(const CommandArguments &arguments)
     excel::registerEngine();
 
     if (!arguments.positional().isEmpty())
-        return arguments.badArguments(QStringLiteral("Unexpected argument: ") + arguments.positional().first());
+        return arguments.badArguments(QStringLiteral("Unexpected argument: ")
+                                      + platform::quotedField(arguments.positional().first()));
     const QString outPath = arguments.value(QStringLiteral("out"));
     const QString pdfPath = arguments.value(QStringLiteral("pdf"));
     if (outPath.isEmpty() && pdfPath.isEmpty())
