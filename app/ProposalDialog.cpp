@@ -117,8 +117,8 @@ void ProposalDialog::addSelected()
         return;
     if (!result->applied()) {
         QStringList which;
-        for (const planning::ProposedShift &shift : result->refused)
-            which << planning::shiftText(shift);
+        for (const planning::RefusedShift &refused : result->refused)
+            which << planning::refusalText(refused);
         m_outcome->setText(QStringLiteral("Nothing was added: the week has changed and these shifts no longer fit: %1.")
                                .arg(which.join(QStringLiteral("; "))));
         return;

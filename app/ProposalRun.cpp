@@ -8,6 +8,7 @@
 
 #include <QProgressDialog>
 #include <QThread>
+#include <QTimer>
 
 #include <optional>
 
@@ -17,7 +18,7 @@ namespace app {
 // failure before it finishes; the window reads them after.
 struct ProposalRun::Search {
     planning::Week week;
-    planning::Interval interval = planning::Interval::Hourly;
+    planning::ProposalRequest request;
     std::atomic<bool> cancel{false};
     std::optional<planning::Proposal> proposal;
     QString failure;
@@ -41,7 +42,7 @@ void ProposalRun::start()
     if (m_thread)
         return;
     auto search = std::make_shared<Search>();
-    search->interval = m_form.quarterHour() ? planning::Interval::QuarterHour
+    search->request.interval = m_form.quarterHour() ? planning::Interval::QuarterHour
                        : m_form.halfHour()  ? planning::Interval::HalfHour
                                             : planning::Interval::Hourly;
     platform::ErrorTrap trap(m_form.services().messages, QStringLiteral("Form1.mnuProposeShifts_Click"));
@@ -64,22 +65,32 @@ void ProposalRun::start()
     connect(m_progress, &QProgressDialog::canceled, this, &ProposalRun::cancel);
     m_progress->show();
 
+    // The seconds shown are the wall clock's, counted by the window itself; the
+    // search's reports bring the best shortfall.
     QPointer<QProgressDialog> progress = m_progress;
-    m_thread = QThread::create([search, progress] {
-        const auto report = [progress](const planning::SolveProgress &now) {
+    auto best = std::make_shared<std::optional<double>>();
+    const auto showProgress = [progress, best, started = search->request.started] {
+        if (!progress)
+            return;
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        progress->setLabelText(QStringLiteral("Proposing shifts... %1 s\nBest shortfall so far: %2")
+                                   .arg(seconds, 0, 'f', 0)
+                                   .arg(*best ? QStringLiteral("%1 person-hours").arg(**best / 60, 0, 'f', 2)
+                                              : QStringLiteral("none yet")));
+    };
+    auto *ticks = new QTimer(m_progress);
+    connect(ticks, &QTimer::timeout, m_progress, showProgress);
+    ticks->start(250);
+    m_thread = QThread::create([search, progress, best, showProgress] {
+        const auto report = [progress, best, showProgress](const planning::SolveProgress &now) {
             // Shown by the window's thread; dropped once the dialog is gone.
-            QMetaObject::invokeMethod(progress.data(), [progress, now] {
-                if (progress)
-                    progress->setLabelText(QStringLiteral("Proposing shifts... %1 s\nBest shortfall so far: %2")
-                                               .arg(now.seconds, 0, 'f', 0)
-                                               .arg(now.bestShortfall ? QStringLiteral("%1 person-hours")
-                                                                            .arg(*now.bestShortfall / 60, 0, 'f', 2)
-                                                                      : QStringLiteral("none yet")));
+            QMetaObject::invokeMethod(progress.data(), [best, showProgress, now] {
+                *best = now.bestShortfall;
+                showProgress();
             }, Qt::QueuedConnection);
         };
         try {
-            search->proposal = planning::makeCbcSolver()->solve(search->week, planning::ProposalRequest{search->interval},
-                                                                report, search->cancel);
+            search->proposal = planning::makeCbcSolver()->solve(search->week, search->request, report, search->cancel);
         } catch (const std::exception &error) {
             search->failure = QString::fromUtf8(error.what());
         }
@@ -106,7 +117,7 @@ void ProposalRun::searchDone()
         failed.icon = platform::MessageIcon::Critical;
         m_form.services().messages.show(failed);
     } else {
-        m_dialog = new ProposalDialog(m_form, std::move(search->week), std::move(*search->proposal), search->interval);
+        m_dialog = new ProposalDialog(m_form, std::move(search->week), std::move(*search->proposal), search->request.interval);
         m_dialog->setAttribute(Qt::WA_DeleteOnClose);
         m_dialog->show();
     }

@@ -94,6 +94,23 @@ Week site24()
     return week;
 }
 
+// 25 employees in four positions in turn, every rule at its default, and two
+// of each position wanted from 7 AM to 11 PM every day: a week that the hourly
+// grid staffs whole, so every finer grid can too.
+Week plainStore(int employees = 25)
+{
+    const QStringList positions{QStringLiteral("Cashier"), QStringLiteral("Stocker"), QStringLiteral("Cook"),
+                                QStringLiteral("Server")};
+    Week week;
+    for (int index = 0; index < employees; ++index)
+        week.employees.push_back({{index + 1, QStringLiteral("Employee %1").arg(index + 1), positions[index % 4]}, {}, {}});
+    for (int day = 0; day < 7; ++day) {
+        for (const QString &position : positions)
+            week.needs.push_back({0, day, position, 7 * 60, 23 * 60, 2 * std::max(1, employees / 25)});
+    }
+    return week;
+}
+
 void propose(benchmark::State &state, const Week &week, Interval interval, double limit)
 {
     const std::atomic<bool> cancel{false};
@@ -119,6 +136,13 @@ void propose(benchmark::State &state, const Week &week, Interval interval, doubl
 int main(int argc, char **argv)
 {
     return bench::run<QCoreApplication>(argc, argv, [] {
+        for (const auto &[name, interval] : {std::pair("hourly", Interval::Hourly), std::pair("half_hour", Interval::HalfHour),
+                                             std::pair("15_minutes", Interval::QuarterHour)})
+            benchmark::RegisterBenchmark(QStringLiteral("propose/plain_store_25_%1").arg(name).toStdString().c_str(), propose,
+                                         plainStore(), interval, 10.0)
+                ->Iterations(1)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("propose/plain_store_200_15_minutes", propose, plainStore(200), Interval::QuarterHour, 10.0)
+            ->Iterations(1)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("propose/cafe_8_hourly", propose, cafe(), Interval::Hourly, 10.0)
             ->Iterations(1)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("propose/store_25_half_hour", propose, shop(), Interval::HalfHour, 10.0)

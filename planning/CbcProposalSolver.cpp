@@ -10,21 +10,21 @@
 #include "planning/ProposalReport.h"
 #include "planning/Solver.h"
 
-#include "platform/ErrorTrap.h"
-
 #include <CbcEventHandler.hpp>
+#include <ClpEventHandler.hpp>
 #include <CbcHeuristic.hpp>
+#include <CbcHeuristicDiveCoefficient.hpp>
+#include <CbcHeuristicRINS.hpp>
 #include <CbcModel.hpp>
 #include <CoinPackedVector.hpp>
 #include <CoinPackedMatrix.hpp>
 #include <OsiClpSolverInterface.hpp>
 
-#include <QElapsedTimer>
-
 #include <array>
+#include <chrono>
 #include <cmath>
-#include <exception>
 #include <mutex>
+#include <memory>
 #include <numeric>
 #include <string>
 #include <system_error>
@@ -38,14 +38,23 @@ namespace {
 // the whole week, shared by the parts solved side by side.
 class SearchWatch {
 public:
-    // fixedShortfall: what no search can change.
-    SearchWatch(const ProgressCallback &progress, const std::atomic<bool> &cancel, std::size_t parts, double fixedShortfall)
-        : m_progress(progress), m_cancel(cancel), m_fixedShortfall(fixedShortfall), m_shortfall(parts, 0.0)
+    SearchWatch(const ProgressCallback &progress, const std::atomic<bool> &cancel,
+                std::chrono::steady_clock::time_point started)
+        : m_progress(progress), m_cancel(cancel), m_started(started)
     {
-        m_clock.start();
+    }
+    // The parts searched; fixedShortfall: what no search can change.
+    void track(std::size_t parts, double fixedShortfall)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_shortfall.assign(parts, 0.0);
+        m_fixedShortfall = fixedShortfall;
     }
     bool cancelled() const { return m_cancel.load(); }
-    double seconds() const { return double(m_clock.elapsed()) / 1000.0; }
+    double seconds() const
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count();
+    }
 
     // The shortfall of the best proposal for a part so far.
     void setShortfall(std::size_t part, double minutes)
@@ -57,34 +66,61 @@ public:
     void report(bool last = false)
     {
         const std::lock_guard lock(m_mutex);
-        const qint64 now = m_clock.elapsed();
-        if (!m_progress || (!last && now - m_lastReport < 200))
+        const double now = seconds();
+        if (!m_progress || (!last && now - m_lastReport < 0.2))
             return;
         m_lastReport = now;
-        m_progress(SolveProgress{double(now) / 1000.0,
-                                 std::accumulate(m_shortfall.begin(), m_shortfall.end(), m_fixedShortfall)});
+        m_progress(SolveProgress{now, std::accumulate(m_shortfall.begin(), m_shortfall.end(), m_fixedShortfall)});
     }
 
 private:
     const ProgressCallback &m_progress;
     const std::atomic<bool> &m_cancel;
-    const double m_fixedShortfall;
-    QElapsedTimer m_clock;
+    const std::chrono::steady_clock::time_point m_started;
     std::mutex m_mutex; // guards what follows
-    qint64 m_lastReport = -1000;
+    double m_fixedShortfall = 0;
+    double m_lastReport = -1;
     std::vector<double> m_shortfall;
+};
+
+// Ends a simplex solve, in the relaxation or at any node of the search, once
+// the part's deadline has passed or the user cancelled: a single solve of a
+// large week's relaxation may take seconds. Cloned with the LP solver into
+// CBC's search; all clones share `stopped`, since an LP cut short proves nothing.
+class LpStop : public ClpEventHandler {
+public:
+    LpStop(const SearchWatch &watch, double deadline, std::shared_ptr<std::atomic<bool>> stopped)
+        : m_watch(watch), m_deadline(deadline), m_stopped(std::move(stopped))
+    {
+    }
+    ClpEventHandler *clone() const override { return new LpStop(*this); }
+    int event(Event which) override
+    {
+        if (which != endOfIteration || !(m_watch.cancelled() || m_watch.seconds() > m_deadline))
+            return -1;
+        *m_stopped = true;
+        return 0;
+    }
+    bool stopped() const { return *m_stopped; }
+
+private:
+    const SearchWatch &m_watch;
+    double m_deadline;
+    std::shared_ptr<std::atomic<bool>> m_stopped;
 };
 
 class WatchHandler : public CbcEventHandler {
 public:
     // shortfallOf: the part whose shortfall the search improves, if it does.
-    WatchHandler(SearchWatch &watch, std::optional<std::size_t> shortfallOf) : m_watch(watch), m_part(shortfallOf) {}
+    WatchHandler(SearchWatch &watch, double deadline, std::optional<std::size_t> shortfallOf)
+        : m_watch(watch), m_deadline(deadline), m_part(shortfallOf)
+    {
+    }
     CbcEventHandler *clone() const override { return new WatchHandler(*this); }
-    bool cancelled() const { return m_watch.cancelled(); }
 
     CbcAction event(CbcEvent which) override
     {
-        if (m_watch.cancelled())
+        if (m_watch.cancelled() || m_watch.seconds() > m_deadline)
             return stop;
         if (m_part && (which == solution || which == heuristicSolution) && model_ && model_->getSolutionCount() > 0)
             m_watch.setShortfall(*m_part, std::max(0.0, model_->getObjValue()));
@@ -94,6 +130,7 @@ public:
 
 private:
     SearchWatch &m_watch;
+    double m_deadline;
     std::optional<std::size_t> m_part;
 };
 
@@ -109,6 +146,15 @@ double valueOf(const std::vector<double> &objective, const std::vector<double> &
     for (std::size_t column = 0; column < values.size(); ++column)
         sum += objective[column] * values[column];
     return sum;
+}
+
+// Whether a level's value is the least possible given a lower bound on it. A
+// level whose values are multiples of `step` (0: not known to be) reaches its
+// bound when no multiple lies between the two.
+bool meetsBound(double value, double bound, double step)
+{
+    const double slack = 1e-7 * std::max(1.0, std::abs(value));
+    return step > 0 ? value < bound + step - slack : value <= bound + slack;
 }
 
 // CBC stopped by its time limit early in the search may hand back as its best
@@ -133,22 +179,21 @@ bool isSolution(const OsiClpSolverInterface &solver, const MipModel &model, cons
 }
 
 // One stage: CBC's branch and bound on the model with the given objective,
-// from `start`, driven through CbcModel itself (CBC's command-line driver
-// keeps shared state, so two parts could not search at once, and its default
-// heuristics spent a second of a café's week where this takes a tenth). No
-// preprocessing (CBC 2.10 crashed in its post-processing on these models) and
-// no cut generators: on the weeks measured the relaxation's bound is mostly the
-// optimum already, so the search's work is to find a solution that meets it;
-// for the same reason strong branching is off and rounding is the heuristic.
+// from `start`, until `deadline` on the watch, driven through CbcModel itself
+// (CBC's command-line driver keeps shared state, so two parts could not search
+// at once). No preprocessing (CBC 2.10 crashed in its post-processing on these
+// models) and no cut generators: on the weeks measured the relaxation's bound
+// is mostly the optimum already, so the search's work is to find a solution
+// that meets it. Strong branching is off; rounding, diving and RINS look for
+// solutions near the relaxation and the incumbent.
 StageResult solveStage(OsiClpSolverInterface &solver, const MipModel &model, const std::vector<double> &objective,
-                       const std::vector<double> &start, double seconds, WatchHandler handler)
+                       double step, const std::vector<double> &start, SearchWatch &watch, double deadline,
+                       const LpStop &lpStop, WatchHandler handler)
 {
     solver.setObjective(objective.data());
-    // Solved here, within the stage's time and from the basis of the stage
-    // before when there is one, the relaxation hands CBC its basis: the search
-    // starts from it instead of solving from scratch, the dearest part of a
-    // stage on a large week.
-    solver.getModelPtr()->setMaximumWallSeconds(seconds);
+    // Solved here from the basis of the stage before when there is one, the
+    // relaxation hands CBC its basis: the search starts from it instead of
+    // solving from scratch, the dearest part of a stage on a large week.
     if (solver.basisIsAvailable()) {
         solver.resolve();
     } else {
@@ -156,21 +201,23 @@ StageResult solveStage(OsiClpSolverInterface &solver, const MipModel &model, con
         solver.initialSolve();
         solver.setHintParam(OsiDoPresolveInInitial, false, OsiHintTry);
     }
-    // No limit may stay on the LP solver: inside the search an LP cut short
-    // counts as an infeasible node, and the search would claim a false proof.
-    solver.getModelPtr()->setMaximumWallSeconds(-1);
     StageResult result;
-    if (!solver.isProvenOptimal() || !isSolution(solver, model, start.data())) {
-        if (isSolution(solver, model, start.data()))
-            result.values = start; // out of time: the start stands, unproven
+    const double startValue = valueOf(objective, start);
+    if (!solver.isProvenOptimal() || lpStop.stopped() || !isSolution(solver, model, start.data())) {
+        result.values = start; // out of time: the start stands, unproven
         return result;
     }
+    result.bound = solver.getObjValue();
     // A start as good as the relaxation's bound needs no search.
-    const double startValue = valueOf(objective, start);
-    if (startValue <= solver.getObjValue() + 1e-4 * std::max(1.0, std::abs(startValue))) {
+    if (meetsBound(startValue, result.bound, step)) {
         result.values = start;
         result.proven = true;
         result.bound = startValue;
+        return result;
+    }
+    const double seconds = deadline - watch.seconds();
+    if (seconds <= 0) {
+        result.values = start;
         return result;
     }
     CbcModel cbc(solver);
@@ -178,12 +225,19 @@ StageResult solveStage(OsiClpSolverInterface &solver, const MipModel &model, con
     cbc.messageHandler()->setLogLevel(0);
     cbc.setNumberStrong(0);
     cbc.setNumberBeforeTrust(0);
+    // A better solution must gain at least a step of the level: the search
+    // then drops every node that cannot.
+    if (step > 0)
+        cbc.setCutoffIncrement(step * (1 - 1e-6));
     CbcRounding rounding(cbc);
     cbc.addHeuristic(&rounding);
+    CbcHeuristicDiveCoefficient diving(cbc);
+    diving.setWhen(3);
+    cbc.addHeuristic(&diving);
+    CbcHeuristicRINS rins(cbc);
+    cbc.addHeuristic(&rins);
     cbc.setBestSolution(start.data(), model.columns(), startValue, true);
-    // The search ends past its limit by the node it is in: about half a
-    // second on a store's week.
-    cbc.setMaximumSeconds(std::max(0.1, 0.85 * seconds));
+    cbc.setMaximumSeconds(seconds);
     cbc.setUseElapsedTime(true);
     cbc.passInEventHandler(&handler);
     cbc.initialSolve();
@@ -195,36 +249,15 @@ StageResult solveStage(OsiClpSolverInterface &solver, const MipModel &model, con
                           && valueOf(objective, std::vector<double>(best, best + model.columns())) < startValue;
     result.values = improved ? std::vector<double>(best, best + model.columns()) : start;
     const double value = valueOf(objective, result.values);
-    // A search that ran to its end proves the best it found, within CBC's own
-    // tolerance. (Ended at the root because nothing can beat the start, CBC
-    // states no bound.)
-    const double bound = cbc.getBestPossibleObjValue();
-    const bool rootCutOff = cbc.status() == 0 && cbc.secondaryStatus() == 1;
-    const bool searched = cbc.status() == 0 && cbc.secondaryStatus() == 0
-                          && value <= bound + 1e-4 * std::max(1.0, std::abs(bound));
-    result.proven = (rootCutOff || searched) && !handler.cancelled();
-    result.bound = result.proven ? value : bound;
+    // A search that ran to its end proves the best it found. (Ended at the root
+    // because nothing can beat the start, CBC states no bound.) Not when an LP
+    // was cut short: CBC counts such a node as infeasible.
+    const bool ranToEnd = cbc.status() == 0 && (cbc.secondaryStatus() == 0 || cbc.secondaryStatus() == 1)
+                          && !lpStop.stopped() && !watch.cancelled();
+    const double bound = ranToEnd ? value : std::max(result.bound, cbc.getBestPossibleObjValue());
+    result.proven = ranToEnd || meetsBound(value, bound, step);
+    result.bound = std::min(bound, value);
     return result;
-}
-
-// A start names the shifts; the columns that follow from them (running counts,
-// shortfall, minutes missing) are what the relaxation gives with every shift
-// fixed, each as low as its rows allow.
-std::vector<double> completed(const OsiClpSolverInterface &solver, const MipModel &model, std::vector<double> start)
-{
-    const std::unique_ptr<OsiSolverInterface> fixed(solver.clone());
-    std::vector<double> lowest(start.size(), 0.0);
-    for (int column = 0; column < model.columns(); ++column) {
-        if (model.isInteger(column))
-            fixed->setColBounds(column, start[std::size_t(column)], start[std::size_t(column)]);
-        for (int level = 0; level < MipModel::kLevels; ++level)
-            lowest[std::size_t(column)] += model.isInteger(column) ? 0 : model.objective(level)[std::size_t(column)];
-    }
-    fixed->setObjective(lowest.data());
-    fixed->initialSolve();
-    if (fixed->isProvenOptimal())
-        start.assign(fixed->getColSolution(), fixed->getColSolution() + model.columns());
-    return start;
 }
 
 // What one part of the week (see positionPart) came to.
@@ -235,192 +268,317 @@ struct PartResult {
     double shortBound = 0; // proven lower bound on the shortfall
 };
 
-// Whether the shifts leave nothing of the level to gain: no shortfall, or
-// nobody below their minimum hours. No level counts below 0, so such a level is
-// at its best already and needs no search.
-bool levelIsZero(const PlanGrid &grid, int level, const std::vector<std::vector<SlotShift>> &shifts)
+// A lower bound on a level that needs no relaxation: no level counts below 0,
+// and each slot worked staffs at most one slot of need, so the slots added are
+// at least the need that the shortfall (person-minutes) leaves staffed.
+double quickBound(const PlanGrid &grid, int level, double shortfall)
+{
+    if (level != 2)
+        return 0;
+    double open = 0;
+    for (std::size_t position = 0; position < grid.need.size(); ++position) {
+        for (int slot = 0; slot < grid.weekSlots; ++slot)
+            open += grid.residual(int(position), slot);
+    }
+    return std::max(0.0, open - shortfall / grid.step);
+}
+
+// The steps a level's value moves in: person-minutes of a slot for the
+// shortfall, whole minutes and slots for the next two, a cent's share of a slot
+// for the cost when every wage is in whole cents (0 when not).
+double levelStep(const PlanGrid &grid, int level)
 {
     if (level == 0)
-        return shortfallMinutes(grid, shifts) == 0;
-    if (level != 1)
-        return false;
-    for (std::size_t index = 0; index < shifts.size(); ++index) {
+        return grid.step;
+    if (level < 3)
+        return 1;
+    for (const GridPerson &person : grid.people) {
+        if (std::abs(person.wage * 100 - std::round(person.wage * 100)) > 1e-6)
+            return 0;
+    }
+    return 0.01 * grid.step / 60;
+}
+
+// A proposal's levels in their order (shortfall, minutes missing to minimum
+// hours, hours added, cost), for choosing the better of two starts.
+std::array<double, MipModel::kLevels> levelsOf(const PlanGrid &grid, const std::vector<std::vector<SlotShift>> &added)
+{
+    std::array<double, MipModel::kLevels> levels{shortfallMinutes(grid, added), 0, 0, 0};
+    for (std::size_t index = 0; index < added.size(); ++index) {
         const GridPerson &person = grid.people[index];
-        int minutes = person.storedMinutes;
-        for (const SlotShift &shift : shifts[index])
+        int minutes = 0;
+        for (const SlotShift &shift : added[index])
             minutes += shift.length * grid.step;
-        if (minutes < person.minMinutes)
-            return false;
+        levels[1] += std::max(0, person.minMinutes - person.storedMinutes - minutes);
+        levels[2] += minutes;
+        levels[3] += person.wage * minutes / 60;
+    }
+    return levels;
+}
+
+// Whether the start is best on every level by quickBound alone: nothing short,
+// nobody below their minimum hours, no slot worked beyond the need, and within
+// each position one wage, so the cost follows from the hours.
+bool startIsBest(const PlanGrid &grid, const std::vector<std::vector<SlotShift>> &start)
+{
+    const auto levels = levelsOf(grid, start);
+    if (levels[0] > 0 || levels[1] > 0 || levels[2] / grid.step > quickBound(grid, 2, 0) + 1e-9)
+        return false;
+    for (const GridPerson &person : grid.people) {
+        for (const GridPerson &other : grid.people) {
+            if (other.position == person.position && other.wage != person.wage)
+                return false;
+        }
     }
     return true;
 }
 
-// Solves the levels of part `index` in turn from `start`, until `deadline` seconds on the watch's clock.
+// Solves the levels of a part in turn from `start`, until `deadline` seconds on the watch's clock.
 PartResult solvePart(const PlanGrid &grid, const std::vector<std::vector<SlotShift>> &start,
                      const ProposalRequest &request, double deadline, SearchWatch &watch, std::size_t index)
 {
+    PartResult part;
+    part.added = start;
+    part.shortfall = shortfallMinutes(grid, start);
+    part.shortBound = 0;
+    part.optimal = startIsBest(grid, start);
+    if (part.optimal || watch.cancelled() || watch.seconds() >= deadline)
+        return part;
+    if (getenv("PROPOSE_DEBUG")) fprintf(stderr, "part %zu begins %.2f deadline %.2f\n", index, watch.seconds(), deadline);
     const std::unique_ptr<MipModel> built = makeMipModel(grid, request.slotFormulation);
     const MipModel &model = *built;
-    std::vector<double> values = model.valuesOf(start);
+    if (getenv("PROPOSE_DEBUG")) fprintf(stderr, "part %zu built %.2f\n", index, watch.seconds());
     std::vector<int> levels;
     for (int level = 0; level < MipModel::kLevels; ++level) {
         if (model.levelMatters(level))
             levels.push_back(level);
     }
-    PartResult part;
-    part.shortfall = shortfallMinutes(grid, start);
+    part.optimal = true;
     part.shortBound = levels.empty() || levels.front() != 0 ? part.shortfall : 0;
-    if (!levels.empty()) {
-        OsiClpSolverInterface solver;
-        solver.messageHandler()->setLogLevel(0);
-        model.load(solver);
-        values = completed(solver, model, std::move(values));
-        for (std::size_t stage = 0; stage < levels.size() && !watch.cancelled(); ++stage) {
-            const int level = levels[stage];
-            const double left = deadline - watch.seconds();
-            if (left <= 0) {
+    if (levels.empty())
+        return part;
+
+    OsiClpSolverInterface solver;
+    solver.messageHandler()->setLogLevel(0);
+    model.load(solver);
+    LpStop lpStop(watch, deadline, std::make_shared<std::atomic<bool>>(false));
+    solver.getModelPtr()->passInEventHandler(&lpStop);
+    std::vector<double> values = model.valuesOf(start);
+    model.complete(values);
+    double shortfall = 0; // the level reached by the shortfall
+    if (getenv("PROPOSE_DEBUG")) fprintf(stderr, "part %zu loaded %.2f\n", index, watch.seconds());
+    for (std::size_t stage = 0; stage < levels.size(); ++stage) {
+        const int level = levels[stage];
+        const double left = deadline - watch.seconds();
+        const double step = levelStep(grid, level);
+        double bound = quickBound(grid, level, shortfall); // the level's proven lower bound
+        if (!meetsBound(valueOf(model.objective(level), values), bound, step)) {
+            if (left <= 0 || watch.cancelled()) {
                 part.optimal = false; // the later levels keep the best found so far
                 break;
             }
-            double achieved = 0, bound = 0; // the level's value and its proven lower bound
-            if (!levelIsZero(grid, level, model.shiftsOf(values.data()))) {
-                // The shortfall matters most: it gets most of the time.
-                const double share = stage + 1 == levels.size() ? 1.0 : level == 0 ? 0.7 : 1.0 / double(levels.size() - stage);
-                const WatchHandler handler(watch, level == 0 ? std::optional(index) : std::nullopt);
-                const StageResult result = solveStage(solver, model, model.objective(level), values, left * share, handler);
-                if (result.values.empty()) {
-                    part.optimal = false; // nothing found: the start stands, for every level left
-                    break;
-                }
-                values = result.values;
-                part.optimal = part.optimal && result.proven;
-                achieved = valueOf(model.objective(level), values);
-                bound = result.proven ? achieved : result.bound;
-            }
-            if (level == 0) {
-                part.shortBound = std::clamp(bound, 0.0, achieved);
-                watch.setShortfall(index, achieved);
-            }
-            // Later stages keep this level at what it reached.
-            CoinPackedVector row;
-            const std::vector<double> &objective = model.objective(level);
-            for (std::size_t column = 0; column < objective.size(); ++column) {
-                if (objective[column] != 0)
-                    row.insert(int(column), objective[column]);
-            }
-            solver.addRow(row, -COIN_DBL_MAX, achieved + 1e-6 * std::max(1.0, std::abs(achieved)));
+            // The shortfall matters most: it gets most of the time; each later
+            // level shares what is left with those after it.
+            const double share = stage + 1 == levels.size() ? 1.0 : level == 0 ? 0.7 : 1.0 / double(levels.size() - stage);
+            const StageResult result = solveStage(
+                solver, model, model.objective(level), step, values, watch, watch.seconds() + left * share,
+                lpStop, WatchHandler(watch, deadline, level == 0 ? std::optional(index) : std::nullopt));
+            // The columns that follow from the shifts, as low as they go, so the
+            // rows that keep this level hold the solution for the next.
+            values = result.values;
+            model.complete(values);
+            if (getenv("PROPOSE_DEBUG")) fprintf(stderr, "part %zu level %d cols %d rows %d: start %.2f -> %.2f bound %.2f proven %d at %.2f s\n", index, level, model.columns(), solver.getNumRows(), valueOf(model.objective(level), model.valuesOf(start)), valueOf(model.objective(level), values), result.bound, result.proven, watch.seconds());
+            part.optimal = part.optimal && result.proven;
+            bound = std::max(bound, result.bound);
         }
-        part.optimal = part.optimal && !watch.cancelled();
+        const double achieved = valueOf(model.objective(level), values);
+        if (level == 0) {
+            shortfall = achieved;
+            part.shortBound = std::clamp(bound, 0.0, achieved);
+            watch.setShortfall(index, achieved);
+        }
+        // Later stages keep this level at what it reached.
+        CoinPackedVector row;
+        const std::vector<double> &objective = model.objective(level);
+        for (std::size_t column = 0; column < objective.size(); ++column) {
+            if (objective[column] != 0)
+                row.insert(int(column), objective[column]);
+        }
+        solver.addRow(row, -COIN_DBL_MAX, achieved + 1e-6 * std::max(1.0, std::abs(achieved)));
     }
+    part.optimal = part.optimal && !watch.cancelled() && !lpStop.stopped();
     part.added = model.shiftsOf(values.data());
     part.shortfall = shortfallMinutes(grid, part.added);
     part.shortBound = std::min(part.shortBound, part.shortfall);
     return part;
 }
 
+// The new shifts that keep every rule, in order; false when any had to be left out.
+bool keepRules(const PlanGrid &grid, std::vector<std::vector<SlotShift>> &added)
+{
+    bool kept = true;
+    for (std::size_t index = 0; index < added.size(); ++index) {
+        std::vector<SlotShift> fitting;
+        for (const SlotShift &shift : added[index]) {
+            if (whyNot(grid, grid.people[index], fitting, shift))
+                kept = false;
+            else
+                fitting.push_back(shift);
+        }
+        added[index] = std::move(fitting);
+    }
+    return kept;
+}
+
+// Shifts found on another grid of the same week (a coarser one) on this grid.
+// Every hourly shift lies on the finer grids too and keeps the same rules there,
+// which keepRules confirms.
+std::vector<std::vector<SlotShift>> onGrid(const PlanGrid &grid, const PlanGrid &other,
+                                           const std::vector<std::vector<SlotShift>> &added)
+{
+    std::vector<std::vector<SlotShift>> moved(grid.people.size());
+    for (std::size_t index = 0; index < added.size(); ++index) {
+        for (const SlotShift &shift : added[index])
+            moved[index].push_back({shift.start * other.step / grid.step, shift.length * other.step / grid.step});
+    }
+    keepRules(grid, moved);
+    return moved;
+}
+
 // Each part's model stays in memory while it is solved.
 constexpr std::size_t kMostWorkers = 4;
 
-// The week is solved a part at a time (positionPart): each part's model is a
-// fraction of the whole week's, and apart their searches do not multiply. The
-// parts are independent, so they are solved side by side, one per processor.
+struct WeekResult {
+    std::vector<std::vector<SlotShift>> added; // indexed like grid.people
+    bool optimal = false;
+    double shortBound = 0;
+};
+
+// Searches the week on `grid` until `limit` on the watch, from the better of
+// the starts for each part. The week is solved a part at a time
+// (positionPart): each part's model is a fraction of the whole week's, and
+// apart their searches do not multiply. The parts are independent, so they
+// are solved side by side, one per processor.
+WeekResult searchWeek(const PlanGrid &grid, const std::vector<std::vector<std::vector<SlotShift>>> &starts,
+                      const ProposalRequest &request, double limit, SearchWatch &watch)
+{
+    struct Part {
+        PlanGrid grid;
+        std::vector<std::size_t> people;
+        std::vector<std::vector<SlotShift>> start; // the best start's shifts of its people
+        PartResult result;
+    };
+    std::vector<Part> parts;
+    double unstaffed = 0; // the shortfall of needs nobody can staff
+    for (int position = -1; position < int(grid.positions.size()); ++position) {
+        Part part;
+        part.grid = positionPart(grid, position, part.people);
+        std::optional<std::array<double, MipModel::kLevels>> best;
+        for (const auto &start : starts) {
+            std::vector<std::vector<SlotShift>> mine;
+            for (const std::size_t index : part.people)
+                mine.push_back(start[index]);
+            const auto levels = levelsOf(part.grid, mine);
+            if (!best || levels < *best) {
+                best = levels;
+                part.start = std::move(mine);
+            }
+        }
+        part.result.shortfall = shortfallMinutes(part.grid, part.start);
+        part.result.added = part.start;
+        part.result.optimal = false;
+        // A part nobody can staff keeps its shortfall; one with people is solved.
+        if (!part.people.empty())
+            parts.push_back(std::move(part));
+        else
+            unstaffed += part.result.shortfall;
+    }
+    watch.track(parts.size(), unstaffed);
+    for (std::size_t index = 0; index < parts.size(); ++index)
+        watch.setShortfall(index, parts[index].result.shortfall);
+
+    // Each worker takes the next part; the parts not yet begun share the
+    // time left evenly, so what one leaves unused goes to those after it.
+    const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostWorkers);
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t index = next++; index < parts.size(); index = next++) {
+            const double now = watch.seconds();
+            const double rounds = std::ceil(double(parts.size() - index) / double(workers));
+            const double deadline = now + (limit - now) / rounds;
+            try {
+                parts[index].result = solvePart(parts[index].grid, parts[index].start, request, deadline, watch, index);
+            } catch (...) {
+                // CBC gave up on the part (it throws its own errors): its
+                // start stands, unproven.
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    try {
+        for (std::size_t worker = 1; worker < std::min(workers, parts.size()); ++worker)
+            threads.emplace_back(work);
+    } catch (const std::system_error &) {
+        // No more threads to be had: those running, and this one, solve every part.
+    }
+    work();
+    for (std::thread &thread : threads)
+        thread.join();
+
+    WeekResult week{std::vector<std::vector<SlotShift>>(grid.people.size()), !watch.cancelled(), unstaffed};
+    for (std::size_t index = 0; index < parts.size(); ++index) {
+        const Part &part = parts[index];
+        for (std::size_t person = 0; person < part.people.size(); ++person)
+            week.added[part.people[person]] = part.result.added[person];
+        week.optimal = week.optimal && part.result.optimal;
+        week.shortBound += part.result.shortBound;
+        watch.setShortfall(index, part.result.shortfall);
+    }
+    // The model's solution keeps every rule by construction; should a fault of
+    // the model break one, the shifts that break it are left out rather than
+    // the whole proposal refused.
+    week.optimal = keepRules(grid, week.added) && week.optimal;
+    week.shortBound = std::min(week.shortBound, shortfallMinutes(grid, week.added));
+    return week;
+}
+
 class CbcProposalSolver : public Solver {
 public:
     Proposal solve(const Week &week, const ProposalRequest &request, const ProgressCallback &progress,
                    const std::atomic<bool> &cancel) override
     {
-        const PlanGrid grid = makePlanGrid(week, request.interval);
-        std::vector<std::vector<SlotShift>> added = greedyFill(grid);
-
-        struct Part {
-            PlanGrid grid;
-            std::vector<std::size_t> people;
-            std::vector<std::vector<SlotShift>> start; // the greedy fill's shifts of its people
-            PartResult result;
-        };
-        std::vector<Part> parts;
-        double unstaffed = 0; // the shortfall of needs nobody can staff
-        for (int position = -1; position < int(grid.positions.size()); ++position) {
-            Part part;
-            part.grid = positionPart(grid, position, part.people);
-            for (const std::size_t index : part.people)
-                part.start.push_back(added[index]);
-            part.result.shortfall = part.result.shortBound = shortfallMinutes(part.grid, part.start);
-            part.result.added = part.start;
-            // A part nobody can staff keeps its shortfall; one with people is solved.
-            if (!part.people.empty())
-                parts.push_back(std::move(part));
-            else
-                unstaffed += part.result.shortfall;
-        }
-        SearchWatch watch(progress, cancel, parts.size(), unstaffed);
-        for (std::size_t index = 0; index < parts.size(); ++index)
-            watch.setShortfall(index, parts[index].result.shortfall);
-
-        // Each worker takes the next part; the parts not yet begun share the
-        // time left evenly, so what one leaves unused goes to those after it.
-        const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostWorkers);
-        // A search overruns its limit by the node or the heuristic it is in; a
-        // margin keeps the whole within the time asked for.
+        // A search overruns its deadline by the simplex iteration or node it is
+        // in, and the report takes its time: a margin keeps the whole run within
+        // the time asked for.
         const double limit = request.timeLimitSeconds - std::min(1.0, 0.05 * request.timeLimitSeconds);
-        std::atomic<std::size_t> next{0};
-        std::mutex failure;
-        std::exception_ptr failed;
-        const auto work = [&] {
-            for (std::size_t index = next++; index < parts.size(); index = next++) {
-                const double now = watch.seconds();
-                const double rounds = std::ceil(double(parts.size() - index) / double(workers));
-                const double deadline = now + (limit - now) / rounds;
-                try {
-                    parts[index].result = solvePart(parts[index].grid, parts[index].start, request, deadline, watch, index);
-                } catch (...) {
-                    const std::lock_guard lock(failure);
-                    failed = std::current_exception();
-                }
-            }
-        };
-        std::vector<std::thread> threads;
-        try {
-            for (std::size_t worker = 1; worker < std::min(workers, parts.size()); ++worker)
-                threads.emplace_back(work);
-        } catch (const std::system_error &) {
-            // No more threads to be had: those running, and this one, solve every part.
+        SearchWatch watch(progress, cancel, request.started);
+        const PlanGrid grid = makePlanGrid(week, request.interval);
+        std::vector<std::vector<std::vector<SlotShift>>> starts;
+        // On a finer grid the week is first searched hourly, in a quarter of
+        // the time: a coarse week solves far faster, every hourly shift lies on
+        // the finer grid, and its answer is a start the greedy fill rarely matches.
+        if (request.interval != Interval::Hourly) {
+            const PlanGrid coarse = makePlanGrid(week, Interval::Hourly);
+            const double coarseEnd = watch.seconds() + 0.25 * (limit - watch.seconds());
+            std::vector<std::vector<SlotShift>> fill =
+                greedyFill(coarse, [&] { return watch.cancelled() || watch.seconds() > coarseEnd; });
+            starts.push_back(onGrid(grid, coarse, searchWeek(coarse, {std::move(fill)}, request, coarseEnd, watch).added));
         }
-        work();
-        for (std::thread &thread : threads)
-            thread.join();
-        if (failed)
-            std::rethrow_exception(failed);
+        // The greedy fill is the answer when the search finds nothing better: it
+        // may take half the time left (a quarter beside a coarse start), the
+        // search the rest. A coarse start that is best already needs neither.
+        if (starts.empty() || !startIsBest(grid, starts.front())) {
+            const double greedyEnd = watch.seconds() + (starts.empty() ? 0.5 : 0.25) * (limit - watch.seconds());
+            starts.push_back(greedyFill(grid, [&] { return watch.cancelled() || watch.seconds() > greedyEnd; }));
+        }
 
-        bool optimal = !cancel.load();
-        double shortBound = unstaffed;
-        for (const Part &part : parts) {
-            for (std::size_t person = 0; person < part.people.size(); ++person)
-                added[part.people[person]] = part.result.added[person];
-            optimal = optimal && part.result.optimal;
-            shortBound += part.result.shortBound;
-        }
-        checkRules(grid, added);
-        Proposal proposal = reportProposal(week, grid, added, optimal, shortBound);
+        if (getenv("PROPOSE_DEBUG")) fprintf(stderr, "greedy done %.2f\n", watch.seconds());
+        const WeekResult result = searchWeek(grid, starts, request, limit, watch);
+        if (getenv("PROPOSE_DEBUG")) fprintf(stderr, "search done %.2f\n", watch.seconds());
+        Proposal proposal = reportProposal(week, grid, result.added, result.optimal, result.shortBound);
         proposal.cancelled = cancel.load();
-        for (std::size_t index = 0; index < parts.size(); ++index)
-            watch.setShortfall(index, parts[index].result.shortfall);
         watch.report(true);
         return proposal;
-    }
-
-private:
-    // The model's solution must keep every rule; a breach is a fault of the model.
-    static void checkRules(const PlanGrid &grid, const std::vector<std::vector<SlotShift>> &added)
-    {
-        for (std::size_t index = 0; index < added.size(); ++index) {
-            std::vector<SlotShift> kept;
-            for (const SlotShift &shift : added[index]) {
-                if (whyNot(grid, grid.people[index], kept, shift))
-                    throw platform::Error(QStringLiteral("The proposal broke a rule; nothing was proposed."));
-                kept.push_back(shift);
-            }
-        }
     }
 };
 

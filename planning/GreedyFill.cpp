@@ -108,11 +108,11 @@ std::optional<SlotShift> furtherShift(const PlanGrid &grid, const GridPerson &pe
 // the rest (or when no further shift fits), so the hours added overshoot the
 // minimum as little as this greedy can. Neither adds to the shortfall.
 void topUp(const PlanGrid &grid, std::size_t index, std::vector<std::vector<SlotShift>> &added,
-           const std::vector<int> *stillShort)
+           const std::vector<int> *stillShort, const StopCheck &stop)
 {
     const GridPerson &person = grid.people[index];
     std::vector<SlotShift> &shifts = added[index];
-    for (;;) {
+    while (!stop()) {
         int missing = person.minMinutes - person.storedMinutes;
         for (const SlotShift &shift : shifts)
             missing -= shift.length * grid.step;
@@ -135,7 +135,7 @@ void topUp(const PlanGrid &grid, std::size_t index, std::vector<std::vector<Slot
 
 } // namespace
 
-std::vector<std::vector<SlotShift>> greedyFill(const PlanGrid &grid)
+std::vector<std::vector<SlotShift>> greedyFill(const PlanGrid &grid, const StopCheck &stop)
 {
     std::vector<std::vector<SlotShift>> added(grid.people.size());
     for (std::size_t position = 0; position < grid.need.size(); ++position) {
@@ -170,7 +170,7 @@ std::vector<std::vector<SlotShift>> greedyFill(const PlanGrid &grid)
         std::stable_sort(days.begin(), days.end(), [&](int a, int b) { return scarcity[std::size_t(a)] > scarcity[std::size_t(b)]; });
 
         for (const int day : days) {
-            for (Pick pick = bestPick(grid, people, day, added, stillShort); pick.gain > 0;
+            for (Pick pick = bestPick(grid, people, day, added, stillShort); pick.gain > 0 && !stop();
                  pick = bestPick(grid, people, day, added, stillShort)) {
                 added[pick.person].push_back(pick.shift);
                 for (int offset = 0; offset < pick.shift.length; ++offset)
@@ -178,11 +178,11 @@ std::vector<std::vector<SlotShift>> greedyFill(const PlanGrid &grid)
             }
         }
         for (const std::size_t index : people)
-            topUp(grid, index, added, &stillShort);
+            topUp(grid, index, added, &stillShort, stop);
     }
     for (std::size_t index = 0; index < grid.people.size(); ++index) {
         if (grid.people[index].position < 0)
-            topUp(grid, index, added, nullptr);
+            topUp(grid, index, added, nullptr, stop);
     }
     return added;
 }

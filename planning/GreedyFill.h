@@ -9,9 +9,14 @@
 
 #include "planning/PlanGrid.h"
 
+#include <functional>
+
 namespace planning {
 
+// True once the fill must end: what it has chosen by then keeps every rule.
+using StopCheck = std::function<bool()>;
+
 // Each person's new shifts, indexed like grid.people.
-std::vector<std::vector<SlotShift>> greedyFill(const PlanGrid &grid);
+std::vector<std::vector<SlotShift>> greedyFill(const PlanGrid &grid, const StopCheck &stop = [] { return false; });
 
 } // namespace planning

@@ -4,6 +4,8 @@
 #include <OsiClpSolverInterface.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string>
 
 namespace planning {
@@ -11,7 +13,37 @@ namespace planning {
 bool MipModel::levelMatters(int level) const
 {
     const auto &costs = m_objective[std::size_t(level)];
-    return std::any_of(costs.begin(), costs.end(), [](double cost) { return cost != 0; });
+    if (std::none_of(costs.begin(), costs.end(), [](double cost) { return cost != 0; }))
+        return false;
+    if (level == 0)
+        return true;
+    const auto &before = m_objective[std::size_t(level) - 1];
+    std::optional<double> ratio;
+    for (std::size_t column = 0; column < costs.size(); ++column) {
+        if ((costs[column] == 0) != (before[column] == 0))
+            return true;
+        if (costs[column] == 0)
+            continue;
+        if (!ratio)
+            ratio = costs[column] / before[column];
+        else if (std::abs(costs[column] / before[column] - *ratio) > 1e-12 * std::abs(*ratio))
+            return true;
+    }
+    return *ratio <= 0;
+}
+
+void MipModel::complete(std::vector<double> &values) const
+{
+    for (const auto &[column, row] : m_derived) {
+        const std::size_t end = row + 1 < m_rowStarts.size() ? m_rowStarts[row + 1] : m_indices.size();
+        double others = 0;
+        for (std::size_t entry = m_rowStarts[row]; entry < end; ++entry) {
+            if (m_indices[entry] != column)
+                others += m_elements[entry] * values[std::size_t(m_indices[entry])];
+        }
+        values[std::size_t(column)] = std::clamp(m_rowLower[row] - others, m_lower[std::size_t(column)],
+                                                 m_upper[std::size_t(column)]);
+    }
 }
 
 void MipModel::load(OsiClpSolverInterface &solver) const
@@ -42,8 +74,10 @@ int MipModel::addColumn(double lower, double upper, bool integer)
     return int(m_lower.size()) - 1;
 }
 
-void MipModel::addRow(const std::vector<std::pair<int, double>> &terms, double lower, double upper)
+void MipModel::addRow(const std::vector<std::pair<int, double>> &terms, double lower, double upper, int derived)
 {
+    if (derived >= 0)
+        m_derived.push_back({derived, m_rowStarts.size()});
     m_rowStarts.push_back(m_indices.size());
     for (const auto &[column, value] : terms) {
         if (column >= 0) {
@@ -66,7 +100,7 @@ void MipModel::addCoverRows(const std::vector<std::vector<std::vector<std::pair<
             const int shortColumn = addColumn(0, open, false);
             setCost(0, shortColumn, m_grid.step); // person-minutes
             row.push_back({shortColumn, 1});
-            addRow(row, open, COIN_DBL_MAX);
+            addRow(row, open, COIN_DBL_MAX, shortColumn);
         }
     }
 }
@@ -97,7 +131,7 @@ void MipModel::addPersonRows(const GridPerson &person,
         std::vector<std::pair<int, double>> row{{deficit, 1}};
         for (const auto &[column, count] : slotsWorked)
             row.push_back({column, count * m_grid.step});
-        addRow(row, missing, COIN_DBL_MAX);
+        addRow(row, missing, COIN_DBL_MAX, deficit);
     }
 }
 

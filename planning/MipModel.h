@@ -26,7 +26,13 @@ public:
     int columns() const { return int(m_lower.size()); }
     bool isInteger(int column) const { return m_integer[std::size_t(column)]; }
     const std::vector<double> &objective(int level) const { return m_objective[std::size_t(level)]; }
+    // Whether a level can tell two solutions apart that the levels before it
+    // do not: it has costs, and they are not the level before it scaled (the
+    // cost when every wage is the same).
     bool levelMatters(int level) const;
+    // Sets the columns that follow from the others (running counts, shortfall,
+    // minutes missing) as low as their rows allow: a start names the shifts alone.
+    void complete(std::vector<double> &values) const;
     // Hands columns, rows and the first level's objective to the LP solver.
     void load(OsiClpSolverInterface &solver) const;
 
@@ -37,8 +43,10 @@ public:
 protected:
     explicit MipModel(const PlanGrid &grid) : m_grid(grid) {}
     int addColumn(double lower, double upper, bool integer);
-    // A row over the columns that exist (index >= 0).
-    void addRow(const std::vector<std::pair<int, double>> &terms, double lower, double upper);
+    // A row over the columns that exist (index >= 0). A derived column (with
+    // coefficient 1 in it) takes the least value the row allows, from the
+    // columns before it in the row order.
+    void addRow(const std::vector<std::pair<int, double>> &terms, double lower, double upper, int derived = -1);
     void setCost(int level, int column, double cost) { m_objective[std::size_t(level)][std::size_t(column)] = cost; }
     // The rows every formulation shares, once its columns exist: the head count
     // of each position and slot (covers[position][slot] lists the columns that
@@ -58,6 +66,7 @@ private:
     std::vector<int> m_indices;
     std::vector<double> m_elements;
     std::vector<double> m_rowLower, m_rowUpper;
+    std::vector<std::pair<int, std::size_t>> m_derived; // column, row
 };
 
 // The formulation for the grid: ShiftModel unless its possible shifts would

@@ -34,7 +34,17 @@ std::vector<Window> windowsOf(const DayAvailability &day)
     case DayAvailability::Kind::Windows:
         break;
     }
-    return day.windows;
+    // Windows that overlap or touch are one stretch of time a shift may fill.
+    std::vector<Window> windows = day.windows;
+    std::sort(windows.begin(), windows.end(), [](const Window &a, const Window &b) { return a.from < b.from; });
+    std::vector<Window> merged;
+    for (const Window &window : windows) {
+        if (!merged.empty() && window.from <= merged.back().to)
+            merged.back().to = std::max(merged.back().to, window.to);
+        else
+            merged.push_back(window);
+    }
+    return merged;
 }
 
 PlanGrid makePlanGrid(const Week &week, Interval interval)
@@ -97,7 +107,8 @@ PlanGrid makePlanGrid(const Week &week, Interval interval)
         }
 
         const Rules &rules = plan.rules;
-        const int restMinutes = int(std::lround(rules.minRestHours * 60));
+        // Shifts of one employee never touch: without rest, a minute apart at least.
+        const int restMinutes = std::max(1, int(std::lround(rules.minRestHours * 60)));
         for (const WeekShift &shift : week.shifts) {
             if (shift.employeeId != plan.employee.id)
                 continue;
@@ -163,6 +174,11 @@ std::optional<ShortReason> whyNot(const PlanGrid &grid, const GridPerson &person
         if (!person.available[slot] || (offset + 1 < shift.length && !person.joins[slot]))
             return ShortReason::ShortestShiftDoesNotFit;
     }
+    int minutes = person.storedMinutes + shift.length * grid.step;
+    for (const SlotShift &other : chosen)
+        minutes += other.length * grid.step;
+    if (minutes > person.maxMinutes)
+        return ShortReason::AtMaximumHours;
     const int day = grid.day(shift.start);
     if (person.worksDay[std::size_t(day)]
         || std::any_of(chosen.begin(), chosen.end(), [&](const SlotShift &other) { return grid.day(other.start) == day; }))
@@ -171,17 +187,13 @@ std::optional<ShortReason> whyNot(const PlanGrid &grid, const GridPerson &person
         if (person.blocked[std::size_t(grid.wrap(shift.start + offset))])
             return ShortReason::NeedRest;
     }
-    int minutes = person.storedMinutes + shift.length * grid.step;
     for (const SlotShift &other : chosen) {
         // The new shift must fit in the free arc of the week from the other's end
         // plus rest to its start minus rest.
         const int gap = grid.wrap(shift.start - (other.start + other.length));
         if (gap < person.restSlots || gap + shift.length + person.restSlots > grid.weekSlots - other.length)
             return ShortReason::NeedRest;
-        minutes += other.length * grid.step;
     }
-    if (minutes > person.maxMinutes)
-        return ShortReason::AtMaximumHours;
     return std::nullopt;
 }
 

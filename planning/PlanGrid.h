@@ -14,7 +14,8 @@ namespace planning {
 
 // A stored shift's length in minutes; equal times count nothing.
 int storedLength(const WeekShift &shift);
-// The windows of a day: the whole day, none, or its own.
+// The windows of a day: the whole day, none, or its own with those that overlap
+// or touch joined into one.
 std::vector<Window> windowsOf(const DayAvailability &day);
 
 // A new shift in slots: start slot of the week and length.
@@ -70,7 +71,7 @@ PlanGrid positionPart(const PlanGrid &grid, int position, std::vector<std::size_
 
 // Why a new shift cannot be added to a person who already has the shifts
 // `chosen`; nullopt when it can. The first that applies of: maximum days, the
-// shift's length or availability, a shift that day, rest, maximum hours; the
+// shift's length or availability, maximum hours, a shift that day, rest; the
 // later a candidate fails, the closer it came to fitting.
 std::optional<ShortReason> whyNot(const PlanGrid &grid, const GridPerson &person,
                                   const std::vector<SlotShift> &chosen, SlotShift shift);

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -15,10 +16,12 @@ namespace planning {
 
 struct ProposalRequest {
     Interval interval = Interval::Hourly;
+    // Bounds the whole run from `started` (reading the week included) to the answer.
     double timeLimitSeconds = 10;
     // The compact slot formulation even where the tighter shift formulation
     // fits: both are exact, and the tests hold them to the same answers.
     bool slotFormulation = false;
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
 
 // A new shift on the interval's grid; timeOut not after timeIn runs past midnight.

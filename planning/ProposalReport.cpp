@@ -24,8 +24,8 @@ ShortReason reasonFor(const PlanGrid &grid, const std::vector<std::vector<SlotSh
         // one that fits beside the stored shifts alone came closer than any that
         // does not, and is kept out by the proposal's own shifts.
         constexpr ShortReason order[] = {ShortReason::AtMaximumDays, ShortReason::ShortestShiftDoesNotFit,
-                                         ShortReason::AlreadyWorkThatDay, ShortReason::NeedRest,
-                                         ShortReason::AtMaximumHours};
+                                         ShortReason::AtMaximumHours, ShortReason::AlreadyWorkThatDay,
+                                         ShortReason::NeedRest};
         constexpr int kOrder = int(std::size(order));
         const auto rank = [&](ShortReason why) { return int(std::find(order, order + kOrder, why) - order); };
         int closest = -1;

@@ -4,8 +4,8 @@
 // other's end plus rest, on the week's circle: each shift's span from its start
 // to the end of its rest is an interval, so the clashes form an interval graph
 // whose cliques are the spans over one slot; at most one per slot is the
-// tightest statement of rest and overlap. Only the slots where the set of spans
-// is maximal get a row: where one span starts and one ends.
+// tightest statement of rest and overlap. Only the slots where a span ends get a
+// row: every other slot's spans are all over the next slot too.
 //
 // The head count of a position is a sum over many people's shifts, kept small
 // by running counts: a continuous column per slot equal to the number of chosen
@@ -112,25 +112,25 @@ private:
             if (after > 0)
                 rows[std::size_t(after)].push_back({span.column, 1});
         }
-        for (const auto &row : rows)
-            addRow(row, 0, 0);
+        for (int slot = 0; slot < n; ++slot)
+            addRow(rows[std::size_t(slot)], 0, 0, counts[std::size_t(slot)]);
         return counts;
     }
 
-    // At most one of the spans over each slot, on the week's circle.
+    // At most one of the spans over each slot, on the week's circle. Two spans
+    // that meet share the slot where the first of them ends, so the slots where
+    // a span ends carry every clash (and their rows are the maximal ones).
     void addCliqueRows(const std::vector<Span> &spans)
     {
         const auto n = static_cast<std::size_t>(m_grid.weekSlots);
-        std::vector<char> starts(n), ends(n);
-        for (const Span &span : spans) {
-            starts[std::size_t(span.start)] = 1;
+        std::vector<char> ends(n);
+        for (const Span &span : spans)
             ends[std::size_t(m_grid.wrap(span.start + span.length - 1))] = 1;
-        }
         std::vector<std::vector<std::pair<int, double>>> rows(n);
         for (const Span &span : spans) {
             for (int offset = 0; offset < span.length; ++offset) {
                 const auto slot = std::size_t(m_grid.wrap(span.start + offset));
-                if (starts[slot] && ends[slot])
+                if (ends[slot])
                     rows[slot].push_back({span.column, 1});
             }
         }

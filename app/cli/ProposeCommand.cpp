@@ -20,6 +20,8 @@ struct ProposeOptions {
     double timeLimit = 10;
     bool apply = false;
     bool csv = false;
+    // The time limit counts from here: reading the week is part of the run.
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
 
 void writeCsv(const std::vector<planning::ProposedShift> &shifts)
@@ -41,8 +43,9 @@ int propose(platform::db::Connection &db, const ProposeOptions &options)
         return Refused;
     }
     const std::atomic<bool> cancel{false};
-    const planning::Proposal proposal = planning::makeCbcSolver()->solve(
-        week, planning::ProposalRequest{options.interval, options.timeLimit}, {}, cancel);
+    planning::ProposalRequest request{options.interval, options.timeLimit};
+    request.started = options.started;
+    const planning::Proposal proposal = planning::makeCbcSolver()->solve(week, request, {}, cancel);
 
     // With --csv, standard output holds the shifts alone.
     const auto report = options.csv ? printError : printLine;
@@ -65,8 +68,8 @@ int propose(platform::db::Connection &db, const ProposeOptions &options)
         return Done;
     const planning::ApplyResult applied = planning::applyProposal(db, proposal.shifts);
     if (!applied.applied()) {
-        for (const planning::ProposedShift &shift : applied.refused)
-            printError(QStringLiteral("No longer fits: %1").arg(planning::shiftText(shift)));
+        for (const planning::RefusedShift &refused : applied.refused)
+            printError(QStringLiteral("No longer fits: %1").arg(planning::refusalText(refused)));
         printError(QStringLiteral("Nothing was added."));
         return Refused;
     }

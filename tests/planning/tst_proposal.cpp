@@ -14,6 +14,8 @@
 
 #include <functional>
 #include <mutex>
+#include <random>
+#include <thread>
 
 using namespace planning;
 
@@ -29,7 +31,7 @@ int dayOf(const QString &prefix)
 }
 
 // A week from lines: "emp Ana Cook [maxHours=4] [maxDays=1] [minShift=4]
-// [maxShift=8] [rest=11] [minHours=8] [only=Mon:12:00-16:00,Tue:...]" (other
+// [maxShift=8] [rest=11] [minHours=8] [wage=12.5] [only=Mon:12:00-16:00,Tue:...]" (other
 // days off when "only" is given), "need Mon Cook 11:00 14:00 2" (_ for a blank),
 // "shift Ana Mon 09:00 13:00".
 Week weekOf(const QStringList &lines)
@@ -50,6 +52,8 @@ Week weekOf(const QStringList &lines)
                     *field = value.toDouble();
                 else if (key == "maxDays")
                     r.maxDays = value.toInt();
+                else if (key == "wage")
+                    r.wage = value.toDouble();
                 else {
                     for (DayAvailability &day : plan.availability)
                         day.kind = DayAvailability::Kind::Off;
@@ -85,7 +89,12 @@ bool insideAvailability(const EmployeePlan &plan, const Span &span)
         const DayAvailability &a = plan.availability[std::size_t(day % store::kDays)];
         if (a.kind != DayAvailability::Kind::Windows)
             return a.kind == DayAvailability::Kind::WholeDay;
-        return std::any_of(a.windows.begin(), a.windows.end(), [&](const Window &w) { return w.from <= from && to <= w.to; });
+        // Windows that overlap or touch are one: every minute lies in one of them.
+        for (int minute = from; minute < to; ++minute) {
+            if (std::none_of(a.windows.begin(), a.windows.end(), [&](const Window &w) { return w.from <= minute && minute < w.to; }))
+                return false;
+        }
+        return true;
     };
     const int start = span.begin - span.day * kMinutesPerDay, end = span.end - span.day * kMinutesPerDay;
     return inside(span.day, start, std::min(end, kMinutesPerDay))
@@ -135,7 +144,9 @@ QStringList brokenRules(const Week &week, const std::vector<ProposedShift> &adde
             others.insert(others.end(), mine.begin() + std::ptrdiff_t(i) + 1, mine.end());
             for (const Span &o : others) {
                 for (int shift = -kMinutesPerWeek; shift <= kMinutesPerWeek; shift += kMinutesPerWeek) {
-                    if (s.begin < o.end + shift + r.minRestHours * 60 && o.begin + shift < s.end + r.minRestHours * 60)
+                    // Shifts never touch: without rest a minute apart at least.
+                    const double rest = std::max(1.0, r.minRestHours * 60);
+                    if (s.begin < o.end + shift + rest && o.begin + shift < s.end + rest)
                         broken << who + "rest or overlap";
                 }
             }
@@ -165,36 +176,59 @@ double shortHours(Week week, const std::vector<ProposedShift> &added, Interval i
     return computeCoverage(week, interval).shortHours;
 }
 
-// The best by brute force: every combination of each employee's possible shift
-// sets (at most one a day, hourly), least shortfall, then fewest hours.
-std::pair<double, double> exhaustive(const Week &week)
+// The best by brute force on the grid of `step` minutes: every combination of
+// each employee's possible shift sets (at most one a day); its levels in order:
+// shortfall and hours added in person-hours, minutes missing to minimum hours, cost.
+// Empty when the combinations are too many to try.
+std::optional<std::array<double, 4>> exhaustive(const Week &week, Interval interval, double most = 3e5)
 {
+    const int step = stepMinutes(interval);
     std::vector<std::vector<std::vector<ProposedShift>>> options;
+    double combinations = 1;
     for (const EmployeePlan &plan : week.employees) {
         std::vector<std::vector<ProposedShift>> sets{{}};
         for (int day = 0; day < store::kDays; ++day) {
             const std::size_t before = sets.size();
-            for (int start = 0; start < 24; ++start) {
-                for (int length = int(plan.rules.minShiftHours); length <= int(plan.rules.maxShiftHours); ++length) {
-                    const ProposedShift shift{plan.employee.id, plan.employee.name, day, start * 60, (start + length) % 24 * 60};
+            for (int start = 0; start < kMinutesPerDay; start += step) {
+                for (int length = int(std::ceil(plan.rules.minShiftHours * 60 / step)) * step;
+                     length <= plan.rules.maxShiftHours * 60 && length < kMinutesPerDay; length += step) {
+                    const ProposedShift shift{plan.employee.id, plan.employee.name, day, start, (start + length) % kMinutesPerDay};
+                    if (!brokenRules(week, {shift}, step).isEmpty())
+                        continue;
                     for (std::size_t i = 0; i < before; ++i) {
                         std::vector<ProposedShift> set = sets[i];
                         set.push_back(shift);
-                        if (brokenRules(week, set, 60).isEmpty())
+                        if (brokenRules(week, set, step).isEmpty())
                             sets.push_back(set);
                     }
                 }
             }
+            if (sets.size() > most)
+                return std::nullopt;
         }
+        combinations *= double(sets.size());
+        if (combinations > most)
+            return std::nullopt;
         options.push_back(sets);
     }
-    std::pair<double, double> best{1e9, 1e9};
+    std::array<double, 4> best{1e18, 0, 0, 0};
     std::function<void(std::size_t, std::vector<ProposedShift> &)> walk = [&](std::size_t e, std::vector<ProposedShift> &chosen) {
         if (e == options.size()) {
-            double hours = 0;
-            for (const ProposedShift &s : chosen)
-                hours += s.minutes() / 60.0;
-            best = std::min(best, {shortHours(week, chosen, Interval::Hourly), hours});
+            std::array<double, 4> levels{shortHours(week, chosen, interval), 0, 0, 0};
+            for (const EmployeePlan &plan : week.employees) {
+                double minutes = 0;
+                for (const WeekShift &s : week.shifts)
+                    minutes += s.employeeId == plan.employee.id && s.timeIn != s.timeOut ? spanEnd(s.timeIn, s.timeOut) - s.timeIn : 0;
+                for (const ProposedShift &s : chosen) {
+                    if (s.employeeId == plan.employee.id) {
+                        minutes += s.minutes();
+                        levels[2] += s.minutes() / 60.0;
+                        levels[3] += plan.rules.wage.value_or(0) * s.minutes() / 60.0;
+                    }
+                }
+                levels[1] += std::max(0.0, plan.rules.minHours * 60 - minutes);
+            }
+            best = std::min(best, levels);
             return;
         }
         for (const auto &set : options[e]) {
@@ -208,6 +242,49 @@ std::pair<double, double> exhaustive(const Week &week)
     return best;
 }
 
+// The proposal's levels against the best, as text when they differ.
+QString levelsDiffer(const Proposal &proposal, const std::array<double, 4> &best)
+{
+    const std::array<double, 4> got{proposal.shortAfter / 60, proposal.deficitMinutes, proposal.minutesAdded / 60.0,
+                                    proposal.cost.value_or(0)};
+    for (std::size_t level = 0; level < got.size(); ++level) {
+        if (std::abs(got[level] - best[level]) > 1e-6 * std::max(1.0, best[level]))
+            return QStringLiteral("level %1: %2, best %3").arg(level).arg(got[level]).arg(best[level]);
+    }
+    return {};
+}
+
+// A small week of chance: up to three employees of two positions, windows on
+// two or three days (some overlapping, touching or running to midnight), rest
+// of 0 to 12 h, minimum hours, wages in cents, needs that may run overnight,
+// now and then a stored shift.
+QStringList randomWeek(std::mt19937 &random)
+{
+    const auto pick = [&](int from, int to) { return from + int(random() % unsigned(to - from + 1)); };
+    const QStringList days{"Mon", "Tue", "Wed", "Sun"};
+    const auto time = [](int halfHours) { return QStringLiteral("%1:%2").arg(halfHours / 2 % 24, 2, 10, QLatin1Char('0')).arg(halfHours % 2 * 30, 2, 10, QLatin1Char('0')); };
+    QStringList lines;
+    const int employees = pick(1, 3);
+    for (int e = 0; e < employees; ++e) {
+        const int minShift = pick(1, 4);
+        QStringList windows;
+        for (int w = pick(1, 3); w > 0; --w) {
+            const int from = pick(0, 44);
+            windows << days[pick(0, 3)] + ":" + time(from) + "-" + time(std::min(48, from + pick(2, 16)));
+        }
+        lines << QStringLiteral("emp E%1 %2 minShift=%3 maxShift=%4 rest=%5 maxHours=%6 minHours=%7 maxDays=%8 %9only=%10")
+                     .arg(e).arg(pick(0, 3) ? "A" : "B").arg(minShift).arg(minShift + pick(0, 3)).arg(pick(0, 12))
+                     .arg(pick(minShift, 16)).arg(pick(0, 2) * 3).arg(pick(1, 3))
+                     .arg(pick(0, 1) ? QStringLiteral("wage=%1.%2 ").arg(pick(10, 20)).arg(pick(0, 99)) : QString())
+                     .arg(windows.join(','));
+    }
+    for (int n = pick(1, 3); n > 0; --n)
+        lines << QStringLiteral("need %1 %2 %3 %4 %5").arg(days[pick(0, 3)], pick(0, 3) ? "A" : "B", time(pick(0, 47)), time(pick(0, 47))).arg(pick(1, 2));
+    if (pick(0, 3) == 0)
+        lines << QStringLiteral("shift E0 %1 %2 %3").arg(days[pick(0, 3)], time(pick(0, 47)), time(pick(0, 47)));
+    return lines;
+}
+
 } // namespace
 
 class TestProposal : public QObject {
@@ -217,7 +294,10 @@ private slots:
     void proposal();
     void matchesExhaustiveSearch_data();
     void matchesExhaustiveSearch();
+    void randomWeeks();
+    void applyIsAllOrNothing_data();
     void applyIsAllOrNothing();
+    void applyTwiceAtOnce();
     void greedyStart_data();
     void greedyStart();
     void cancelKeepsTheStart_data();
@@ -289,6 +369,7 @@ void TestProposal::proposal()
     QCOMPARE(stretches.join(QLatin1Char('|')), reasons);
 }
 
+// Weeks that were refused or solved wrongly once, each against the exhaustive search.
 void TestProposal::matchesExhaustiveSearch_data()
 {
     QTest::addColumn<QStringList>("week");
@@ -300,38 +381,120 @@ void TestProposal::matchesExhaustiveSearch_data()
         << QStringList{"emp Ana Cook maxShift=6 rest=10 only=Mon:18:00-00:00,Tue:00:00-14:00",
                        "emp Bo Cook maxShift=6 maxHours=6 only=Mon:20:00-00:00,Tue:00:00-12:00",
                        "need Mon Cook 20:00 03:00 1", "need Tue Cook 06:00 12:00 2"};
+    QTest::newRow("evening and next morning clash by rest")
+        << QStringList{"emp Ava Bar only=Mon:20:00-00:00,Tue:01:00-05:00", "need Mon Bar 20:00 05:00 1"};
+    QTest::newRow("nurse with eight-hour shifts")
+        << QStringList{"emp Ned Nurse minShift=8 only=Mon:16:00-00:00,Tue:06:00-14:00", "need Mon Nurse 16:00 14:00 1"};
+    QTest::newRow("guard from Sunday night into Monday")
+        << QStringList{"emp Gil Guard only=Sun:20:00-00:00,Mon:00:00-04:00,Mon:08:00-12:00", "need Sun Guard 20:00 12:00 1"};
+    QTest::newRow("rest 0 keeps shifts apart")
+        << QStringList{"emp Ana Cook minShift=2 maxShift=2 rest=0 only=Mon:22:00-00:00,Tue:00:00-02:00", "need Mon Cook 22:00 02:00 1"};
+    QTest::newRow("windows that overlap are one")
+        << QStringList{"emp Bo Cook minShift=8 only=Mon:08:00-12:00,Mon:10:00-18:00", "need Mon Cook 10:00 18:00 1"};
+    QTest::newRow("hours and cost searched once the minimum is met")
+        << QStringList{"emp Ana Cook minHours=4 wage=20 only=Mon:09:00-15:00,Tue:08:00-17:00",
+                       "emp Bo Cook wage=10 only=Mon:09:00-15:00,Tue:08:00-17:00", "need Mon Cook 10:00 14:00 1",
+                       "need Tue Cook 09:00 13:00 1", "need Tue Cook 12:00 16:00 1"};
+    QTest::newRow("a need too large to fill") << QStringList{"emp Ana Cook only=Mon:08:00-20:00", "need Mon Cook 10:00 14:00 2000000"};
 }
 
 void TestProposal::matchesExhaustiveSearch()
 {
     QFETCH(QStringList, week);
     const Week plan = weekOf(week);
-    const auto [shortfall, hours] = exhaustive(plan);
+    const auto best = exhaustive(plan, Interval::Hourly);
+    QVERIFY(best);
     for (const bool slotModel : {false, true}) {
         const Proposal proposal = propose(plan, Interval::Hourly, slotModel);
         QVERIFY(proposal.optimal);
-        QCOMPARE(proposal.shortAfter / 60, shortfall);
-        QCOMPARE(proposal.minutesAdded / 60.0, hours);
+        QCOMPARE(levelsDiffer(proposal, *best), QString());
+        for (const ShortStretch &stretch : proposal.reasons)
+            QVERIFY(stretch.reason != ShortReason::SearchStopped);
     }
 }
 
-// A shift that no longer fits refuses the whole proposal; otherwise all is added.
+// Small weeks of chance on every grid: each proposal keeps every rule, and
+// where the combinations are few its levels are the exhaustive search's.
+void TestProposal::randomWeeks()
+{
+    std::mt19937 random(2026);
+    int compared = 0;
+    for (int round = 0; round < 150; ++round) {
+        const QStringList lines = randomWeek(random);
+        const Interval interval = std::array{Interval::Hourly, Interval::HalfHour, Interval::QuarterHour}[round % 3];
+        const Week plan = weekOf(lines);
+        const Proposal proposal = propose(plan, interval, round % 2);
+        QVERIFY2(proposal.optimal, qPrintable(lines.join(" / ")));
+        if (const auto best = exhaustive(plan, interval, 2e4)) {
+            ++compared;
+            const QString differ = levelsDiffer(proposal, *best);
+            QVERIFY2(differ.isEmpty(), qPrintable(lines.join(" / ") + ": " + differ));
+        }
+    }
+    QVERIFY(compared > 50);
+}
+
+// What changed since the proposal was made refuses it whole, naming the shift
+// and the rule; otherwise all is added.
+void TestProposal::applyIsAllOrNothing_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("a shift added meanwhile") << "shift" << "Tuesday, Bo, 09:00 to 13:00: 2 shifts on Tuesday, at most one a day.";
+    QTest::newRow("availability set off") << "off" << "Tuesday, Bo, 09:00 to 13:00: Tuesday's shift lies outside the availability.";
+    QTest::newRow("maximum hours lowered") << "hours" << "Tuesday, Bo, 09:00 to 13:00: Works 4 h, above the maximum of 2 h.";
+    QTest::newRow("nothing changed") << "" << "";
+}
+
 void TestProposal::applyIsAllOrNothing()
 {
+    QFETCH(QString, change);
+    QFETCH(QString, refusal);
     testsupport::ProgramFolder folder;
     auto &db = *folder.db;
     const qint64 ana = folder.addEmployee(QStringLiteral("Ana")), bo = folder.addEmployee(QStringLiteral("Bo"));
     const std::vector<ProposedShift> shifts{{ana, "Ana", 0, at("22:00"), at("02:00")},
                                             {bo, "Bo", 1, at("09:00"), at("13:00")}};
-    folder.addShift(1, bo, QStringLiteral("10:00:00"), QStringLiteral("11:00:00")); // Bo's Tuesday is taken meanwhile
+    if (change == "shift")
+        folder.addShift(1, bo, QStringLiteral("22:00:00"), QStringLiteral("23:00:00"));
+    else if (change == "off")
+        setDayAvailability(db, bo, 1, {DayAvailability::Kind::Off, {}});
+    else if (change == "hours")
+        changeRules(db, bo, [](Rules &rules) { rules.maxHours = 2; });
     const QStringList before = folder.day(0) + folder.day(1);
-    const ApplyResult refused = applyProposal(db, shifts);
-    QCOMPARE(refused.refused.size(), std::size_t(1));
-    QCOMPARE(shiftText(refused.refused.front()), QStringLiteral("Tuesday, Bo, 09:00 to 13:00"));
-    QCOMPARE(folder.day(0) + folder.day(1), before);
-    store::clearDay(db, 1);
-    QVERIFY(applyProposal(db, shifts).applied());
-    QCOMPARE(folder.day(0) + folder.day(1), (QStringList{"Ana 22:00-02:00", "Bo 09:00-13:00"}));
+    const ApplyResult result = applyProposal(db, shifts);
+    QStringList refused;
+    for (const RefusedShift &shift : result.refused)
+        refused << refusalText(shift);
+    QCOMPARE(refused.join('|'), refusal);
+    const QStringList all{"Ana 22:00-02:00", "Bo 09:00-13:00"};
+    QCOMPARE(folder.day(0) + folder.day(1), refusal.isEmpty() ? all : before);
+}
+
+// Two applies at once, each made without the other's shifts: the second sees
+// the first's and is refused where they would break the rest between them.
+void TestProposal::applyTwiceAtOnce()
+{
+    testsupport::ProgramFolder folder;
+    const qint64 ana = folder.addEmployee(QStringLiteral("Ana"));
+    const std::vector<std::vector<ProposedShift>> proposals{{{ana, "Ana", 0, at("08:00"), at("12:00")}},
+                                                           {{ana, "Ana", 0, at("20:00"), at("23:00")}},
+                                                           {{ana, "Ana", 1, at("06:00"), at("10:00")}}};
+    std::vector<std::thread> threads;
+    std::atomic<int> applied{0};
+    for (const auto &proposal : proposals) {
+        threads.emplace_back([&, proposal] {
+            platform::db::Connection db;
+            db.Open(store::connectionString(folder.folder()));
+            applied += applyProposal(db, proposal).applied();
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    const Week week = loadWeek(*folder.db);
+    QCOMPARE(applied.load(), int(week.shifts.size()));
+    QVERIFY(applied.load() >= 1);
+    QCOMPARE(storedRuleBreaks(week).size(), std::size_t(0));
 }
 
 // The solver's start: within every rule, the scarcest day staffed first, and
@@ -364,8 +527,8 @@ void TestProposal::greedyStart()
     QCOMPARE(start.minutesAdded / 60.0, hoursAdded);
 }
 
-// Positions are solved side by side: cancelled, the week keeps the start (its
-// rules, its shortfall); either way the last progress report is the result.
+// Positions are solved side by side: cancelled, the week keeps what was found
+// (within its rules); either way the last progress report is the result.
 void TestProposal::cancelKeepsTheStart_data()
 {
     QTest::addColumn<bool>("cancelled");
@@ -396,7 +559,8 @@ void TestProposal::cancelKeepsTheStart()
     QCOMPARE(brokenRules(plan, proposal.shifts, 60), QStringList());
     QCOMPARE(proposal.cancelled, cancelled);
     QCOMPARE(proposal.optimal, !cancelled);
-    QVERIFY(cancelled ? proposal.shortAfter == greedyShort : proposal.shortAfter <= greedyShort);
+    // Cancelled before it began, the search keeps whatever start it had made.
+    QVERIFY(proposal.shortAfter <= (cancelled ? proposal.shortBefore : greedyShort));
     QCOMPARE(lastReport, std::optional(proposal.shortAfter));
 }
 
