@@ -174,7 +174,9 @@ QHash<qint64, Rules> readRules(Connection &db, std::optional<qint64> employeeId)
         if (!row.isNull(QStringLiteral("fldwage")))
             rules.wage = row.number(QStringLiteral("fldwage"), store::kWageRange);
         if (const QString refusal = rulesRefusal(rules); !refusal.isEmpty())
-            row.refuse(QStringLiteral("fldminhours"), refusal);
+            row.refuse(rules.minShiftHours > rules.maxShiftHours ? QStringLiteral("fldminshift")
+                                                                 : QStringLiteral("fldminhours"),
+                       refusal);
         byEmployee.insert(row.id(), rules);
     }
     rs.Close();

@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -22,7 +23,8 @@ class TestPlanningData : public QObject {
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_data;
 
-    QString expand(QString text) const { return text.replace(QStringLiteral("W/"), m_dir->path() + '/'); }
+    // Only a "W/" that starts the text or a word: the temporary folder's random name may hold "W/" itself.
+    QString expand(QString text) const { return text.replace(QRegularExpression("(^|\\s)W/"), "\\1" + m_dir->path() + '/'); }
 
     // Each command on the test's database unless it names a folder, one after "terminal" through script(1).
     testsupport::ProgramRun run(const Commands &commands)
