@@ -72,6 +72,8 @@ private slots:
         QTest::newRow("no window") << 2 << "9-5" << 4.0 << "" << "Monday: \"9-5\" is no window";
         QTest::newRow("rules that contradict") << 1 << "" << 9.0 << "" << "The shortest shift (9 h) is longer";
         QTest::newRow("no wage") << 0 << "" << 4.0 << "ten" << "\"ten\" is no hourly wage";
+        QTest::newRow("shift below a quarter hour") << 1 << "" << 0.1 << "" << "\"0.1\" is no length of a shift in hours";
+        QTest::newRow("wage of cents, OK again") << 2 << "17:00-12:00 AM, 9:00 AM-1:00 PM" << 3.0 << "12345.67" << "";
     }
 
     void availabilityAndRules()
@@ -118,7 +120,12 @@ private slots:
         QCOMPARE(dayText(stored[0]), QStringLiteral("2[540-780][1020-1440]"));
         QCOMPARE(dayText(stored[1]), QStringLiteral("1"));
         QCOMPARE(rules.minShiftHours, 3.0);
-        QCOMPARE(rules.wage, std::optional<double>(15.5));
+        QCOMPARE(rules.wage, std::optional<double>(wage.toDouble()));
+        // OK again without a change keeps every value exactly.
+        inModal<app::AvailabilityRulesDialog>(*form, menu->availabilityAction(), [&](app::AvailabilityRulesDialog &dialog) {
+            dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        });
+        QCOMPARE(planning::loadRules(*data.db, ann), rules);
     }
 
     // The needs table adds, changes and deletes needs; the chart follows needs and
