@@ -55,15 +55,19 @@ void removeAbandonedSets(const QString &folder)
 // rename: whatever stops the program, the folder holds the whole old set or the
 // whole new one. The folder's other entries come along as links to the same
 // files. False, with nothing changed, where that cannot be done (a subfolder or a
-// link among the entries, a target that is a link, another owner, a file system
+// link among the entries, the current folder, another owner, a file system
 // that cannot exchange, a file that cannot be written there); the files are then
 // replaced one by one.
 bool exchangeSet(const QString &folder, const std::vector<ExportFile> &files)
 {
     const QByteArray folderName = nameOf(folder);
     struct stat folderInfo {};
+    struct stat current {};
     if (::lstat(folderName.constData(), &folderInfo) != 0 || !S_ISDIR(folderInfo.st_mode)
         || folderInfo.st_uid != ::geteuid())
+        return false;
+    // The current folder stays the folder a shell stands in: its files are replaced one by one.
+    if (::stat(".", &current) == 0 && current.st_dev == folderInfo.st_dev && current.st_ino == folderInfo.st_ino)
         return false;
     QStringList targets;
     for (const ExportFile &file : files)

@@ -23,9 +23,10 @@ void makeExportFolder(const QString &folder);
 // beside it (with links to the folder's other files) and the two folders are
 // exchanged in one rename, so a run stopped at any point, even killed, leaves the
 // whole old set or the whole new one. Where that cannot be (a subfolder or a
-// link in the folder, another owner, a file system without the exchange) every
-// file is written beside its target first and then they take their places one
-// by one. Raises platform::Error; a refused or failed file leaves all as it was.
+// link in the folder, the current folder, another owner, a file system without
+// the exchange) every file is written beside its target first and then they take
+// their places one by one. Raises platform::Error; a refused or failed file
+// leaves all as it was.
 void writeExportFiles(const std::vector<ExportFile> &files);
 
 } // namespace store
