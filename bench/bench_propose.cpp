@@ -1,8 +1,10 @@
-// The week's proposal on generated weeks: a café (8 employees, 2 positions,
-// hourly), a store (25, 4 positions, half-hour) and a 24-hour site (60, 3
-// positions, 15 minutes, night needs). Each reports the time, whether the
-// optimum was proven, the gap to the proven bound, and the shortfall of the
-// plain greedy fill beside the solver's.
+// The week's proposal on generated weeks: a plain store at every interval and
+// with 200 employees, a café (8 employees, 2 positions, hourly), a store (25, 4
+// positions, half-hour), a 24-hour site (60, 3 positions, 15 minutes, night
+// needs) and demand curves in quarter hours for 10 to 1000 staff. Each reports
+// the wall time (the limit bounds it), whether every level was proven, each
+// level's value, the gap to the shortfall's proven bound, the peak memory, and
+// the plain greedy fill's shortfall and hours beside the solver's.
 
 #include "bench/BenchSupport.h"
 #include "planning/GreedyFill.h"
@@ -11,6 +13,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <cmath>
+#include <numeric>
 #include <random>
 
 namespace {
@@ -111,6 +115,40 @@ Week plainStore(int employees = 25)
     return week;
 }
 
+// A week planned from a demand curve in quarter hours, as a store's footfall
+// gives it: open 6 AM to 10 PM, a morning and an evening peak that vary by day,
+// staff of one position on shifts of 6 to 10 h with 14 h of rest and 12 to 40 h
+// a week. The demand asks about four fifths of what the staff can give.
+Week demandCurve(int staff, unsigned seed)
+{
+    std::mt19937 random(seed);
+    Week week;
+    double capacity = 0;
+    for (int index = 0; index < staff; ++index) {
+        EmployeePlan plan;
+        plan.employee = {index + 1, QStringLiteral("Employee %1").arg(index + 1), QStringLiteral("Crew")};
+        plan.rules = {double(24 + random() % 17), double(12 + random() % 9), 6, 10, 14, 5, 15.0 + double(random() % 500) / 100};
+        capacity += plan.rules.maxHours * 60;
+        week.employees.push_back(plan);
+    }
+    std::vector<double> curve;
+    for (int day = 0; day < 7; ++day) {
+        const double morning = 10 + double(random() % 4), evening = 17 + double(random() % 3);
+        for (int quarter = 6 * 4; quarter < 22 * 4; ++quarter) {
+            const double hour = quarter / 4.0;
+            curve.push_back(1 + 2 * std::exp(-std::pow(hour - morning, 2) / 3) + 2.5 * std::exp(-std::pow(hour - evening, 2) / 4));
+        }
+    }
+    const double scale = 0.8 * capacity / 15 / std::accumulate(curve.begin(), curve.end(), 0.0);
+    for (int day = 0, at = 0; day < 7; ++day) {
+        for (int quarter = 6 * 4; quarter < 22 * 4; ++quarter, ++at) {
+            if (const int count = int(std::lround(curve[std::size_t(at)] * scale)); count > 0)
+                week.needs.push_back({0, day, QStringLiteral("Crew"), quarter * 15, quarter * 15 + 15, count});
+        }
+    }
+    return week;
+}
+
 void propose(benchmark::State &state, const Week &week, Interval interval, double limit)
 {
     const std::atomic<bool> cancel{false};
@@ -125,9 +163,19 @@ void propose(benchmark::State &state, const Week &week, Interval interval, doubl
         const double bound = proposal.shortBound.value_or(proposal.shortAfter);
         state.counters["gap_pct"] = proposal.shortAfter > 0 ? 100 * (proposal.shortAfter - bound) / proposal.shortAfter : 0;
         state.counters["hours_added"] = proposal.minutesAdded / 60.0;
+        state.counters["missing_to_minimum_h"] = proposal.deficitMinutes / 60;
+        state.counters["cost"] = proposal.cost.value_or(0);
+        // How far the search moved from the plain greedy fill.
+        const PlanGrid grid = makePlanGrid(week, interval);
+        const std::vector<std::vector<SlotShift>> fill = greedyFill(grid);
+        int fillMinutes = 0;
+        for (const auto &shifts : fill) {
+            for (const SlotShift &shift : shifts)
+                fillMinutes += shift.length * grid.step;
+        }
+        state.counters["greedy_short_h"] = shortfallMinutes(grid, fill) / 60;
+        state.counters["greedy_hours_added"] = fillMinutes / 60.0;
     }
-    const PlanGrid grid = makePlanGrid(week, interval);
-    state.counters["greedy_short_h"] = shortfallMinutes(grid, greedyFill(grid)) / 60;
     bench::reportPeakMemory(state);
 }
 
@@ -142,6 +190,17 @@ int main(int argc, char **argv)
                                          plainStore(), interval, 10.0)
                 ->Iterations(1)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("propose/plain_store_200_15_minutes", propose, plainStore(200), Interval::QuarterHour, 10.0)
+            ->Iterations(1)->Unit(benchmark::kMillisecond);
+        for (const int staff : {10, 30}) {
+            for (const double limit : {10.0, 60.0})
+                benchmark::RegisterBenchmark(QStringLiteral("propose/demand_curve_%1_staff_%2s").arg(staff).arg(limit).toStdString().c_str(),
+                                             propose, demandCurve(staff, unsigned(staff)), Interval::QuarterHour, limit)
+                    ->Iterations(1)->Unit(benchmark::kMillisecond);
+        }
+        // Scale: memory and the time limit on large staffs.
+        benchmark::RegisterBenchmark("propose/demand_curve_200_staff_10s", propose, demandCurve(200, 200), Interval::QuarterHour, 10.0)
+            ->Iterations(1)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("propose/demand_curve_1000_staff_5s", propose, demandCurve(1000, 1000), Interval::QuarterHour, 5.0)
             ->Iterations(1)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("propose/cafe_8_hourly", propose, cafe(), Interval::Hourly, 10.0)
             ->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -344,10 +344,12 @@ PartResult solvePart(const PlanGrid &grid, const std::vector<std::vector<SlotShi
     part.optimal = startIsBest(grid, start);
     if (part.optimal || watch.cancelled() || watch.seconds() >= deadline)
         return part;
-    if (getenv("PROPOSE_DEBUG")) fprintf(stderr, "part %zu begins %.2f deadline %.2f\n", index, watch.seconds(), deadline);
     const std::unique_ptr<MipModel> built = makeMipModel(grid, request.slotFormulation);
+    if (!built) {
+        part.optimal = false; // too large to search: the start stands
+        return part;
+    }
     const MipModel &model = *built;
-    if (getenv("PROPOSE_DEBUG")) fprintf(stderr, "part %zu built %.2f\n", index, watch.seconds());
     std::vector<int> levels;
     for (int level = 0; level < MipModel::kLevels; ++level) {
         if (model.levelMatters(level))
@@ -366,7 +368,6 @@ PartResult solvePart(const PlanGrid &grid, const std::vector<std::vector<SlotShi
     std::vector<double> values = model.valuesOf(start);
     model.complete(values);
     double shortfall = 0; // the level reached by the shortfall
-    if (getenv("PROPOSE_DEBUG")) fprintf(stderr, "part %zu loaded %.2f\n", index, watch.seconds());
     for (std::size_t stage = 0; stage < levels.size(); ++stage) {
         const int level = levels[stage];
         const double left = deadline - watch.seconds();
@@ -387,7 +388,6 @@ PartResult solvePart(const PlanGrid &grid, const std::vector<std::vector<SlotShi
             // rows that keep this level hold the solution for the next.
             values = result.values;
             model.complete(values);
-            if (getenv("PROPOSE_DEBUG")) fprintf(stderr, "part %zu level %d cols %d rows %d: start %.2f -> %.2f bound %.2f proven %d at %.2f s\n", index, level, model.columns(), solver.getNumRows(), valueOf(model.objective(level), model.valuesOf(start)), valueOf(model.objective(level), values), result.bound, result.proven, watch.seconds());
             part.optimal = part.optimal && result.proven;
             bound = std::max(bound, result.bound);
         }
@@ -542,6 +542,29 @@ WeekResult searchWeek(const PlanGrid &grid, const std::vector<std::vector<std::v
     return week;
 }
 
+// The time the report's reasons may take: every shift each person could
+// work is tried once (about 60 ns each on the machine measured, a third more
+// allowed).
+double reportSeconds(const PlanGrid &grid)
+{
+    double candidates = 0;
+    for (const GridPerson &person : grid.people)
+        candidates += double(grid.weekSlots) * std::max(0, person.maxSlots - person.minSlots + 1);
+    return 8e-8 * candidates;
+}
+
+// Whether the model of any position's part is small enough to search.
+bool anyPartFits(const PlanGrid &grid, const ProposalRequest &request)
+{
+    std::vector<std::size_t> people;
+    for (int position = -1; position < int(grid.positions.size()); ++position) {
+        const PlanGrid part = positionPart(grid, position, people);
+        if (!people.empty() && modelFits(part, request.slotFormulation))
+            return true;
+    }
+    return false;
+}
+
 class CbcProposalSolver : public Solver {
 public:
     Proposal solve(const Week &week, const ProposalRequest &request, const ProgressCallback &progress,
@@ -550,31 +573,32 @@ public:
         // A search overruns its deadline by the simplex iteration or node it is
         // in, and the report takes its time: a margin keeps the whole run within
         // the time asked for.
-        const double limit = request.timeLimitSeconds - std::min(1.0, 0.05 * request.timeLimitSeconds);
         SearchWatch watch(progress, cancel, request.started);
         const PlanGrid grid = makePlanGrid(week, request.interval);
+        const double limit = request.timeLimitSeconds - std::min(1.0, 0.1 * request.timeLimitSeconds) - reportSeconds(grid);
         std::vector<std::vector<std::vector<SlotShift>>> starts;
         // On a finer grid the week is first searched hourly, in a quarter of
         // the time: a coarse week solves far faster, every hourly shift lies on
         // the finer grid, and its answer is a start the greedy fill rarely matches.
         if (request.interval != Interval::Hourly) {
-            const PlanGrid coarse = makePlanGrid(week, Interval::Hourly);
-            const double coarseEnd = watch.seconds() + 0.25 * (limit - watch.seconds());
-            std::vector<std::vector<SlotShift>> fill =
-                greedyFill(coarse, [&] { return watch.cancelled() || watch.seconds() > coarseEnd; });
-            starts.push_back(onGrid(grid, coarse, searchWeek(coarse, {std::move(fill)}, request, coarseEnd, watch).added));
+            const PlanGrid coarse = coarsened(grid, stepMinutes(Interval::Hourly) / grid.step);
+            if (anyPartFits(coarse, request)) {
+                const double coarseEnd = watch.seconds() + 0.25 * (limit - watch.seconds());
+                std::vector<std::vector<SlotShift>> fill =
+                    greedyFill(coarse, [&] { return watch.cancelled() || watch.seconds() > coarseEnd; });
+                starts.push_back(onGrid(grid, coarse, searchWeek(coarse, {std::move(fill)}, request, coarseEnd, watch).added));
+            }
         }
         // The greedy fill is the answer when the search finds nothing better: it
-        // may take half the time left (a quarter beside a coarse start), the
-        // search the rest. A coarse start that is best already needs neither.
+        // may take half the time left (a quarter beside a coarse start, all of
+        // it where no part can be searched), the search the rest. A coarse start
+        // that is best already needs neither.
         if (starts.empty() || !startIsBest(grid, starts.front())) {
-            const double greedyEnd = watch.seconds() + (starts.empty() ? 0.5 : 0.25) * (limit - watch.seconds());
+            const double share = !anyPartFits(grid, request) ? 1 : starts.empty() ? 0.5 : 0.25;
+            const double greedyEnd = watch.seconds() + share * (limit - watch.seconds());
             starts.push_back(greedyFill(grid, [&] { return watch.cancelled() || watch.seconds() > greedyEnd; }));
         }
-
-        if (getenv("PROPOSE_DEBUG")) fprintf(stderr, "greedy done %.2f\n", watch.seconds());
         const WeekResult result = searchWeek(grid, starts, request, limit, watch);
-        if (getenv("PROPOSE_DEBUG")) fprintf(stderr, "search done %.2f\n", watch.seconds());
         Proposal proposal = reportProposal(week, grid, result.added, result.optimal, result.shortBound);
         proposal.cancelled = cancel.load();
         watch.report(true);

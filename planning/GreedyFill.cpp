@@ -23,12 +23,15 @@ int minutesLeft(const PlanGrid &grid, const GridPerson &person, const std::vecto
     return minutes;
 }
 
-// The day's best new shift among `people`; gain 0 when none covers a slot still short.
+// The day's best new shift among `people`; gain 0 when none covers a slot
+// still short, or when the fill must stop.
 Pick bestPick(const PlanGrid &grid, const std::vector<std::size_t> &people, int day,
-              const std::vector<std::vector<SlotShift>> &added, const std::vector<int> &stillShort)
+              const std::vector<std::vector<SlotShift>> &added, const std::vector<int> &stillShort, const StopCheck &stop)
 {
     Pick best;
     for (const std::size_t index : people) {
+        if (stop())
+            return {};
         const GridPerson &person = grid.people[index];
         const int left = minutesLeft(grid, person, added[index]);
         for (int start = day * grid.slotsPerDay; start < (day + 1) * grid.slotsPerDay; ++start) {
@@ -170,8 +173,8 @@ std::vector<std::vector<SlotShift>> greedyFill(const PlanGrid &grid, const StopC
         std::stable_sort(days.begin(), days.end(), [&](int a, int b) { return scarcity[std::size_t(a)] > scarcity[std::size_t(b)]; });
 
         for (const int day : days) {
-            for (Pick pick = bestPick(grid, people, day, added, stillShort); pick.gain > 0 && !stop();
-                 pick = bestPick(grid, people, day, added, stillShort)) {
+            for (Pick pick = bestPick(grid, people, day, added, stillShort, stop); pick.gain > 0;
+                 pick = bestPick(grid, people, day, added, stillShort, stop)) {
                 added[pick.person].push_back(pick.shift);
                 for (int offset = 0; offset < pick.shift.length; ++offset)
                     --stillShort[std::size_t(grid.wrap(pick.shift.start + offset))];

@@ -135,18 +135,50 @@ void MipModel::addPersonRows(const GridPerson &person,
     }
 }
 
-std::unique_ptr<MipModel> makeMipModel(const PlanGrid &grid, bool preferSlots)
+namespace {
+
+// Each formulation's size in entries of its matrix, estimated from the grid
+// before it is built: the shift model's per possible shift, the slot model's
+// per open slot of each person.
+struct ModelSize {
+    double shifts = 0, shiftEntries = 0, slotEntries = 0;
+};
+
+ModelSize modelSize(const PlanGrid &grid)
 {
-    // The shift model has a column for every possible shift; past some hundred
-    // thousand its relaxation alone takes longer than a search may, where the
-    // slot model's stays quick.
-    double shifts = 0;
+    ModelSize size;
     for (const GridPerson &person : grid.people) {
         const auto open = double(std::count(person.available.begin(), person.available.end(), 1));
-        shifts += open * std::max(0, person.maxSlots - person.minSlots + 1);
+        const double shifts = open * std::max(0, person.maxSlots - person.minSlots + 1);
+        size.shifts += shifts;
+        size.shiftEntries += shifts * (person.maxSlots + person.restSlots + 6);
+        size.slotEntries += open * (10 + person.minSlots + person.maxSlots + 2.0 * person.restSlots / person.minSlots);
     }
-    constexpr double kShiftModelColumns = 100000;
-    return preferSlots || shifts > kShiftModelColumns ? makeSlotModel(grid) : makeShiftModel(grid);
+    return size;
+}
+
+// The shift model has a column for every possible shift; past some hundred
+// thousand its relaxation alone takes longer than a search may, where the
+// slot model's stays quick.
+constexpr double kShiftModelColumns = 100000;
+// A model beyond this many entries would need more memory than a desktop
+// program should take (CBC holds the matrix several times over) and more time
+// for its relaxation than a search is given.
+constexpr double kMostEntries = 2.5e6;
+
+} // namespace
+
+bool modelFits(const PlanGrid &grid, bool preferSlots)
+{
+    const ModelSize size = modelSize(grid);
+    return (preferSlots || size.shifts > kShiftModelColumns ? size.slotEntries : size.shiftEntries) <= kMostEntries;
+}
+
+std::unique_ptr<MipModel> makeMipModel(const PlanGrid &grid, bool preferSlots)
+{
+    if (!modelFits(grid, preferSlots))
+        return nullptr;
+    return preferSlots || modelSize(grid).shifts > kShiftModelColumns ? makeSlotModel(grid) : makeShiftModel(grid);
 }
 
 } // namespace planning

@@ -71,7 +71,9 @@ private:
 
 // The formulation for the grid: ShiftModel unless its possible shifts would
 // make the model too large, then SlotModel; preferSlots forces SlotModel.
+// Null when even that would be too large to search (modelFits false).
 std::unique_ptr<MipModel> makeMipModel(const PlanGrid &grid, bool preferSlots = false);
+bool modelFits(const PlanGrid &grid, bool preferSlots = false);
 std::unique_ptr<MipModel> makeShiftModel(const PlanGrid &grid);
 std::unique_ptr<MipModel> makeSlotModel(const PlanGrid &grid);
 

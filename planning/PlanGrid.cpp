@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ranges>
 
 namespace planning {
 
@@ -18,6 +19,22 @@ int slotsOf(double hours, int step, bool roundUp)
 }
 
 } // namespace
+
+void GridPerson::measure()
+{
+    const int n = int(available.size());
+    std::vector<int> run(std::size_t(2 * n) + 1, 0);
+    for (int slot = 2 * n - 1; slot >= 0; --slot) {
+        const auto at = std::size_t(slot % n);
+        run[std::size_t(slot)] = available[at] ? 1 + (joins[at] ? run[std::size_t(slot) + 1] : 0) : 0;
+    }
+    m_reach.resize(std::size_t(n));
+    for (int slot = 0; slot < n; ++slot)
+        m_reach[std::size_t(slot)] = std::min(n, run[std::size_t(slot)]);
+    m_blockedBefore.assign(std::size_t(2 * n) + 1, 0);
+    for (int slot = 0; slot < 2 * n; ++slot)
+        m_blockedBefore[std::size_t(slot) + 1] = m_blockedBefore[std::size_t(slot)] + blocked[std::size_t(slot % n)];
+}
 
 int storedLength(const WeekShift &shift)
 {
@@ -139,9 +156,53 @@ PlanGrid makePlanGrid(const Week &week, Interval interval)
         person.minMinutes = int(std::lround(rules.minHours * 60));
         person.maxDays = rules.maxDays;
         person.wage = rules.wage.value_or(0);
+        person.measure();
         grid.people.push_back(std::move(person));
     }
     return grid;
+}
+
+PlanGrid coarsened(const PlanGrid &grid, int factor)
+{
+    PlanGrid coarse;
+    coarse.step = grid.step * factor;
+    coarse.slotsPerDay = grid.slotsPerDay / factor;
+    coarse.weekSlots = grid.weekSlots / factor;
+    coarse.positions = grid.positions;
+    const auto within = [&](int slot) { return std::views::iota(slot * factor, (slot + 1) * factor); };
+    for (std::size_t position = 0; position < grid.need.size(); ++position) {
+        coarse.need.emplace_back(std::size_t(coarse.weekSlots), 0);
+        coarse.staffed.emplace_back(std::size_t(coarse.weekSlots), 0);
+        for (int slot = 0; slot < coarse.weekSlots; ++slot) {
+            for (const int fine : within(slot)) {
+                coarse.need[position][std::size_t(slot)] = std::max(coarse.need[position][std::size_t(slot)], grid.need[position][std::size_t(fine)]);
+                coarse.staffed[position][std::size_t(slot)] = fine == slot * factor ? grid.staffed[position][std::size_t(fine)]
+                    : std::min(coarse.staffed[position][std::size_t(slot)], grid.staffed[position][std::size_t(fine)]);
+            }
+        }
+    }
+    for (GridPerson person : grid.people) {
+        std::vector<char> available(std::size_t(coarse.weekSlots)), joins(std::size_t(coarse.weekSlots)), blocked(std::size_t(coarse.weekSlots));
+        for (int slot = 0; slot < coarse.weekSlots; ++slot) {
+            const auto all = [&](const std::vector<char> &of) {
+                return std::all_of(within(slot).begin(), within(slot).end(), [&](int fine) { return bool(of[std::size_t(fine)]); });
+            };
+            available[std::size_t(slot)] = all(person.available);
+            blocked[std::size_t(slot)] = std::any_of(within(slot).begin(), within(slot).end(),
+                                                     [&](int fine) { return bool(person.blocked[std::size_t(fine)]); });
+            // Joined inside the coarse slot and on to the next.
+            joins[std::size_t(slot)] = all(person.joins);
+        }
+        person.available = std::move(available);
+        person.joins = std::move(joins);
+        person.blocked = std::move(blocked);
+        person.minSlots = (person.minSlots + factor - 1) / factor;
+        person.maxSlots = person.maxSlots / factor;
+        person.restSlots = (person.restSlots + factor - 1) / factor;
+        person.measure();
+        coarse.people.push_back(std::move(person));
+    }
+    return coarse;
 }
 
 PlanGrid positionPart(const PlanGrid &grid, int position, std::vector<std::size_t> &people)
@@ -169,11 +230,9 @@ std::optional<ShortReason> whyNot(const PlanGrid &grid, const GridPerson &person
         return ShortReason::AtMaximumDays;
     if (shift.length < person.minSlots || shift.length > person.maxSlots)
         return ShortReason::ShortestShiftDoesNotFit;
-    for (int offset = 0; offset < shift.length; ++offset) {
-        const auto slot = std::size_t(grid.wrap(shift.start + offset));
-        if (!person.available[slot] || (offset + 1 < shift.length && !person.joins[slot]))
-            return ShortReason::ShortestShiftDoesNotFit;
-    }
+    const int start = grid.wrap(shift.start);
+    if (person.reach(start) < shift.length)
+        return ShortReason::ShortestShiftDoesNotFit;
     int minutes = person.storedMinutes + shift.length * grid.step;
     for (const SlotShift &other : chosen)
         minutes += other.length * grid.step;
@@ -183,10 +242,8 @@ std::optional<ShortReason> whyNot(const PlanGrid &grid, const GridPerson &person
     if (person.worksDay[std::size_t(day)]
         || std::any_of(chosen.begin(), chosen.end(), [&](const SlotShift &other) { return grid.day(other.start) == day; }))
         return ShortReason::AlreadyWorkThatDay;
-    for (int offset = 0; offset < shift.length; ++offset) {
-        if (person.blocked[std::size_t(grid.wrap(shift.start + offset))])
-            return ShortReason::NeedRest;
-    }
+    if (person.blockedIn(start, shift.length))
+        return ShortReason::NeedRest;
     for (const SlotShift &other : chosen) {
         // The new shift must fit in the free arc of the week from the other's end
         // plus rest to its start minus rest.

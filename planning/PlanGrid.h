@@ -39,9 +39,21 @@ struct GridPerson {
     int minMinutes = 0;
     double wage = 0;
     bool open(int slot) const { return available[std::size_t(slot)] && !blocked[std::size_t(slot)]; }
+    // How many slots from `slot` on a shift may span (available and joined),
+    // and whether any of `length` slots from `slot` is blocked: each in one step,
+    // from what measure() works out once the slots are set.
+    int reach(int slot) const { return m_reach[std::size_t(slot)]; }
+    bool blockedIn(int slot, int length) const
+    {
+        return m_blockedBefore[std::size_t(slot + length)] > m_blockedBefore[std::size_t(slot)];
+    }
+    void measure();
     // The minutes and days the rules leave for new shifts (0 when stored shifts use them up).
     int minutesLeft() const { return std::max(0, maxMinutes - storedMinutes); }
     int daysLeft() const { return std::max(0, maxDays - storedDays); }
+
+private:
+    std::vector<int> m_reach, m_blockedBefore; // the latter over two weeks, so a span may wrap
 };
 
 struct PlanGrid {
@@ -62,6 +74,12 @@ struct PlanGrid {
 };
 
 PlanGrid makePlanGrid(const Week &week, Interval interval);
+
+// The week on a grid `factor` times coarser (a divisor of the slots per day),
+// for a first search whose every shift lies on this grid and keeps its rules
+// there: a coarse slot is open where all its slots are, needs the most and is
+// staffed by the fewest of them, and a person's lengths and rest round inwards.
+PlanGrid coarsened(const PlanGrid &grid, int factor);
 
 // The part of the week that concerns one position: its people and its needs
 // (position -1: the people without a position, and no needs). `people` gets

@@ -7,50 +7,67 @@ namespace planning {
 
 namespace {
 
-// Why no one more of the position works the slot, given the new shifts.
-ShortReason reasonFor(const PlanGrid &grid, const std::vector<std::vector<SlotShift>> &added, int position, int slot)
+// The candidates' order of closeness: the later a candidate fails, the closer
+// it came to fitting (see whyNot).
+constexpr ShortReason kCloseness[] = {ShortReason::AtMaximumDays, ShortReason::ShortestShiftDoesNotFit,
+                                      ShortReason::AtMaximumHours, ShortReason::AlreadyWorkThatDay, ShortReason::NeedRest};
+constexpr int kReasons = int(std::size(kCloseness));
+constexpr int kFree = 2 * kReasons; // a shift over the slot still fits
+
+// For each slot of the week, how close a new shift of the person over it came
+// to fitting: one that fits beside the stored shifts alone came closer than any
+// that does not, and is kept out by the proposal's own shifts; -1 where no
+// shift of the person's lengths lies. Every candidate is tried once, not once
+// per slot it covers.
+std::vector<int> closeness(const PlanGrid &grid, const GridPerson &person, const std::vector<SlotShift> &added)
+{
+    const auto rank = [](ShortReason why) { return int(std::find(kCloseness, kCloseness + kReasons, why) - kCloseness); };
+    std::vector<int> closest(std::size_t(grid.weekSlots), -1);
+    // Per start, the closest of the lengths that reach each slot: those
+    // from the longest down.
+    std::vector<int> longer(std::size_t(std::max(0, person.maxSlots)) + 1);
+    for (int start = 0; start < grid.weekSlots && person.minSlots <= person.maxSlots; ++start) {
+        longer[std::size_t(person.maxSlots)] = -1;
+        for (int length = person.maxSlots; length >= person.minSlots; --length) {
+            const SlotShift shift{start, length};
+            int how = kFree;
+            if (const std::optional<ShortReason> alone = whyNot(grid, person, {}, shift))
+                how = rank(*alone);
+            else if (const std::optional<ShortReason> beside = whyNot(grid, person, added, shift))
+                how = kReasons + rank(*beside);
+            longer[std::size_t(length) - 1] = std::max(how, length < person.maxSlots ? longer[std::size_t(length)] : -1);
+        }
+        for (int offset = 0; offset < person.maxSlots; ++offset) {
+            int &slot = closest[std::size_t(grid.wrap(start + offset))];
+            slot = std::max(slot, longer[std::size_t(std::max(offset, person.minSlots - 1))]);
+        }
+    }
+    return closest;
+}
+
+// Why no one more of the position works the slot: each person available then
+// votes for the reason of the candidate that came closest.
+ShortReason reasonFor(const PlanGrid &grid, const std::vector<std::vector<int>> &closest, int position, int slot)
 {
     std::map<ShortReason, int> votes;
-    bool anyOfPosition = false, anyAvailable = false, anyFree = false;
+    bool anyOfPosition = false, anyAvailable = false;
     for (std::size_t index = 0; index < grid.people.size(); ++index) {
-        const GridPerson &person = grid.people[index];
-        if (person.position != position)
+        if (grid.people[index].position != position)
             continue;
         anyOfPosition = true;
-        if (!person.available[std::size_t(slot)])
+        if (!grid.people[index].available[std::size_t(slot)])
             continue;
         anyAvailable = true;
-        // The candidate that came closest to fitting tells this person's reason:
-        // one that fits beside the stored shifts alone came closer than any that
-        // does not, and is kept out by the proposal's own shifts.
-        constexpr ShortReason order[] = {ShortReason::AtMaximumDays, ShortReason::ShortestShiftDoesNotFit,
-                                         ShortReason::AtMaximumHours, ShortReason::AlreadyWorkThatDay,
-                                         ShortReason::NeedRest};
-        constexpr int kOrder = int(std::size(order));
-        const auto rank = [&](ShortReason why) { return int(std::find(order, order + kOrder, why) - order); };
-        int closest = -1;
-        for (int start = slot - person.maxSlots + 1; start <= slot && !anyFree; ++start) {
-            for (int length = std::max(person.minSlots, slot - start + 1); length <= person.maxSlots; ++length) {
-                const SlotShift shift{grid.wrap(start), length};
-                if (const std::optional<ShortReason> alone = whyNot(grid, person, {}, shift)) {
-                    closest = std::max(closest, rank(*alone));
-                } else if (const std::optional<ShortReason> beside = whyNot(grid, person, added[index], shift)) {
-                    closest = std::max(closest, kOrder + rank(*beside));
-                } else {
-                    anyFree = true;
-                    break;
-                }
-            }
-        }
-        ++votes[closest < 0 ? ShortReason::ShortestShiftDoesNotFit : order[closest % kOrder]];
+        const int how = closest[index][std::size_t(slot)];
+        // Someone could still take a shift there: only a search cut short leaves that.
+        if (how == kFree)
+            return ShortReason::SearchStopped;
+        ++votes[how < 0 ? ShortReason::ShortestShiftDoesNotFit : kCloseness[how % kReasons]];
     }
     if (!anyOfPosition)
         return ShortReason::NoOneHasPosition;
     if (!anyAvailable)
         return ShortReason::NoOneAvailable;
-    // Someone could still take a shift there: only a search cut short leaves that.
-    if (anyFree)
-        return ShortReason::SearchStopped;
     return std::max_element(votes.begin(), votes.end(), [](auto a, auto b) { return a.second < b.second; })->first;
 }
 
@@ -90,6 +107,15 @@ Proposal reportProposal(const Week &week, const PlanGrid &grid, const std::vecto
         return std::pair(a.day, a.timeIn) < std::pair(b.day, b.timeIn);
     });
 
+    // Worked out for the people of a position once it has a stretch short.
+    std::vector<std::vector<int>> closest(grid.people.size());
+    const auto reason = [&](int position, int slot) {
+        for (std::size_t index = 0; index < grid.people.size(); ++index) {
+            if (grid.people[index].position == position && closest[index].empty())
+                closest[index] = closeness(grid, grid.people[index], added[index]);
+        }
+        return reasonFor(grid, closest, position, slot);
+    };
     for (int position = 0; position < int(grid.positions.size()); ++position) {
         for (int day = 0; day < store::kDays; ++day) {
             int slot = day * grid.slotsPerDay;
@@ -106,7 +132,7 @@ Proposal reportProposal(const Week &week, const PlanGrid &grid, const std::vecto
                     proposal.reasons.push_back({day, grid.positions[std::size_t(position)],
                                                 (slot - day * grid.slotsPerDay) * grid.step,
                                                 (next - day * grid.slotsPerDay) * grid.step, missing,
-                                                reasonFor(grid, added, position, slot)});
+                                                reason(position, slot)});
                 slot = next;
             }
         }

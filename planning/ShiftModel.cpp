@@ -4,8 +4,8 @@
 // other's end plus rest, on the week's circle: each shift's span from its start
 // to the end of its rest is an interval, so the clashes form an interval graph
 // whose cliques are the spans over one slot; at most one per slot is the
-// tightest statement of rest and overlap. Only the slots where a span ends get a
-// row: every other slot's spans are all over the next slot too.
+// tightest statement of rest and overlap. Only the maximal sets get a row: at a
+// slot where a span ends with a start since the end before it.
 //
 // The head count of a position is a sum over many people's shifts, kept small
 // by running counts: a continuous column per slot equal to the number of chosen
@@ -119,18 +119,33 @@ private:
 
     // At most one of the spans over each slot, on the week's circle. Two spans
     // that meet share the slot where the first of them ends, so the slots where
-    // a span ends carry every clash (and their rows are the maximal ones).
+    // a span ends carry every clash; of those, a slot with no span starting
+    // since the end before it holds only spans over that earlier slot too, so
+    // only the maximal sets get a row: an end with a start since the last end.
     void addCliqueRows(const std::vector<Span> &spans)
     {
-        const auto n = static_cast<std::size_t>(m_grid.weekSlots);
-        std::vector<char> ends(n);
-        for (const Span &span : spans)
+        const int n = m_grid.weekSlots;
+        std::vector<char> starts(static_cast<std::size_t>(n)), ends(static_cast<std::size_t>(n));
+        for (const Span &span : spans) {
+            starts[std::size_t(span.start)] = 1;
             ends[std::size_t(m_grid.wrap(span.start + span.length - 1))] = 1;
-        std::vector<std::vector<std::pair<int, double>>> rows(n);
+        }
+        // Twice round the circle, so the first ends see the starts before them.
+        std::vector<char> maximal(static_cast<std::size_t>(n));
+        bool started = false;
+        for (int turn = 0; turn < 2 * n; ++turn) {
+            const auto slot = std::size_t(turn % n);
+            started = started || starts[slot];
+            if (ends[slot]) {
+                maximal[slot] = turn >= n ? maximal[slot] || started : started;
+                started = false;
+            }
+        }
+        std::vector<std::vector<std::pair<int, double>>> rows(static_cast<std::size_t>(n));
         for (const Span &span : spans) {
             for (int offset = 0; offset < span.length; ++offset) {
                 const auto slot = std::size_t(m_grid.wrap(span.start + offset));
-                if (ends[slot])
+                if (maximal[slot])
                     rows[slot].push_back({span.column, 1});
             }
         }
