@@ -204,6 +204,12 @@ void changeExistingNeed(Connection &db, qint64 needId, const Statement &statemen
         throw Refusal(QStringLiteral("No need has the id %1.").arg(needId));
 }
 
+void deleteRules(Connection &db, qint64 employeeId)
+{
+    if (store::tableExists(db, kRulesTable))
+        db.Execute({QStringLiteral("delete from tblRules where fldempid=?"), {employeeId}});
+}
+
 QString hoursText(double hours) { return store::rangeNumber(hours) + QStringLiteral(" h"); }
 
 } // namespace
@@ -439,6 +445,14 @@ void saveRules(Connection &db, qint64 employeeId, const Rules &rules)
     changeRules(db, employeeId, [&](Rules &stored) { stored = rules; });
 }
 
+void clearRules(Connection &db, qint64 employeeId)
+{
+    platform::db::inTransaction(db, [&] {
+        requireEmployee(db, employeeId);
+        deleteRules(db, employeeId);
+    });
+}
+
 void savePlan(Connection &db, qint64 employeeId, const WeekAvailability &availability, const Rules &rules,
               StoredPlan *before, StoredPlan *after)
 {
@@ -467,8 +481,8 @@ void writePlan(Connection &db, qint64 employeeId, const StoredPlan &plan)
     }
     if (plan.rules)
         writeRules(db, employeeId, *plan.rules);
-    else if (store::tableExists(db, kRulesTable))
-        db.Execute({QStringLiteral("delete from tblRules where fldempid=?"), {employeeId}});
+    else
+        deleteRules(db, employeeId);
 }
 
 } // namespace planning

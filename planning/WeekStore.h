@@ -66,6 +66,9 @@ void deleteNeed(platform::db::Connection &db, qint64 needId, Need *gone = nullpt
 void addWindow(platform::db::Connection &db, qint64 employeeId, int day, const Window &window);
 void setDayAvailability(platform::db::Connection &db, qint64 employeeId, int day, const DayAvailability &availability);
 void saveRules(platform::db::Connection &db, qint64 employeeId, const Rules &rules);
+// Takes the employee's stored rules away, without reading them: the defaults hold
+// again (also the way out of a stored row that is refused).
+void clearRules(platform::db::Connection &db, qint64 employeeId);
 // Reads the employee's rules (defaults included), lets change alter them and saves
 // them, all in one transaction, so another writer's change in between is not lost.
 void changeRules(platform::db::Connection &db, qint64 employeeId, const std::function<void(Rules &)> &change);

@@ -112,6 +112,7 @@ constexpr CommandEntry kCommands[] = {
     {"rules",
      "shiftsched rules set EMPLOYEE-ID [--max-hours H] [--min-hours H] [--min-shift H] [--max-shift H] "
      "[--min-rest H] [--max-days N] [--wage AMOUNT]\n"
+     "shiftsched rules clear EMPLOYEE-ID\n"
      "shiftsched rules list",
      kRulesOptions, rulesCommand, Application::Core, DatabaseFailure},
     {"coverage", "shiftsched coverage [--interval hourly|half-hour|15-minutes] [--csv]", kCoverageOptions,

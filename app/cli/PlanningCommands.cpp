@@ -217,7 +217,7 @@ int availabilityCommand(const CommandArguments &arguments)
     });
 }
 
-// shiftsched rules set EMPLOYEE-ID [--max-hours H] ... [--wage AMOUNT] | list
+// shiftsched rules set EMPLOYEE-ID [--max-hours H] ... [--wage AMOUNT] | clear EMPLOYEE-ID | list
 int rulesCommand(const CommandArguments &arguments)
 {
     const QStringList words = arguments.positional();
@@ -227,8 +227,16 @@ int rulesCommand(const CommandArguments &arguments)
             return arguments.badArguments(QStringLiteral("rules list takes no more arguments."));
         return withDatabase(arguments.folder(), listRules);
     }
+    if (action == QLatin1String("clear")) {
+        const auto employeeId = words.size() == 2 ? parseId(words[1]) : std::nullopt;
+        if (!employeeId)
+            return arguments.badArguments(QStringLiteral("rules clear takes one EMPLOYEE-ID, a whole number."));
+        return withDatabase(arguments.folder(), [&](Connection &db) {
+            return refusedOnRule([&] { planning::clearRules(db, *employeeId); });
+        });
+    }
     if (action != QLatin1String("set"))
-        return arguments.badArguments(action.isEmpty() ? QStringLiteral("Say what to do: set or list.")
+        return arguments.badArguments(action.isEmpty() ? QStringLiteral("Say what to do: set, clear or list.")
                                                        : QStringLiteral("Unknown action %1.").arg(platform::quotedField(action)));
     const auto employeeId = words.size() == 2 ? parseId(words[1]) : std::nullopt;
     if (!employeeId)

@@ -128,6 +128,7 @@ private slots:
         QTest::newRow("extra column") << employees.arg("fldid integer primary key, extra, fldname, fldposition", "fldid, 'X', fldname, fldposition") << Commands{{"employee", "list"}} << 0 << "1\tAnn\tCook";
         QTest::newRow("no position") << employees.arg("fldid integer primary key, fldname", "fldid, fldname") << Commands{{"coverage"}} << 3 << "lacks the column fldposition of tblEmployee.";
         QTest::newRow("no roster") << "drop table tblEmployee" << Commands{{"hours"}} << 3 << "lacks the table tblEmployee.";
+        QTest::newRow("mended") << rules + "insert into tblRules values(1,40,0,4,8,60,6,null)" << Commands{{"rules", "clear", "1"}, {"rules", "list"}} << 0 << "min-rest 11\t";
     }
 
     void foreignRowsAreChecked() { verifyCommands(); }
