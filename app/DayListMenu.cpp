@@ -3,11 +3,14 @@
 #include "app/Form1.h"
 #include "app/ProposalRun.h"
 #include "app/StaffingNeedsDialog.h"
+#include "app/WeekGridWindow.h"
 #include "app/WeeklyHoursDialog.h"
+#include "app/WeeksDialog.h"
+#include "planning/SavedWeeks.h"
 #include "planning/WeekStore.h"
 #include "platform/ErrorTrap.h"
 #include "platform/TimeText.h"
-#include "app/EditShiftDialog.h"
+#include "app/EditShiftRun.h"
 #include "store/ShiftSteps.h"
 #include "store/WeekTools.h"
 
@@ -35,6 +38,11 @@ DayListMenu::DayListMenu(Form1 &form) : QObject(&form), m_form(form)
     m_needs = m_menu->addAction(QStringLiteral("Staffing Needs..."), this, &DayListMenu::mnuStaffingNeeds_Click);
     m_propose = m_menu->addAction(QStringLiteral("Propose Shifts..."), this, &DayListMenu::mnuProposeShifts_Click);
     m_proposalRun = new ProposalRun(form);
+    m_menu->addAction(QStringLiteral("Week Grid..."), this, [&form] { WeekGridWindow::showFor(form); });
+    m_menu->addSeparator();
+    m_weekState = m_menu->addAction(QString());
+    m_weekState->setEnabled(false);
+    m_weeks = m_menu->addAction(QStringLiteral("Weeks..."), this, &DayListMenu::mnuWeeks_Click);
     m_menu->addSeparator();
     m_edit = m_menu->addAction(QStringLiteral("Edit Shift..."), this, &DayListMenu::mnuEditShift_Click);
     m_menu->addSeparator();
@@ -64,6 +72,14 @@ void DayListMenu::prepare()
     m_redo->setText(QStringLiteral("Redo %1").arg(history.redoAction()).trimmed());
     m_redo->setEnabled(history.canRedo());
     m_propose->setEnabled(!m_proposalRun->running());
+    try {
+        const planning::WorkingWeekState state = planning::workingWeekState(m_form.dbConnection());
+        m_weekState->setText(workingWeekText(state.monday, state.changed));
+    } catch (const platform::Error &) {
+        // The menu still opens; "Weeks..." reports what is wrong with the file.
+        m_weekState->setText(QString());
+    }
+    m_weekState->setVisible(!m_weekState->text().isEmpty());
 }
 
 void DayListMenu::popup(const QPoint &position)
@@ -136,50 +152,19 @@ void DayListMenu::mnuStaffingNeeds_Click()
 void DayListMenu::mnuEditShift_Click()
 {
     const QList<QTreeWidgetItem *> selected = m_form.listView1()->selectedItems();
-    if (selected.isEmpty())
-        return;
-    ErrorTrap trap(m_form.services().messages, QStringLiteral("Form1.mnuEditShift_Click"));
-    platform::db::Connection &db = m_form.dbConnection();
-    const int day = m_form.ssTab1()->currentIndex();
-    std::optional<store::ShiftRecord> shift;
-    std::vector<store::Employee> roster;
-    trap(100, [&] {
-        shift = store::shiftRecord(db, day, selected.first()->text(0).toLongLong());
-        roster = store::loadRoster(db);
-    });
-    if (!shift) {
-        trap(101, [&] { m_form.listSchedules(); }); // another window took it meanwhile
-        return;
-    }
-    QStringList times;
-    for (int index = 0; index < m_form.cboTimeIn()->count(); ++index)
-        times << m_form.cboTimeIn()->itemText(index);
-    const auto save = [&](qint64 employeeId, QTime timeIn, QTime timeOut) {
-        std::optional<store::EditShiftResult> result;
-        const store::ShiftRecord after{day, shift->id, employeeId, timeIn, timeOut};
-        trap(102, [&] {
-            store::ShiftRecord before;
-            result = store::editShift(db, day, shift->id, employeeId, platform::storageTimeText(timeIn),
-                                      platform::storageTimeText(timeOut), &before);
-            if (result == store::EditShiftResult::Saved)
-                m_form.undoHistory().push(store::shiftEdited(before, after));
-        });
-        if (result == store::EditShiftResult::Overlaps) {
-            m_form.showOverlapRefusal();
-            return false;
-        }
-        if (result == store::EditShiftResult::NoSuchEmployee || result == store::EditShiftResult::NoSuchShift)
-            m_form.services().messages.show({QStringLiteral("The shift or its employee was deleted meanwhile."),
-                                             platform::kAppTitle, platform::MessageIcon::Warning});
-        return true;
-    };
-    trap(103, [&] {
-        EditShiftDialog dialog(roster, times, *shift, save, &m_form);
-        dialog.exec();
-    });
-    trap(104, [&] { m_form.listSchedules(); });
+    if (!selected.isEmpty())
+        editShiftInDialog(m_form, m_form.ssTab1()->currentIndex(), selected.first()->text(0).toLongLong());
 }
 
 void DayListMenu::mnuProposeShifts_Click() { m_proposalRun->start(); }
+
+void DayListMenu::mnuWeeks_Click()
+{
+    ErrorTrap trap(m_form.services().messages, QStringLiteral("Form1.mnuWeeks_Click"));
+    trap(100, [&] {
+        WeeksDialog dialog(m_form);
+        dialog.exec();
+    });
+}
 
 } // namespace app

@@ -1,6 +1,7 @@
 #pragma once
 // The day list's context menu: "Copy Day To" the other six days, "Clear Day...",
-// "Weekly Hours...", "Staffing Needs...", "Propose Shifts...", "Edit Shift..." and
+// "Weekly Hours...", "Staffing Needs...", "Weeks..." (with the working week's
+// date and whether it has unsaved changes on the line above it), "Propose Shifts...", "Week Grid...", "Edit Shift..." and
 // the window's undo and redo. The main window keeps its controls; these actions
 // live only here and on the command line, which shares their store functions.
 
@@ -29,6 +30,8 @@ public:
     QAction *undoAction() const { return m_undo; }
     QAction *redoAction() const { return m_redo; }
     QAction *proposeAction() const { return m_propose; }
+    QAction *weeksAction() const { return m_weeks; }
+    QAction *weekStateAction() const { return m_weekState; }
     ProposalRun *proposalRun() const { return m_proposalRun; }
 
     // Offers the days other than the selected tab's; copying and clearing need a
@@ -45,6 +48,8 @@ public:
     void mnuEditShift_Click();
     // Proposes the week for the main window's interval in the background.
     void mnuProposeShifts_Click();
+    // The saved weeks and the history of hours.
+    void mnuWeeks_Click();
 
 private:
     void popup(const QPoint &position);
@@ -59,6 +64,8 @@ private:
     QAction *m_undo;
     QAction *m_redo;
     QAction *m_propose;
+    QAction *m_weekState;
+    QAction *m_weeks;
     ProposalRun *m_proposalRun;
 };
 

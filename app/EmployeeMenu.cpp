@@ -2,6 +2,7 @@
 
 #include "app/AvailabilityRulesDialog.h"
 #include "app/Form1.h"
+#include "app/TimeOffDialog.h"
 #include "planning/WeekStore.h"
 #include "platform/ErrorTrap.h"
 
@@ -17,6 +18,7 @@ EmployeeMenu::EmployeeMenu(Form1 &form) : QObject(&form), m_form(form)
     m_menu->setObjectName(QStringLiteral("mnuEmployeeList"));
     m_availability = m_menu->addAction(QStringLiteral("Availability and Rules..."), this,
                                        &EmployeeMenu::mnuAvailabilityRules_Click);
+    m_timeOff = m_menu->addAction(QStringLiteral("Time Off..."), this, &EmployeeMenu::mnuTimeOff_Click);
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list, &QWidget::customContextMenuRequested, this, &EmployeeMenu::popup);
 }
@@ -25,6 +27,7 @@ void EmployeeMenu::prepare()
 {
     const int position = m_form.cboName()->currentIndex();
     m_availability->setEnabled(position >= 0 && position < m_form.employeeIds().size());
+    m_timeOff->setEnabled(m_availability->isEnabled());
 }
 
 void EmployeeMenu::popup(const QPoint &position)
@@ -38,14 +41,32 @@ void EmployeeMenu::mnuAvailabilityRules_Click()
     const int position = m_form.cboName()->currentIndex();
     if (position < 0 || position >= m_form.employeeIds().size())
         return;
-    const qint64 id = m_form.employeeIds().at(position);
-    platform::ErrorTrap trap(m_form.services().messages, QStringLiteral("Form1.mnuAvailabilityRules_Click"));
+    showAvailabilityRules(m_form, m_form.employeeIds().at(position), m_form.cboName()->currentText());
+}
+
+void showAvailabilityRules(Form1 &form, qint64 employeeId, const QString &name, QWidget *parent)
+{
+    platform::ErrorTrap trap(form.services().messages, QStringLiteral("Form1.mnuAvailabilityRules_Click"));
     trap(100, [&] {
-        AvailabilityRulesDialog dialog(m_form.services().messages, m_form.dbConnection(), id,
-                                       m_form.cboName()->currentText(), &m_form);
+        AvailabilityRulesDialog dialog(form.services().messages, form.dbConnection(), employeeId, name,
+                                       parent ? parent : &form);
         dialog.exec();
-        if (dialog.savedStep())
-            m_form.undoHistory().push(*dialog.savedStep());
+        if (dialog.savedStep()) {
+            form.undoHistory().push(*dialog.savedStep());
+            emit form.weekChanged();
+        }
+    });
+}
+
+void EmployeeMenu::mnuTimeOff_Click()
+{
+    const int position = m_form.cboName()->currentIndex();
+    if (position < 0 || position >= m_form.employeeIds().size())
+        return;
+    platform::ErrorTrap trap(m_form.services().messages, QStringLiteral("Form1.mnuTimeOff_Click"));
+    trap(100, [&] {
+        TimeOffDialog dialog(m_form, m_form.employeeIds().at(position), m_form.cboName()->currentText());
+        dialog.exec();
     });
 }
 

@@ -1,16 +1,23 @@
 #pragma once
-// The employee list's context menu: "Availability and Rules..." for the selected
-// employee. The main window keeps its controls; this lives only here.
+// The employee list's context menu: "Availability and Rules..." and "Time
+// Off..." for the selected employee. The main window keeps its controls; this lives only here.
 
 #include <QObject>
+#include <QString>
 
 class QAction;
 class QMenu;
 class QPoint;
+class QWidget;
 
 namespace app {
 
 class Form1;
+
+// The "Availability and Rules" dialog of an employee; a save is one undo step and
+// open views of the week follow it. The dialog stands over parent, the main
+// window when none is given.
+void showAvailabilityRules(Form1 &form, qint64 employeeId, const QString &name, QWidget *parent = nullptr);
 
 class EmployeeMenu final : public QObject {
     Q_OBJECT
@@ -19,11 +26,13 @@ public:
 
     QMenu *menu() const { return m_menu; }
     QAction *availabilityAction() const { return m_availability; }
+    QAction *timeOffAction() const { return m_timeOff; }
 
     // Enabled while an employee is selected.
     void prepare();
     // Under its own error report: the dialog of the selected employee.
     void mnuAvailabilityRules_Click();
+    void mnuTimeOff_Click();
 
 private:
     void popup(const QPoint &position);
@@ -31,6 +40,7 @@ private:
     Form1 &m_form;
     QMenu *m_menu;
     QAction *m_availability;
+    QAction *m_timeOff;
 };
 
 } // namespace app

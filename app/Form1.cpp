@@ -5,7 +5,9 @@
 #include "app/Form2.h"
 #include "app/IsInstalled.h"
 #include "app/UserDatabase.h"
+#include "app/WeekGridWindow.h"
 #include "app/WindowUtilities.h"
+#include "planning/TimeOff.h"
 #include "platform/ErrorTrap.h"
 #include "platform/TargetFile.h"
 #include "platform/TimeText.h"
@@ -91,6 +93,8 @@ Form1::Form1(platform::Services &services, QWidget *parent)
     m_pointer->watchBackground({this, m_frame2, m_frame3, m_frame4, m_picture1, m_listView1, m_listView1->viewport()});
     m_splash = std::make_unique<Splash>(services);
     addUndoKeys(this);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), this), &QShortcut::activated, this,
+            [this] { WeekGridWindow::showFor(*this); });
 }
 
 void Form1::addUndoKeys(QWidget *window)
@@ -506,6 +510,12 @@ QString Form1::departmentText() const { return m_txtDepartment->text(); }
 bool Form1::hourly() const { return m_option3->isChecked(); }
 bool Form1::halfHour() const { return m_option4->isChecked(); }
 bool Form1::quarterHour() const { return m_option5->isChecked(); }
+
+QHash<std::pair<qint64, int>, QString> Form1::timeOffTexts() const
+{
+    // Reading changes nothing of the window; the connection's calls are not const.
+    return planning::workingWeekTimeOff(const_cast<Form1 *>(this)->m_dbConnection);
+}
 
 QPushButton *Form1::pushButton(int number) const
 {

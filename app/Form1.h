@@ -98,6 +98,7 @@ public:
     bool hourly() const override;
     bool halfHour() const override;
     bool quarterHour() const override;
+    QHash<std::pair<qint64, int>, QString> timeOffTexts() const override;
 
     // Controls and state, for the employee dialog and for tests.
     platform::Services &services() const { return m_services; }

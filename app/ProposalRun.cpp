@@ -1,8 +1,10 @@
 #include "app/ProposalRun.h"
 
+
 #include "app/Form1.h"
 #include "app/ProposalDialog.h"
 #include "planning/Solver.h"
+#include "planning/TimeOffReasons.h"
 #include "planning/WeekStore.h"
 #include "platform/ErrorTrap.h"
 
@@ -91,6 +93,7 @@ void ProposalRun::start()
         };
         try {
             search->proposal = planning::makeCbcSolver()->solve(search->week, search->request, report, search->cancel);
+            planning::explainTimeOff(*search->proposal, search->week);
         } catch (const std::exception &error) {
             search->failure = QString::fromUtf8(error.what());
         }

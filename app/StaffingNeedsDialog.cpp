@@ -166,7 +166,7 @@ void StaffingNeedsDialog::change(const char *where, const std::function<void()> 
             m_form.services().messages.inform(refusal.description());
         }
     });
-    refresh();
+    emit m_form.weekChanged(); // refreshes this window too
 }
 
 void StaffingNeedsDialog::addNeed()

@@ -2,9 +2,10 @@
 // from start to exit, with each one's peak resident memory. The week of R20 (20
 // employees, every day from 6 AM to 10 PM) and of 200 employees, on the
 // 15-minute axis; the sheet job without picture, with a BMP and with a PNG; a
-// data command; the coverage of 200 employees and 100 needs on 15 minutes; the
-// import of a needs.csv as large as the planning files are read (4 MiB). Run one
-// case at a time (--benchmark_filter) on a quiet machine.
+// data command; the coverage of 200 employees and 100 needs on 15 minutes, and
+// their week grid as a PNG; the import of a needs.csv as large as the planning
+// files are read (4 MiB). Run one case at a time (--benchmark_filter) on a quiet
+// machine.
 
 #include "bench/BenchSupport.h"
 #include "planning/WeekStore.h"
@@ -134,6 +135,9 @@ void registerAll()
         {"process/R200/coverage-100-needs", 200, 100,
          {QStringLiteral("coverage"), QStringLiteral("--interval"), QStringLiteral("15-minutes"), QStringLiteral("--folder"),
           QStringLiteral("{dir}")}},
+        {"process/R200/grid-png-100-needs", 200, 100,
+         {QStringLiteral("grid"), QStringLiteral("--interval"), QStringLiteral("15-minutes"), QStringLiteral("--folder"),
+          QStringLiteral("{dir}"), QStringLiteral("--out"), QStringLiteral("{dir}/grid.png")}},
         {"process/import-needs-4MiB", 0, 0,
          {QStringLiteral("import"), QStringLiteral("--csv"), QStringLiteral("{dir}/csv"), QStringLiteral("--folder"),
           QStringLiteral("{dir}")},

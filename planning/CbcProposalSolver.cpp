@@ -15,6 +15,7 @@
 #include <CbcHeuristic.hpp>
 #include <CbcHeuristicDiveCoefficient.hpp>
 #include <CbcHeuristicRINS.hpp>
+#include <CbcHeuristicFPump.hpp>
 #include <CbcModel.hpp>
 #include <CoinPackedVector.hpp>
 #include <CoinPackedMatrix.hpp>
@@ -112,8 +113,9 @@ private:
 class WatchHandler : public CbcEventHandler {
 public:
     // shortfallOf: the part whose shortfall the search improves, if it does.
-    WatchHandler(SearchWatch &watch, double deadline, std::optional<std::size_t> shortfallOf)
-        : m_watch(watch), m_deadline(deadline), m_part(shortfallOf)
+    // beyond: the shortfall the model leaves out (PlanGrid::beyondReach).
+    WatchHandler(SearchWatch &watch, double deadline, std::optional<std::size_t> shortfallOf, double beyond)
+        : m_watch(watch), m_deadline(deadline), m_part(shortfallOf), m_beyond(beyond)
     {
     }
     CbcEventHandler *clone() const override { return new WatchHandler(*this); }
@@ -123,7 +125,7 @@ public:
         if (m_watch.cancelled() || m_watch.seconds() > m_deadline)
             return stop;
         if (m_part && (which == solution || which == heuristicSolution) && model_ && model_->getSolutionCount() > 0)
-            m_watch.setShortfall(*m_part, std::max(0.0, model_->getObjValue()));
+            m_watch.setShortfall(*m_part, std::max(0.0, model_->getObjValue()) + m_beyond);
         m_watch.report();
         return noAction;
     }
@@ -132,6 +134,7 @@ private:
     SearchWatch &m_watch;
     double m_deadline;
     std::optional<std::size_t> m_part;
+    double m_beyond;
 };
 
 struct StageResult {
@@ -184,8 +187,9 @@ bool isSolution(const OsiClpSolverInterface &solver, const MipModel &model, cons
 // at once). No preprocessing (CBC 2.10 crashed in its post-processing on these
 // models) and no cut generators: on the weeks measured the relaxation's bound
 // is mostly the optimum already, so the search's work is to find a solution
-// that meets it. Strong branching is off; rounding, diving and RINS look for
-// solutions near the relaxation and the incumbent.
+// that meets it. Strong branching is off; rounding, diving, RINS and the
+// feasibility pump look for solutions near the relaxation and the incumbent
+// (the pump finds the first ones where a search starts from no shift at all).
 StageResult solveStage(OsiClpSolverInterface &solver, const MipModel &model, const std::vector<double> &objective,
                        double step, const std::vector<double> &start, SearchWatch &watch, double deadline,
                        const LpStop &lpStop, WatchHandler handler)
@@ -236,7 +240,11 @@ StageResult solveStage(OsiClpSolverInterface &solver, const MipModel &model, con
     cbc.addHeuristic(&diving);
     CbcHeuristicRINS rins(cbc);
     cbc.addHeuristic(&rins);
-    cbc.setBestSolution(start.data(), model.columns(), startValue, true);
+    CbcHeuristicFPump pump(cbc);
+    cbc.addHeuristic(&pump);
+    // Not checked by CBC: isSolution has, and CBC 2.10's own check left the
+    // start's values fixed in the search, which then proved the start best.
+    cbc.setBestSolution(start.data(), model.columns(), startValue, false);
     cbc.setMaximumSeconds(seconds);
     cbc.setUseElapsedTime(true);
     cbc.passInEventHandler(&handler);
@@ -285,7 +293,7 @@ double quickBound(const PlanGrid &grid, int level, double shortfall)
 
 // The steps a level's value moves in: person-minutes of a slot for the
 // shortfall, whole minutes and slots for the next two, a cent's share of a slot
-// for the cost when every wage is in whole cents (0 when not).
+// for the cost when every wage is in whole cents and none is scaled (0 when not).
 double levelStep(const PlanGrid &grid, int level)
 {
     if (level == 0)
@@ -296,7 +304,7 @@ double levelStep(const PlanGrid &grid, int level)
         if (std::abs(person.wage * 100 - std::round(person.wage * 100)) > 1e-6)
             return 0;
     }
-    return 0.01 * grid.step / 60;
+    return costScale(grid) == 1 ? 0.01 * grid.step / 60 : 0;
 }
 
 // A proposal's levels in their order (shortfall, minutes missing to minimum
@@ -335,7 +343,7 @@ bool startIsBest(const PlanGrid &grid, const std::vector<std::vector<SlotShift>>
 
 // Solves the levels of a part in turn from `start`, until `deadline` seconds on the watch's clock.
 PartResult solvePart(const PlanGrid &grid, const std::vector<std::vector<SlotShift>> &start,
-                     const ProposalRequest &request, double deadline, SearchWatch &watch, std::size_t index)
+                     const ProposalRequest &request, int stride, double deadline, SearchWatch &watch, std::size_t index)
 {
     PartResult part;
     part.added = start;
@@ -344,7 +352,7 @@ PartResult solvePart(const PlanGrid &grid, const std::vector<std::vector<SlotShi
     part.optimal = startIsBest(grid, start);
     if (part.optimal || watch.cancelled() || watch.seconds() >= deadline)
         return part;
-    const std::unique_ptr<MipModel> built = makeMipModel(grid, request.slotFormulation);
+    const std::unique_ptr<MipModel> built = makeMipModel(grid, request.slotFormulation, stride);
     if (!built) {
         part.optimal = false; // too large to search: the start stands
         return part;
@@ -367,7 +375,8 @@ PartResult solvePart(const PlanGrid &grid, const std::vector<std::vector<SlotShi
     solver.getModelPtr()->passInEventHandler(&lpStop);
     std::vector<double> values = model.valuesOf(start);
     model.complete(values);
-    double shortfall = 0; // the level reached by the shortfall
+    double shortfall = 0; // the level reached by the shortfall, as the model counts it
+    const double beyond = grid.beyondReach();
     for (std::size_t stage = 0; stage < levels.size(); ++stage) {
         const int level = levels[stage];
         const double left = deadline - watch.seconds();
@@ -383,7 +392,7 @@ PartResult solvePart(const PlanGrid &grid, const std::vector<std::vector<SlotShi
             const double share = stage + 1 == levels.size() ? 1.0 : level == 0 ? 0.7 : 1.0 / double(levels.size() - stage);
             const StageResult result = solveStage(
                 solver, model, model.objective(level), step, values, watch, watch.seconds() + left * share,
-                lpStop, WatchHandler(watch, deadline, level == 0 ? std::optional(index) : std::nullopt));
+                lpStop, WatchHandler(watch, deadline, level == 0 ? std::optional(index) : std::nullopt, beyond));
             // The columns that follow from the shifts, as low as they go, so the
             // rows that keep this level hold the solution for the next.
             values = result.values;
@@ -394,8 +403,8 @@ PartResult solvePart(const PlanGrid &grid, const std::vector<std::vector<SlotShi
         const double achieved = valueOf(model.objective(level), values);
         if (level == 0) {
             shortfall = achieved;
-            part.shortBound = std::clamp(bound, 0.0, achieved);
-            watch.setShortfall(index, achieved);
+            part.shortBound = std::clamp(bound, 0.0, achieved) + beyond;
+            watch.setShortfall(index, achieved + beyond);
         }
         // Later stages keep this level at what it reached.
         CoinPackedVector row;
@@ -430,21 +439,6 @@ bool keepRules(const PlanGrid &grid, std::vector<std::vector<SlotShift>> &added)
     return kept;
 }
 
-// Shifts found on another grid of the same week (a coarser one) on this grid.
-// Every hourly shift lies on the finer grids too and keeps the same rules there,
-// which keepRules confirms.
-std::vector<std::vector<SlotShift>> onGrid(const PlanGrid &grid, const PlanGrid &other,
-                                           const std::vector<std::vector<SlotShift>> &added)
-{
-    std::vector<std::vector<SlotShift>> moved(grid.people.size());
-    for (std::size_t index = 0; index < added.size(); ++index) {
-        for (const SlotShift &shift : added[index])
-            moved[index].push_back({shift.start * other.step / grid.step, shift.length * other.step / grid.step});
-    }
-    keepRules(grid, moved);
-    return moved;
-}
-
 // Each part's model stays in memory while it is solved.
 constexpr std::size_t kMostWorkers = 4;
 
@@ -454,13 +448,13 @@ struct WeekResult {
     double shortBound = 0;
 };
 
-// Searches the week on `grid` until `limit` on the watch, from the better of
-// the starts for each part. The week is solved a part at a time
+// Searches the week on `grid` (with shifts on the stride, see makeMipModel)
+// until `limit` on the watch, from the better of the starts for each part. The week is solved a part at a time
 // (positionPart): each part's model is a fraction of the whole week's, and
 // apart their searches do not multiply. The parts are independent, so they
 // are solved side by side, one per processor.
 WeekResult searchWeek(const PlanGrid &grid, const std::vector<std::vector<std::vector<SlotShift>>> &starts,
-                      const ProposalRequest &request, double limit, SearchWatch &watch)
+                      const ProposalRequest &request, int stride, double limit, SearchWatch &watch)
 {
     struct Part {
         PlanGrid grid;
@@ -507,7 +501,7 @@ WeekResult searchWeek(const PlanGrid &grid, const std::vector<std::vector<std::v
             const double rounds = std::ceil(double(parts.size() - index) / double(workers));
             const double deadline = now + (limit - now) / rounds;
             try {
-                parts[index].result = solvePart(parts[index].grid, parts[index].start, request, deadline, watch, index);
+                parts[index].result = solvePart(parts[index].grid, parts[index].start, request, stride, deadline, watch, index);
             } catch (...) {
                 // CBC gave up on the part (it throws its own errors): its
                 // start stands, unproven.
@@ -554,12 +548,12 @@ double reportSeconds(const PlanGrid &grid)
 }
 
 // Whether the model of any position's part is small enough to search.
-bool anyPartFits(const PlanGrid &grid, const ProposalRequest &request)
+bool anyPartFits(const PlanGrid &grid, const ProposalRequest &request, int stride = 1)
 {
     std::vector<std::size_t> people;
     for (int position = -1; position < int(grid.positions.size()); ++position) {
         const PlanGrid part = positionPart(grid, position, people);
-        if (!people.empty() && modelFits(part, request.slotFormulation))
+        if (!people.empty() && modelFits(part, request.slotFormulation, stride))
             return true;
     }
     return false;
@@ -577,17 +571,15 @@ public:
         const PlanGrid grid = makePlanGrid(week, request.interval);
         const double limit = request.timeLimitSeconds - std::min(1.0, 0.1 * request.timeLimitSeconds) - reportSeconds(grid);
         std::vector<std::vector<std::vector<SlotShift>>> starts;
-        // On a finer grid the week is first searched hourly, in a quarter of
-        // the time: a coarse week solves far faster, every hourly shift lies on
-        // the finer grid, and its answer is a start the greedy fill rarely matches.
-        if (request.interval != Interval::Hourly) {
-            const PlanGrid coarse = coarsened(grid, stepMinutes(Interval::Hourly) / grid.step);
-            if (anyPartFits(coarse, request)) {
-                const double coarseEnd = watch.seconds() + 0.25 * (limit - watch.seconds());
-                std::vector<std::vector<SlotShift>> fill =
-                    greedyFill(coarse, [&] { return watch.cancelled() || watch.seconds() > coarseEnd; });
-                starts.push_back(onGrid(grid, coarse, searchWeek(coarse, {std::move(fill)}, request, coarseEnd, watch).added));
-            }
+        // On a finer grid the week is first searched with hourly shifts alone,
+        // in a quarter of the time: far fewer shifts, counted against the same
+        // needs, solve far faster, and their best is a start the greedy fill
+        // rarely matches.
+        const int hour = stepMinutes(Interval::Hourly) / grid.step;
+        if (hour > 1 && anyPartFits(grid, request, hour)) {
+            const double hourlyEnd = watch.seconds() + 0.25 * (limit - watch.seconds());
+            const std::vector<std::vector<SlotShift>> none(grid.people.size());
+            starts.push_back(searchWeek(grid, {none}, request, hour, hourlyEnd, watch).added);
         }
         // The greedy fill is the answer when the search finds nothing better: it
         // may take half the time left (a quarter beside a coarse start, all of
@@ -598,7 +590,7 @@ public:
             const double greedyEnd = watch.seconds() + share * (limit - watch.seconds());
             starts.push_back(greedyFill(grid, [&] { return watch.cancelled() || watch.seconds() > greedyEnd; }));
         }
-        const WeekResult result = searchWeek(grid, starts, request, limit, watch);
+        const WeekResult result = searchWeek(grid, starts, request, 1, limit, watch);
         Proposal proposal = reportProposal(week, grid, result.added, result.optimal, result.shortBound);
         proposal.cancelled = cancel.load();
         watch.report(true);

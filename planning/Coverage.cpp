@@ -1,6 +1,7 @@
 #include "planning/Coverage.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace planning {
 
@@ -56,9 +57,13 @@ Coverage computeCoverage(const Week &week, Interval interval)
         // Every slot the need touches.
         addToSlots(countsOf(need.position).need, start / step, (end + step - 1) / step - 1, need.count);
     }
+    QSet<std::pair<qint64, int>> away;
+    for (const TimeOffDay &day : week.timeOff)
+        away.insert({day.employeeId, day.day});
     for (const WeekShift &shift : week.shifts) {
         const auto position = positionOfEmployee.constFind(shift.employeeId);
-        if (shift.timeIn == shift.timeOut || position == positionOfEmployee.cend())
+        if (shift.timeIn == shift.timeOut || position == positionOfEmployee.cend()
+            || away.contains({shift.employeeId, shift.day}))
             continue;
         const int start = shift.day * kMinutesPerDay + shift.timeIn;
         const int end = shift.day * kMinutesPerDay + spanEnd(shift.timeIn, shift.timeOut);

@@ -7,7 +7,7 @@
 // part of a need or a shift after midnight lies on the next day, Sunday's on
 // Monday. Needs of the same day and position that overlap add up. An employee
 // staffs the needs of their own position (planning::positionKey). A shift with
-// equal times covers nothing.
+// equal times covers nothing, nor does one on a day its employee has time off.
 
 #include "planning/Week.h"
 

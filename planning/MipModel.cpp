@@ -122,7 +122,7 @@ void MipModel::addPersonRows(const GridPerson &person,
     addRow(slotsWorked, -COIN_DBL_MAX, std::min(person.minutesLeft() / m_grid.step, person.daysLeft() * person.maxSlots));
     for (const auto &[column, count] : slotsWorked) {
         setCost(2, column, count);
-        setCost(3, column, person.wage * count * m_grid.step / 60.0);
+        setCost(3, column, person.wage * costScale(m_grid) * count * m_grid.step / 60.0);
     }
     const int missing = person.minMinutes - person.storedMinutes;
     if (missing > 0) {
@@ -133,6 +133,15 @@ void MipModel::addPersonRows(const GridPerson &person,
             row.push_back({column, count * m_grid.step});
         addRow(row, missing, COIN_DBL_MAX, deficit);
     }
+}
+
+double costScale(const PlanGrid &grid)
+{
+    double most = 0;
+    for (const GridPerson &person : grid.people)
+        most = std::max(most, std::abs(person.wage));
+    constexpr double kLargestWage = 1e4;
+    return most > kLargestWage ? kLargestWage / most : 1;
 }
 
 namespace {
@@ -168,16 +177,20 @@ constexpr double kMostEntries = 2.5e6;
 
 } // namespace
 
-bool modelFits(const PlanGrid &grid, bool preferSlots)
+bool modelFits(const PlanGrid &grid, bool preferSlots, int stride)
 {
     const ModelSize size = modelSize(grid);
+    if (stride > 1)
+        return size.shiftEntries / (stride * stride) <= kMostEntries;
     return (preferSlots || size.shifts > kShiftModelColumns ? size.slotEntries : size.shiftEntries) <= kMostEntries;
 }
 
-std::unique_ptr<MipModel> makeMipModel(const PlanGrid &grid, bool preferSlots)
+std::unique_ptr<MipModel> makeMipModel(const PlanGrid &grid, bool preferSlots, int stride)
 {
-    if (!modelFits(grid, preferSlots))
+    if (!modelFits(grid, preferSlots, stride))
         return nullptr;
+    if (stride > 1)
+        return makeShiftModel(grid, stride);
     return preferSlots || modelSize(grid).shifts > kShiftModelColumns ? makeSlotModel(grid) : makeShiftModel(grid);
 }
 

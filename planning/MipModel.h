@@ -69,12 +69,19 @@ private:
     std::vector<std::pair<int, std::size_t>> m_derived; // column, row
 };
 
+// The factor on the cost level's coefficients: wages beyond 10,000 an hour are
+// scaled down so that the simplex method's numbers stay within its tolerances
+// (1 when none is).
+double costScale(const PlanGrid &grid);
+
 // The formulation for the grid: ShiftModel unless its possible shifts would
 // make the model too large, then SlotModel; preferSlots forces SlotModel.
-// Null when even that would be too large to search (modelFits false).
-std::unique_ptr<MipModel> makeMipModel(const PlanGrid &grid, bool preferSlots = false);
-bool modelFits(const PlanGrid &grid, bool preferSlots = false);
-std::unique_ptr<MipModel> makeShiftModel(const PlanGrid &grid);
+// Null when even that would be too large to search (modelFits false). A stride
+// above 1 asks for ShiftModel with only the shifts that start and last whole
+// multiples of that many slots.
+std::unique_ptr<MipModel> makeMipModel(const PlanGrid &grid, bool preferSlots = false, int stride = 1);
+bool modelFits(const PlanGrid &grid, bool preferSlots = false, int stride = 1);
+std::unique_ptr<MipModel> makeShiftModel(const PlanGrid &grid, int stride = 1);
 std::unique_ptr<MipModel> makeSlotModel(const PlanGrid &grid);
 
 } // namespace planning

@@ -65,21 +65,23 @@ struct PlanGrid {
     std::vector<std::vector<int>> staffed;     // [position][slot] by stored shifts
     std::vector<GridPerson> people;            // roster order
 
+    std::vector<int> headcount;                // [position] people who have it
+
     int wrap(int slot) const { return ((slot % weekSlots) + weekSlots) % weekSlots; }
     int day(int slot) const { return wrap(slot) / slotsPerDay; }
+    // The need of the slot still open, as far as the position's people could
+    // ever staff it: what lies beyond is short whatever is proposed, and kept
+    // out of the model it leaves the solver's numbers small.
     int residual(int position, int slot) const
     {
-        return std::max(0, need[std::size_t(position)][std::size_t(slot)] - staffed[std::size_t(position)][std::size_t(slot)]);
+        return std::clamp(need[std::size_t(position)][std::size_t(slot)] - staffed[std::size_t(position)][std::size_t(slot)],
+                          0, headcount[std::size_t(position)]);
     }
+    // The person-minutes short whatever is proposed: need beyond what residual counts.
+    double beyondReach() const;
 };
 
 PlanGrid makePlanGrid(const Week &week, Interval interval);
-
-// The week on a grid `factor` times coarser (a divisor of the slots per day),
-// for a first search whose every shift lies on this grid and keeps its rules
-// there: a coarse slot is open where all its slots are, needs the most and is
-// staffed by the fewest of them, and a person's lengths and rest round inwards.
-PlanGrid coarsened(const PlanGrid &grid, int factor);
 
 // The part of the week that concerns one position: its people and its needs
 // (position -1: the people without a position, and no needs). `people` gets

@@ -55,7 +55,59 @@ void replacePlan(Connection &db, qint64 employeeId, const QString &name, const S
     writePlan(db, employeeId, to);
 }
 
+void replaceWorkingWeek(Connection &db, const WorkingWeek &from, const WorkingWeek &to)
+{
+    if (readWorkingWeek(db) != from)
+        throw StepRefused(QStringLiteral("The working week was changed meanwhile."));
+    for (const store::ShiftRecord &shift : to.shifts) {
+        if (!store::employeeExists(db, shift.employeeId))
+            throw StepRefused(QStringLiteral("An employee of that week was deleted meanwhile."));
+    }
+    writeWorkingWeek(db, to);
+}
+
+QString describe(const TimeOff &period)
+{
+    return QStringLiteral("%1 to %2").arg(dateText(period.from), dateText(period.to));
+}
+
+void takeOutTimeOff(Connection &db, const TimeOff &period)
+{
+    if (timeOffRecord(db, period.id) != period)
+        throw StepRefused(QStringLiteral("The time off %1 was changed or deleted meanwhile.").arg(describe(period)));
+    removeTimeOff(db, period.id);
+}
+
+void putBackTimeOff(Connection &db, const TimeOff &period)
+{
+    if (timeOffRecord(db, period.id))
+        throw StepRefused(QStringLiteral("Other time off has taken the place of %1.").arg(describe(period)));
+    try {
+        insertTimeOff(db, period);
+    } catch (const Refusal &refusal) {
+        throw StepRefused(refusal.description());
+    }
+}
+
 } // namespace
+
+store::UndoStep weekOpened(WorkingWeek before, WorkingWeek after)
+{
+    return {QStringLiteral("Open Week"), [=](Connection &db) { replaceWorkingWeek(db, after, before); },
+            [=](Connection &db) { replaceWorkingWeek(db, before, after); }};
+}
+
+store::UndoStep timeOffAdded(TimeOff period)
+{
+    return {QStringLiteral("Add Time Off"), [period](Connection &db) { takeOutTimeOff(db, period); },
+            [period](Connection &db) { putBackTimeOff(db, period); }};
+}
+
+store::UndoStep timeOffDeleted(TimeOff period)
+{
+    return {QStringLiteral("Delete Time Off"), [period](Connection &db) { putBackTimeOff(db, period); },
+            [period](Connection &db) { takeOutTimeOff(db, period); }};
+}
 
 store::UndoStep needAdded(Need need)
 {

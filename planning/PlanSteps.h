@@ -4,6 +4,8 @@
 // part of Delete Employee's undo. Needs come back under their own ids; a step
 // whose rows are no longer as it left them is refused (store::StepRefused).
 
+#include "planning/SavedWeeks.h"
+#include "planning/TimeOff.h"
 #include "planning/WeekStore.h"
 #include "store/UndoHistory.h"
 
@@ -15,6 +17,13 @@ store::UndoStep needChanged(Need before, Need after);
 store::UndoStep needDeleted(Need need);
 // "Availability and Rules" of the employee: before and after as stored.
 store::UndoStep planSaved(qint64 employeeId, const QString &name, StoredPlan before, StoredPlan after);
+
+// A saved week opened: the working week before and after. Refused when the
+// working week changed meanwhile, or an employee it brings back was deleted.
+store::UndoStep weekOpened(WorkingWeek before, WorkingWeek after);
+// A period of time off added or deleted, as stored.
+store::UndoStep timeOffAdded(TimeOff period);
+store::UndoStep timeOffDeleted(TimeOff period);
 
 // Makes Delete Employee's undo bring back the employee's availability and rules.
 // Called once at start-up by every program that offers that undo; later calls

@@ -1,7 +1,8 @@
 #include "planning/PlanningCsv.h"
 
+#include "planning/CsvRows.h"
 #include "planning/WeekStore.h"
-#include "platform/TerminalText.h"
+#include "planning/WeeksCsv.h"
 #include "store/Csv.h"
 #include "store/Ranges.h"
 
@@ -31,7 +32,7 @@ QString number(double value) { return store::rangeNumber(value); }
 
 std::vector<std::pair<QString, QByteArray>> writeFiles(Connection &db)
 {
-    const Week week = readWeek(db);
+    const Week week = readStoredWeek(db);
     QByteArray needs = store::csvRecord(kNeedColumns), availability = store::csvRecord(kAvailabilityColumns),
                rules = store::csvRecord(kRulesColumns);
     for (const Need &need : week.needs)
@@ -54,50 +55,10 @@ std::vector<std::pair<QString, QByteArray>> writeFiles(Connection &db)
                                    number(r.maxShiftHours), number(r.minRestHours), QString::number(r.maxDays),
                                    r.wage ? number(*r.wage) : QString()});
     }
-    return {{kNeedsCsv, needs}, {kAvailabilityCsv, availability}, {kRulesCsv, rules}};
-}
-
-// Reads one file's rows when it is present; each row's reading and saving under
-// its file and line.
-void eachRow(const QDir &folder, const QString &name, const QStringList &columns,
-             const std::function<void(const CsvRecord &, const QString &path)> &take)
-{
-    const QString path = folder.filePath(name);
-    if (!QFileInfo::exists(path))
-        return;
-    for (const CsvRecord &row : store::readCsvFile(path, columns, kLargestPlanningFile)) {
-        try {
-            take(row, path);
-        } catch (const Refusal &refusal) {
-            throw CsvError(path, row.line, refusal.description());
-        }
-    }
-}
-
-int dayOf(const CsvRecord &row, int field, const QString &path)
-{
-    const int day = store::dayFromName(row.fields[field].trimmed());
-    if (day < 0)
-        throw CsvError(path, row.line, QStringLiteral("unknown day %1").arg(platform::quotedField(row.fields[field])));
-    return day;
-}
-
-int minutesOf(const CsvRecord &row, int field, const QString &path)
-{
-    const auto minutes = minutesFromText(row.fields[field]);
-    if (!minutes)
-        throw CsvError(path, row.line, QStringLiteral("bad time %1 (write HH:MM)").arg(platform::quotedField(row.fields[field])));
-    return *minutes;
-}
-
-qint64 employeeOf(const CsvRecord &row, const QString &path, const QHash<qint64, qint64> &newIds)
-{
-    const auto id = store::parseId(row.fields[0].trimmed());
-    if (!id || !newIds.contains(*id))
-        throw CsvError(path, row.line,
-                       QStringLiteral("unknown employee id %1 (not in %2)")
-                           .arg(platform::quotedField(row.fields[0]), store::kEmployeesCsv));
-    return newIds.value(*id);
+    std::vector<std::pair<QString, QByteArray>> files{{kNeedsCsv, needs}, {kAvailabilityCsv, availability}, {kRulesCsv, rules}};
+    for (auto &file : writeWeekFiles(db))
+        files.push_back(std::move(file));
+    return files;
 }
 
 // The number of a field, within its range: "nan", "inf", 1e308 and the empty
@@ -165,6 +126,7 @@ void readFiles(Connection &db, const QDir &folder, const QHash<qint64, qint64> &
             rules.wage = amountOf(row, 7, path, store::kWageRange);
         writeRules(db, employee, rules);
     });
+    readWeekFiles(db, folder, newIds);
 }
 
 } // namespace

@@ -17,9 +17,6 @@ namespace planning {
 inline const QString kNeedsCsv = QStringLiteral("needs.csv");
 inline const QString kAvailabilityCsv = QStringLiteral("availability.csv");
 inline const QString kRulesCsv = QStringLiteral("rules.csv");
-// The largest of these files that is read: a file's rows are held while they are
-// checked (about 20 times the file in memory), and 4 MiB is some 150,000 needs.
-constexpr qint64 kLargestPlanningFile = 4 * 1024 * 1024;
 
 // The hook to hand to store::exportCsv and store::importCsv.
 const store::CsvExtension &planningCsv();

@@ -29,6 +29,8 @@ QString shortReasonText(ShortReason reason)
         return QStringLiteral("their shortest shift does not fit");
     case ShortReason::SearchStopped:
         return QStringLiteral("the search stopped before filling it");
+    case ShortReason::OnLeave:
+        return QStringLiteral("on leave");
     }
     return {};
 }

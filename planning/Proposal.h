@@ -44,6 +44,7 @@ enum class ShortReason {
     AlreadyWorkThatDay,
     ShortestShiftDoesNotFit,
     SearchStopped, // only when the result is not proven optimal
+    OnLeave,       // those of it who would be available have time off that day (planning/TimeOffReasons.h)
 };
 QString shortReasonText(ShortReason reason);
 

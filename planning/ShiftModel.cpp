@@ -1,6 +1,8 @@
 // The shift formulation: one binary column per shift an employee could take on
 // its own (start slot and length within the rules, the availability and the
-// stored shifts). Two shifts of an employee clash when one starts before the
+// stored shifts), or only those that start and last whole multiples of a
+// stride: the week's best on a coarser grid of shifts, counted on this grid's
+// needs, which bounds nothing but is a start the finer search can improve. Two shifts of an employee clash when one starts before the
 // other's end plus rest, on the week's circle: each shift's span from its start
 // to the end of its rest is an interval, so the clashes form an interval graph
 // whose cliques are the spans over one slot; at most one per slot is the
@@ -27,7 +29,7 @@ namespace {
 
 class ShiftModel : public MipModel {
 public:
-    explicit ShiftModel(const PlanGrid &grid) : MipModel(grid) { build(); }
+    ShiftModel(const PlanGrid &grid, int stride) : MipModel(grid), m_stride(stride) { build(); }
 
     std::vector<double> valuesOf(const std::vector<std::vector<SlotShift>> &added) const override
     {
@@ -37,7 +39,7 @@ public:
                 // A candidate outdone by a shorter one is not in the model: its
                 // shorter form stands in.
                 const GridPerson &p = m_grid.people[index];
-                while (!mayFallShort(p) && shift.length > p.minSlots) {
+                while (m_stride == 1 && !mayFallShort(p) && shift.length > p.minSlots) {
                     const bool atStart = trimStart(p, shift.start);
                     if (!atStart && open(p, shift.start + shift.length - 1))
                         break;
@@ -165,10 +167,10 @@ private:
             std::array<std::vector<std::pair<int, double>>, store::kDays> dayStarts;
             std::vector<std::pair<int, double>> worked;
             std::vector<Span> clashes;
-            for (int start = 0; start < n; ++start) {
+            for (int start = 0; start < n; start += m_stride) {
                 for (int length = p.minSlots; length <= p.maxSlots; ++length) {
                     const bool trimmable = trimStart(p, start) || !open(p, start + length - 1);
-                    if ((!mayFallShort(p) && length > p.minSlots && trimmable)
+                    if ((m_stride == 1 && !mayFallShort(p) && length > p.minSlots && trimmable) || length % m_stride
                         || whyNot(m_grid, p, {}, SlotShift{start, length}))
                         continue;
                     const int column = addColumn(0, 1, true);
@@ -191,12 +193,17 @@ private:
         addCoverRows(covers);
     }
 
+    // Shifts start and last whole multiples of this many slots.
+    const int m_stride;
     // Per person: (start slot, length) to column, in start order.
     std::vector<std::map<std::pair<int, int>, int>> m_columnOf;
 };
 
 } // namespace
 
-std::unique_ptr<MipModel> makeShiftModel(const PlanGrid &grid) { return std::make_unique<ShiftModel>(grid); }
+std::unique_ptr<MipModel> makeShiftModel(const PlanGrid &grid, int stride)
+{
+    return std::make_unique<ShiftModel>(grid, stride);
+}
 
 } // namespace planning

@@ -29,4 +29,17 @@ std::optional<Interval> intervalFromWord(const QString &word)
     return std::nullopt;
 }
 
+QString intervalWord(Interval interval)
+{
+    switch (interval) {
+    case Interval::Hourly:
+        return QStringLiteral("hourly");
+    case Interval::HalfHour:
+        return QStringLiteral("half-hour");
+    case Interval::QuarterHour:
+        break;
+    }
+    return QStringLiteral("15-minutes");
+}
+
 } // namespace planning

@@ -26,6 +26,8 @@ constexpr int stepMinutes(Interval interval)
 }
 // "hourly", "half-hour", "15-minutes"; nullopt for any other word.
 std::optional<Interval> intervalFromWord(const QString &word);
+// The word of an interval: the inverse of intervalFromWord.
+QString intervalWord(Interval interval);
 
 // A time of day as the shift commands and the time lists take it ("07:00:00 AM",
 // "19:15"), in minutes of the day (seconds dropped); nullopt when it is no time.
@@ -99,10 +101,20 @@ struct WeekShift {
     int timeOut = 0;
 };
 
+// A day of a dated week on which an employee has time off; that day is off in
+// their availability, and their shifts on it staff nothing.
+struct TimeOffDay {
+    qint64 employeeId = 0;
+    int day = 0;
+    QString reason;           // "Leave" when none was given
+    DayAvailability stored{}; // the day's availability without the time off
+};
+
 struct Week {
     std::vector<EmployeePlan> employees; // roster order
     std::vector<Need> needs;             // by day, then start
     std::vector<WeekShift> shifts;       // every day's, of employees on the roster
+    std::vector<TimeOffDay> timeOff;     // only for a working week with a date
 };
 
 } // namespace planning

@@ -1,5 +1,7 @@
 #include "planning/WeekStore.h"
 
+#include "planning/SavedWeeks.h"
+#include "planning/TimeOff.h"
 #include "platform/db/Transaction.h"
 #include "store/CheckedRow.h"
 #include "store/PlanningTables.h"
@@ -8,6 +10,8 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace planning {
 
@@ -221,6 +225,22 @@ Week loadWeek(Connection &db)
 }
 
 Week readWeek(Connection &db)
+{
+    Week week = readStoredWeek(db);
+    if (const auto monday = workingWeekDate(db)) {
+        week.timeOff = timeOffDays(db, *monday);
+        for (TimeOffDay &away : week.timeOff) {
+            for (EmployeePlan &plan : week.employees) {
+                if (plan.employee.id == away.employeeId)
+                    away.stored = std::exchange(plan.availability[std::size_t(away.day)],
+                                                {DayAvailability::Kind::Off, {}});
+            }
+        }
+    }
+    return week;
+}
+
+Week readStoredWeek(Connection &db)
 {
     Week week;
     const QHash<qint64, WeekAvailability> availability = readAvailability(db, std::nullopt);

@@ -33,11 +33,15 @@ public:
 
 // The roster (store::loadRoster order) with each employee's availability and
 // rules, every need, and every stored shift of employees on the roster; one
-// consistent read.
+// consistent read. When the working week has a date, each day of it that an
+// employee has time off (planning/TimeOff.h) is off in their availability and
+// listed in timeOff.
 Week loadWeek(platform::db::Connection &db);
 
 // The same within a transaction the caller holds.
 Week readWeek(platform::db::Connection &db);
+// The same as stored, without the time off, within the caller's transaction.
+Week readStoredWeek(platform::db::Connection &db);
 
 // By day, then start time, then id.
 std::vector<Need> loadNeeds(platform::db::Connection &db);

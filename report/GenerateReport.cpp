@@ -2,6 +2,7 @@
 // time axis, one row per employee, the shift marks, "Sick" and the day's count.
 
 #include "report/EmployeeShiftSchedule.h"
+#include "report/ShiftFills.h"
 
 #include "platform/ErrorTrap.h"
 #include "platform/TimeText.h"
@@ -29,8 +30,6 @@ constexpr int kWhite = 2;
 constexpr int kGrey = 15;
 constexpr int kDarkGrey = 16;
 constexpr int kBorderGrey = 48;
-constexpr int kFirstShiftFill = 34;
-constexpr int kShiftFills = 23; // 34..56 are the palette's last entries
 
 // Times are kept as seconds since midnight and never wrap: a walk ends at the
 // next midnight instead of starting the day again, so a shift that ends just
@@ -69,16 +68,6 @@ QString columns(const QString &column) { return column + QLatin1Char(':') + colu
 
 const QString kB = QStringLiteral("B");
 const QString kC = QStringLiteral("C");
-
-// Employees past the 23rd in name order would run off the palette; they take
-// the palette's light colours in turn, so positions stay readable on them.
-int shiftFill(int employeeIndex)
-{
-    static constexpr std::array<int, 9> light{19, 20, 24, 35, 36, 37, 38, 39, 40};
-    if (employeeIndex < kShiftFills)
-        return kFirstShiftFill + employeeIndex;
-    return light[static_cast<std::size_t>(employeeIndex - kShiftFills) % light.size()];
-}
 
 // The text of a field that must hold a value; Null cannot become text.
 QString requiredText(const Value &value)
@@ -121,10 +110,6 @@ int gridStart(int timeIn, int earliest, int step)
     return timeIn < earliest ? timeIn : timeIn - (timeIn - earliest) % step;
 }
 
-// Positions on the palette's dark fills are written in white: black text
-// contrasts less than 4.5:1 with them.
-bool isDarkFill(int colorIndex) { return colorIndex == 47 || colorIndex == 49 || (colorIndex >= 51 && colorIndex <= 56); }
-
 // One step of a walk over a recordset: false at its end, and also when the
 // end-of-file test itself fails, so a broken walk ends after its report.
 bool walkGoesOn(platform::ErrorTrap &trap, int line, bool opened, const Recordset &recordset)
@@ -151,6 +136,9 @@ int EmployeeShiftSchedule::intervalSeconds() const
 void EmployeeShiftSchedule::GenerateReport(int /*unused*/)
 {
     platform::ErrorTrap trap(m_messages, QStringLiteral("EmployeeShiftSchedule.GenerateReport"));
+    // The days off of a dated week, read before the statements below are kept.
+    QHash<std::pair<qint64, int>, QString> timeOff;
+    trap(170, [&] { timeOff = m_inputs.timeOffTexts(); });
     // The run opens the same few statements for every day and employee.
     const platform::db::KeptStatements keptStatements(m_db);
     Recordset employeeList;
@@ -342,7 +330,11 @@ void EmployeeShiftSchedule::GenerateReport(int /*unused*/)
                     break;
             }
             if (shiftCount == 0) {
-                trap(162, [&] { WriteCell(cell(letter(sickColumn), row), QStringLiteral("Sick"), true); });
+                trap(162, [&] {
+                    const qint64 employeeId = employeeList.Fields(QStringLiteral("fldid")).toInt();
+                    WriteCell(cell(letter(sickColumn), row),
+                              timeOff.value({employeeId, dayIndex}, QStringLiteral("Sick")), true);
+                });
                 trap(163, [&] { FillInterior(span(kC, row, letter(sickColumn), row), kGrey); });
             }
             trap(164, [&] { WriteCell(cell(letter(totalColumn), row), QString::number(shiftCount), true); });

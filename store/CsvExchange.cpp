@@ -22,14 +22,6 @@ const QStringList kEmployeeColumns{QStringLiteral("id"), QStringLiteral("name"),
 const QStringList kShiftColumns{QStringLiteral("day"), QStringLiteral("employee id"), QStringLiteral("name"),
                                 QStringLiteral("time in"), QStringLiteral("time out")};
 
-// HH:MM; the seconds too when a time has them, so nothing is lost on the way back.
-QString csvTime(QTime time)
-{
-    if (!time.isValid())
-        return QString();
-    return time.toString(time.second() == 0 ? QStringLiteral("HH:mm") : QStringLiteral("HH:mm:ss"));
-}
-
 // The rows of a file after its header, each with exactly the columns given.
 std::vector<CsvRecord> rowsOf(const QString &path, const QStringList &columns, qint64 largest = kLargestCsvFile)
 {
@@ -65,6 +57,13 @@ struct ImportedShift {
 };
 
 } // namespace
+
+QString csvTime(QTime time)
+{
+    if (!time.isValid())
+        return QString();
+    return time.toString(time.second() == 0 ? QStringLiteral("HH:mm") : QStringLiteral("HH:mm:ss"));
+}
 
 ExchangeCounts exportCsv(Connection &db, const QString &folder, const CsvExtension &extension)
 {

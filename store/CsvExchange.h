@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QHash>
 #include <QString>
+#include <QTime>
 
 #include <functional>
 #include <utility>
@@ -33,6 +34,10 @@ struct CsvExtension {
     std::function<std::vector<std::pair<QString, QByteArray>>(platform::db::Connection &)> write;
     std::function<void(platform::db::Connection &, const QDir &, const QHash<qint64, qint64> &)> read;
 };
+
+// A time as the exchange writes it: HH:MM, with the seconds when it has them, so
+// nothing is lost on the way back; empty for no time.
+QString csvTime(QTime time);
 
 // The rows of a CSV file after its header, which must name exactly the columns
 // given; CsvError for a file that does not fit, platform::Error for one that

@@ -140,6 +140,43 @@ UndoStep shiftEdited(ShiftRecord before, ShiftRecord after)
             [=](Connection &db) { change(db, before, after); }};
 }
 
+ShiftRecord moveShift(Connection &db, const ShiftRecord &before, ShiftRecord after)
+{
+    return platform::db::inTransaction(db, [&] {
+        if (after.day == before.day) {
+            after.id = before.id;
+            change(db, before, after);
+            return after;
+        }
+        takeOut(db, before);
+        const QString in = platform::storageTimeText(after.timeIn), out = platform::storageTimeText(after.timeOut);
+        if (!employeeExists(db, after.employeeId))
+            throw StepRefused(QStringLiteral("The employee of the shift on %1 is gone.").arg(describe(after)));
+        if (scheduleExists(db, after.day, after.employeeId, in, out))
+            throw StepRefused(QStringLiteral("Schedule already exists."));
+        addSchedule(db, after.day, after.employeeId, in, out);
+        after.id = db.lastInsertId();
+        return after;
+    });
+}
+
+UndoStep shiftMoved(const QString &action, ShiftRecord before, ShiftRecord after)
+{
+    if (before.day == after.day) {
+        UndoStep step = shiftEdited(before, after);
+        step.action = action;
+        return step;
+    }
+    // Back: the moved shift out, the old one in under its id; again the other way.
+    const auto relocate = [](const ShiftRecord &from, const ShiftRecord &to) {
+        return [=](Connection &db) {
+            takeOut(db, from);
+            putBack(db, to);
+        };
+    };
+    return {action, relocate(after, before), relocate(before, after)};
+}
+
 UndoStep employeeAdded(Employee employee)
 {
     const auto remove = [employee](Connection &db) {

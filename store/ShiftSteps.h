@@ -37,6 +37,15 @@ std::vector<ShiftRecord> takeDay(platform::db::Connection &db, int day);
 UndoStep shiftsAdded(const QString &action, std::vector<ShiftRecord> shifts);
 UndoStep shiftsRemoved(const QString &action, std::vector<ShiftRecord> shifts);
 UndoStep shiftEdited(ShiftRecord before, ShiftRecord after);
+
+// A shift given another day, employee or times in one transaction, through the
+// overlap rule with the shift itself not counted: on its own day it keeps its id
+// (Edit Shift's change), to another day it is taken out and stored there under a
+// new id. Returns the shift as stored; StepRefused (nothing changed) when it no
+// longer is as before, its employee is gone or it would overlap.
+ShiftRecord moveShift(platform::db::Connection &db, const ShiftRecord &before, ShiftRecord after);
+// The step of moveShift, named as the window names the action ("Move Shift").
+UndoStep shiftMoved(const QString &action, ShiftRecord before, ShiftRecord after);
 // Undoing Add Employee is refused once the employee has shifts.
 UndoStep employeeAdded(Employee employee);
 UndoStep employeeDeleted(EmployeeRecord record);

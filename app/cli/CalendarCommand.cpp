@@ -24,15 +24,15 @@ int icalCommand(const CommandArguments &arguments)
         return arguments.badArguments(QStringLiteral("--out needs a folder."));
     const QString folder = QDir(arguments.value(out)).absolutePath();
 
-    return withDatabase(arguments.folder(), [&](platform::db::Connection &db) {
-        return refusedOnFileError([&] {
+    return withDatabase(arguments.folder(), [&](platform::db::Connection &opened) {
+        return withWeekOf(arguments, opened, [&](platform::db::Connection &db) { return refusedOnFileError([&] {
             const auto files = store::writeWeekCalendars(db, monday, folder, QDateTime::currentDateTimeUtc());
             for (const store::CalendarFile &file : files)
                 printLine(QStringLiteral("%1 of %2 written to %3")
                               .arg(store::counted(file.events, "shift"), tabField(file.employee), file.path));
             if (files.empty())
                 printLine(QStringLiteral("Nobody works that week: no calendar written."));
-        });
+        }); });
     });
 }
 

@@ -1,5 +1,6 @@
 #include "app/cli/Commands.h"
 
+#include "planning/WeekStore.h"
 #include "platform/Services.h"
 #include "platform/TargetFile.h"
 #include "platform/TerminalText.h"
@@ -203,6 +204,17 @@ int withDatabase(const QString &folder, const std::function<int(platform::db::Co
     } catch (...) {
         printError(platform::describe(std::current_exception()));
         return DatabaseFailure;
+    }
+}
+
+int refusedOnRule(const std::function<void()> &save)
+{
+    try {
+        save();
+        return Done;
+    } catch (const planning::Refusal &refusal) {
+        printError(refusal.description());
+        return Refused;
     }
 }
 

@@ -31,10 +31,27 @@ constexpr OptionEntry kSheetOptions[] = {
     {"week", "TEXT", "The week text (default: today's date)."},
     {"department", "TEXT", "The department name."},
     {"interval", "STEP", "The time axis step: hourly, half-hour or 15-minutes.", "hourly"},
+    {"week-of", "YYYY-MM-DD", "The saved week of that date, when there is one (default: the working week)."},
 };
 
 constexpr OptionEntry kHoursOptions[] = {
     {"csv", nullptr, "Comma-separated values (RFC 4180) instead of a table."},
+    {"week-of", "YYYY-MM-DD", "The saved week of that date, when there is one (default: the working week)."},
+};
+
+constexpr OptionEntry kWeekOptions[] = {
+    {"replace", nullptr, "week save: replace the week saved under that date."},
+    {"week", "TEXT", "week save: the week text (default: the window's)."},
+    {"department", "TEXT", "week save: the department (default: the window's)."},
+    {"interval", "STEP", "week save: hourly, half-hour or 15-minutes (default: the window's)."},
+    {"as", "YYYY-MM-DD", "week open: date the opened week by this day's Monday (copy a week forward)."},
+    {"discard", nullptr, "week open: throw away the working week's unsaved changes."},
+    {"last", "N", "week hours: the last N saved weeks.", "8"},
+    {"csv", nullptr, "week list, week hours: comma-separated values (RFC 4180)."},
+};
+
+constexpr OptionEntry kTimeOffOptions[] = {
+    {"reason", "TEXT", "timeoff add: Holiday, Leave, Sick or any other text (default: none, shown as Leave)."},
 };
 
 constexpr OptionEntry kExportOptions[] = {
@@ -46,7 +63,7 @@ constexpr OptionEntry kImportOptions[] = {
 };
 
 constexpr OptionEntry kIcalOptions[] = {
-    {"week-of", "YYYY-MM-DD", "The Monday that starts the week."},
+    {"week-of", "YYYY-MM-DD", "The Monday that starts the week (its saved week when there is one)."},
     {"out", "DIR", "The folder of the calendar files, one per employee."},
 };
 
@@ -72,6 +89,12 @@ constexpr OptionEntry kProposeOptions[] = {
     {"csv", nullptr, "The shifts as comma-separated values; the summary and the reasons on standard error."},
 };
 
+constexpr OptionEntry kGridOptions[] = {
+    {"out", "FILE", "The picture (.png) or the landscape A4 pages (.pdf) to write."},
+    {"position", "NAME", "Only the employees and needs of this position."},
+    {"interval", "STEP", "The coverage strips' slot: hourly, half-hour or 15-minutes (default: the window's)."},
+};
+
 // The one table of commands: the overview, the help of each command and the
 // search for the command word among the options all come from it.
 constexpr CommandEntry kCommands[] = {
@@ -91,9 +114,9 @@ constexpr CommandEntry kCommands[] = {
      kShiftOptions, shiftCommand, Application::Core, DatabaseFailure},
     {"sheet",
      "shiftsched sheet --out FILE.xls|--pdf FILE.pdf [--out FILE.xls] [--pdf FILE.pdf] [--picture FILE.png|FILE.bmp] "
-     "[--week TEXT] [--department TEXT] [--interval hourly|half-hour|15-minutes]",
+     "[--week TEXT] [--department TEXT] [--interval hourly|half-hour|15-minutes] [--week-of YYYY-MM-DD]",
      kSheetOptions, sheetCommand, Application::GuiForPicture, ReportFailure},
-    {"hours", "shiftsched hours [--csv]", kHoursOptions, hoursCommand, Application::Core, DatabaseFailure},
+    {"hours", "shiftsched hours [--csv] [--week-of YYYY-MM-DD]", kHoursOptions, hoursCommand, Application::Core, DatabaseFailure},
     {"export", "shiftsched export --csv DIR", kExportOptions, exportCommand, Application::Core, DatabaseFailure},
     {"import", "shiftsched import --csv DIR", kImportOptions, importCommand, Application::Core, DatabaseFailure},
     {"ical", "shiftsched ical --week-of YYYY-MM-DD --out DIR", kIcalOptions, icalCommand, Application::Core,
@@ -119,6 +142,22 @@ constexpr CommandEntry kCommands[] = {
      coverageCommand, Application::Core, DatabaseFailure},
     {"propose", "shiftsched propose [--interval hourly|half-hour|15-minutes] [--time-limit SECONDS] [--apply] [--csv]",
      kProposeOptions, proposeCommand, Application::Core, DatabaseFailure},
+    {"grid", "shiftsched grid --out FILE.png|FILE.pdf [--position NAME] [--interval hourly|half-hour|15-minutes]", kGridOptions, gridCommand,
+     Application::Gui, DatabaseFailure},
+    {"week",
+     "shiftsched week save DATE [--replace] [--week TEXT] [--department TEXT] "
+     "[--interval hourly|half-hour|15-minutes]\n"
+     "shiftsched week list [--csv]\n"
+     "shiftsched week show DATE\n"
+     "shiftsched week open DATE [--as DATE] [--discard]\n"
+     "shiftsched week delete DATE\n"
+     "shiftsched week hours [--last N] [--csv]",
+     kWeekOptions, weekCommand, Application::Core, DatabaseFailure},
+    {"timeoff",
+     "shiftsched timeoff add EMPLOYEE-ID FROM TO [--reason TEXT]\n"
+     "shiftsched timeoff list [EMPLOYEE-ID]\n"
+     "shiftsched timeoff delete ID",
+     kTimeOffOptions, timeOffCommand, Application::Core, DatabaseFailure},
 };
 
 // The toolkit's own options of the desktop program that take a value
@@ -282,7 +321,8 @@ bool usableTemporaryFolder()
 
 std::unique_ptr<QCoreApplication> makeApplication(Application kind, const QStringList &args, int &argc, char **argv)
 {
-    if (kind == Application::Core || !asksForPicture(args) || !usableTemporaryFolder())
+    if (kind == Application::Core
+        || (kind == Application::GuiForPicture && (!asksForPicture(args) || !usableTemporaryFolder())))
         return std::make_unique<QCoreApplication>(argc, argv);
     // Pictures and pages are drawn without a window: a terminal or a script may have no display.
     platform::useOffscreenWithoutDisplay();

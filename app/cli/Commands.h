@@ -55,7 +55,8 @@ struct OptionEntry {
 
 // Only a picture or a PDF needs the GUI application: it loads the font database,
 // which costs a sheet job without either more than the job itself.
-enum class Application { Core, GuiForPicture };
+// A command that always draws (grid) needs it every time.
+enum class Application { Core, GuiForPicture, Gui };
 
 struct CommandEntry {
     const char *word;
@@ -81,6 +82,15 @@ int availabilityCommand(const CommandArguments &arguments);
 int rulesCommand(const CommandArguments &arguments);
 int coverageCommand(const CommandArguments &arguments);
 int proposeCommand(const CommandArguments &arguments);
+int gridCommand(const CommandArguments &arguments);
+int weekCommand(const CommandArguments &arguments);
+int timeOffCommand(const CommandArguments &arguments);
+
+// --week-of DATE of sheet, hours and ical: the saved week of that date when there
+// is one (a private copy of the database in which it is the working week), the
+// working week otherwise. Runs job on the one or the other.
+int withWeekOf(const CommandArguments &arguments, platform::db::Connection &db,
+               const std::function<int(platform::db::Connection &)> &job);
 
 class CommandArguments {
 public:
@@ -136,6 +146,10 @@ std::span<const ExitCodeEntry> exitCodes();
 int openDatabase(const QString &folder, platform::db::Connection &connection);
 // Opens the database, runs job on it and returns the job's exit code.
 int withDatabase(const QString &folder, const std::function<int(platform::db::Connection &)> &job);
+
+// Runs a save that a rule of the data may refuse (planning::Refusal): Done, or
+// Refused after printing the rule's message.
+int refusedOnRule(const std::function<void()> &save);
 
 // Runs a job that reads or writes files the user named: a failure of the
 // database still escapes (DatabaseFailure), any other is printed and gives

@@ -111,12 +111,14 @@ int printTable(Connection &db)
 
 } // namespace
 
-// shiftsched hours [--csv]
+// shiftsched hours [--csv] [--week-of YYYY-MM-DD]
 int hoursCommand(const CommandArguments &arguments)
 {
     if (!arguments.positional().isEmpty())
         return arguments.badArguments(QStringLiteral("hours takes no more arguments."));
-    return withDatabase(arguments.folder(), arguments.isSet(QStringLiteral("csv")) ? printCsv : printTable);
+    return withDatabase(arguments.folder(), [&](Connection &db) {
+        return withWeekOf(arguments, db, arguments.isSet(QStringLiteral("csv")) ? printCsv : printTable);
+    });
 }
 
 } // namespace app::cli

@@ -7,6 +7,7 @@
 
 #include "planning/WeekStore.h"
 #include "platform/TimeText.h"
+#include "platform/db/Transaction.h"
 #include "store/Roster.h"
 
 #include "platform/TerminalText.h"
@@ -17,18 +18,6 @@ namespace app::cli {
 namespace {
 
 using platform::db::Connection;
-
-// A save refused by a rule of the data exits Refused with its message.
-int refusedOnRule(const std::function<void()> &save)
-{
-    try {
-        save();
-        return Done;
-    } catch (const planning::Refusal &refusal) {
-        printError(refusal.description());
-        return Refused;
-    }
-}
 
 QString timeText(int minutes) { return platform::longTimeText(planning::timeOfMinutes(minutes)); }
 
@@ -87,7 +76,11 @@ QString availabilityText(const planning::DayAvailability &day)
 // One line per employee and day: id, name, day, "whole day", "off" or the windows.
 int listAvailability(Connection &db, std::optional<qint64> employeeId)
 {
-    const planning::Week week = planning::loadWeek(db);
+    // As stored: a dated week's time off is listed by "timeoff list".
+    const planning::Week week = [&] {
+        platform::db::Transaction snapshot(db, platform::db::Transaction::Kind::Read);
+        return planning::readStoredWeek(db);
+    }();
     bool found = !employeeId;
     for (const planning::EmployeePlan &plan : week.employees) {
         if (employeeId && plan.employee.id != *employeeId)

@@ -4,8 +4,10 @@
 
 #include "app/cli/Commands.h"
 
+
 #include "planning/ApplyProposal.h"
 #include "planning/Solver.h"
+#include "planning/TimeOffReasons.h"
 #include "planning/WeekStore.h"
 #include "platform/TerminalText.h"
 #include "store/Csv.h"
@@ -45,7 +47,8 @@ int propose(platform::db::Connection &db, const ProposeOptions &options)
     const std::atomic<bool> cancel{false};
     planning::ProposalRequest request{options.interval, options.timeLimit};
     request.started = options.started;
-    const planning::Proposal proposal = planning::makeCbcSolver()->solve(week, request, {}, cancel);
+    planning::Proposal proposal = planning::makeCbcSolver()->solve(week, request, {}, cancel);
+    planning::explainTimeOff(proposal, week);
 
     // With --csv, standard output holds the shifts alone.
     const auto report = options.csv ? printError : printLine;

@@ -6,6 +6,8 @@
 
 #include "platform/ErrorTrap.h"
 #include "platform/PictureFile.h"
+#include "planning/SavedWeeks.h"
+#include "planning/TimeOff.h"
 #include "platform/TerminalText.h"
 #include "planning/Week.h"
 #include "platform/spreadsheet/Excel.h"
@@ -31,8 +33,10 @@ using planning::Interval;
 
 class CommandInputs final : public report::ReportInputs {
 public:
-    CommandInputs(QString week, QString department, Interval interval)
-        : m_week(std::move(week)), m_department(std::move(department)), m_interval(interval)
+    CommandInputs(QString week, QString department, Interval interval,
+                  QHash<std::pair<qint64, int>, QString> timeOff)
+        : m_week(std::move(week)), m_department(std::move(department)), m_interval(interval),
+          m_timeOff(std::move(timeOff))
     {
     }
     QString weekText() const override { return m_week; }
@@ -40,10 +44,12 @@ public:
     bool hourly() const override { return m_interval == Interval::Hourly; }
     bool halfHour() const override { return m_interval == Interval::HalfHour; }
     bool quarterHour() const override { return m_interval == Interval::QuarterHour; }
+    QHash<std::pair<qint64, int>, QString> timeOffTexts() const override { return m_timeOff; }
 
 private:
     QString m_week, m_department;
     Interval m_interval;
+    QHash<std::pair<qint64, int>, QString> m_timeOff;
 };
 
 // Every box the run would show goes to stderr in full; any of them fails the run.
@@ -228,42 +234,63 @@ int sheetCommand(const CommandArguments &arguments)
     if (const int opened = openDatabase(arguments.folder(), connection); opened != Done)
         return opened;
 
-    const platform::SystemClock clock;
-    const QString weekText = arguments.isSet(QStringLiteral("week")) ? arguments.value(QStringLiteral("week"))
-                                                : QLocale::system().toString(clock.today(), QLocale::ShortFormat);
-    const CommandInputs inputs(weekText, arguments.value(QStringLiteral("department")), *step);
-
-    PrintingMessageBoxes messages;
-    report::Globals globals;
-    report::EmployeeShiftSchedule builder(globals, connection, inputs, messages);
-    std::optional<QTemporaryDir> scratch; // holds the workbook when only the PDF is asked for
-    if (outPath.isEmpty()) {
-        try {
-            const QString temp = platform::temporaryFolder();
-            if (!scratch.emplace(temp + QStringLiteral("/shiftsched-XXXXXX")).isValid())
-                throw platform::Error(QStringLiteral("cannot make a folder for the workbook in %1: %2")
-                                          .arg(temp, scratch->errorString()));
-        } catch (const platform::Error &error) {
-            printError(QStringLiteral("shiftsched: ") + error.description());
-            return Refused;
-        }
-    }
-    const QString workbookPath = scratch ? scratch->filePath(QStringLiteral("Shift Schedule.xls"))
-                                         : QFileInfo(outPath).absoluteFilePath();
+    // A saved week heads its sheet with its own texts and interval unless others are given.
+    std::optional<planning::SavedWeek> saved;
     FileFailure files;
-    const bool saved = saveSchedule(builder, globals, messages, files, workbookPath);
-    connection.Close();
-    // Pictures and pages are only ever drawn from the workbook this run wrote.
+    PrintingMessageBoxes messages;
     QStringList written;
-    if (saved && !outPath.isEmpty())
-        written << workbookPath;
-    if (saved && arguments.isSet(QStringLiteral("picture"))) {
-        written << QFileInfo(picturePath).absoluteFilePath();
-        savePicture(messages, files, workbookPath, written.last());
-    }
-    if (saved && arguments.isSet(QStringLiteral("pdf"))) {
-        written << QFileInfo(pdfPath).absoluteFilePath();
-        savePdf(messages, files, workbookPath, written.last());
+    const auto build = [&](platform::db::Connection &db) {
+        const platform::SystemClock clock;
+        const auto given = [&](const char *option) { return arguments.isSet(QLatin1String(option)); };
+        const QString weekText = given("week") ? arguments.value(QStringLiteral("week"))
+                                 : saved      ? saved->settings.weekText
+                                              : QLocale::system().toString(clock.today(), QLocale::ShortFormat);
+        const QString department = given("department") || !saved ? arguments.value(QStringLiteral("department"))
+                                                                  : saved->settings.department;
+        const CommandInputs inputs(weekText, department, given("interval") || !saved ? *step : saved->settings.interval,
+                                   planning::workingWeekTimeOff(db));
+
+        report::Globals globals;
+        report::EmployeeShiftSchedule builder(globals, db, inputs, messages);
+        std::optional<QTemporaryDir> scratch; // holds the workbook when only the PDF is asked for
+        if (outPath.isEmpty()) {
+            try {
+                const QString temp = platform::temporaryFolder();
+                if (!scratch.emplace(temp + QStringLiteral("/shiftsched-XXXXXX")).isValid())
+                    throw platform::Error(QStringLiteral("cannot make a folder for the workbook in %1: %2")
+                                              .arg(temp, scratch->errorString()));
+            } catch (const platform::Error &error) {
+                printError(QStringLiteral("shiftsched: ") + error.description());
+                return int(Refused);
+            }
+        }
+        const QString workbookPath = scratch ? scratch->filePath(QStringLiteral("Shift Schedule.xls"))
+                                             : QFileInfo(outPath).absoluteFilePath();
+        const bool built = saveSchedule(builder, globals, messages, files, workbookPath);
+        db.Close();
+        // Pictures and pages are only ever drawn from the workbook this run wrote.
+        if (built && !outPath.isEmpty())
+            written << workbookPath;
+        if (built && arguments.isSet(QStringLiteral("picture"))) {
+            written << QFileInfo(picturePath).absoluteFilePath();
+            savePicture(messages, files, workbookPath, written.last());
+        }
+        if (built && arguments.isSet(QStringLiteral("pdf"))) {
+            written << QFileInfo(pdfPath).absoluteFilePath();
+            savePdf(messages, files, workbookPath, written.last());
+        }
+        return int(Done);
+    };
+    try {
+        if (arguments.isSet(QStringLiteral("week-of"))) {
+            if (const auto date = planning::dateFromText(arguments.value(QStringLiteral("week-of"))))
+                saved = planning::loadSavedWeek(connection, *date);
+        }
+        if (const int finished = withWeekOf(arguments, connection, build); finished != Done)
+            return finished;
+    } catch (const platform::Error &error) {
+        printError(QStringLiteral("shiftsched: ") + error.description());
+        return DatabaseFailure;
     }
 
     if (!files.text.isEmpty()) {

@@ -133,7 +133,7 @@ private slots:
         QCOMPARE(form->listView1()->contextMenuPolicy(), Qt::CustomContextMenu);
         QCOMPARE(captions(menu.menu()),
                  QStringList({"Copy Day To", "Clear Day...", "", "Weekly Hours...", "Staffing Needs...",
-                              "Propose Shifts...", "", "Edit Shift...", "", "Undo", "Redo"}));
+                              "Propose Shifts...", "Week Grid...", "", "", "Weeks...", "", "Edit Shift...", "", "Undo", "Redo"}));
 
         // Monday selected: its list holds shifts and the six other days are offered.
         menu.prepare();

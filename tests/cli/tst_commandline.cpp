@@ -126,6 +126,8 @@ private slots:
         QTest::newRow("propose on no grid") << QStringList{"propose", "--interval", "weekly"};
         QTest::newRow("propose without time") << QStringList{"propose", "--time-limit", "0"};
         QTest::newRow("propose with a word") << QStringList{"propose", "monday"};
+        QTest::newRow("grid to a workbook") << QStringList{"grid", "--out", "week.xls"};
+        QTest::newRow("grid on no grid") << QStringList{"grid", "--out", "week.png", "--interval", "weekly"};
     }
 
     void badArguments()
@@ -159,7 +161,7 @@ private slots:
         // The overview names every command with its actions, arguments, options and exit codes.
         const Run overview = run({"--help"}, false);
         QCOMPARE(overview.code, 0);
-        QVERIFY2(overview.out.startsWith(QStringLiteral("Usage: shiftsched [init|employee|shift|sheet|hours|export|import|ical|need|availability|rules|coverage|propose]")),
+        QVERIFY2(overview.out.startsWith(QStringLiteral("Usage: shiftsched [init|employee|shift|sheet|hours|export|import|ical|need|availability|rules|coverage|propose|grid|week|timeoff]")),
                  qPrintable(overview.out));
         for (const char *part :
              {"init [FOLDER] [--demo]", "--demo", "employee add NAME POSITION", "employee list", "employee delete ID",

@@ -395,7 +395,9 @@ void TestProposal::matchesExhaustiveSearch_data()
         << QStringList{"emp Ana Cook minHours=4 wage=20 only=Mon:09:00-15:00,Tue:08:00-17:00",
                        "emp Bo Cook wage=10 only=Mon:09:00-15:00,Tue:08:00-17:00", "need Mon Cook 10:00 14:00 1",
                        "need Tue Cook 09:00 13:00 1", "need Tue Cook 12:00 16:00 1"};
-    QTest::newRow("a need too large to fill") << QStringList{"emp Ana Cook only=Mon:08:00-20:00", "need Mon Cook 10:00 14:00 2000000"};
+    QTest::newRow("a need too large to fill, a wage too large for the simplex method")
+        << QStringList{"emp Ana Cook wage=20000 only=Mon:08:00-16:00,Tue:08:00-16:00", "emp Bo Cook only=Mon:08:00-16:00,Tue:08:00-16:00",
+                       "need Mon Cook 10:00 14:00 1", "need Tue Cook 10:00 14:00 2000000"};
 }
 
 void TestProposal::matchesExhaustiveSearch()

@@ -28,6 +28,8 @@ public:
     bool hourly() const override { return optionHourly; }
     bool halfHour() const override { return optionHalfHour; }
     bool quarterHour() const override { return optionQuarterHour; }
+    QHash<std::pair<qint64, int>, QString> timeOff;
+    QHash<std::pair<qint64, int>, QString> timeOffTexts() const override { return timeOff; }
 };
 
 class ScheduleFixture {

@@ -1,0 +1,130 @@
+#include "app/WeekGridWindow.h"
+
+#include "app/Form1.h"
+#include "app/WeekGridFile.h"
+#include "app/WeekGridPainter.h"
+#include "app/WeekGridView.h"
+#include "platform/ErrorTrap.h"
+
+#include <QResizeEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QSlider>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace app {
+
+WeekGridWindow::WeekGridWindow(Form1 &form) : QWidget(&form, Qt::Window), m_form(form)
+{
+    setObjectName(QStringLiteral("frmWeekGrid"));
+    m_view = new WeekGridView(form, this);
+    m_zoom = new QSlider(Qt::Horizontal, this);
+    m_zoom->setRange(0, 100);
+    m_zoom->setToolTip(QStringLiteral("From the whole week (left) to one day (right); Ctrl+wheel zooms too."));
+    auto *refresh = new QPushButton(QStringLiteral("Refresh"), this);
+    auto *print = new QPushButton(QStringLiteral("Print..."), this);
+    auto *exportButton = new QPushButton(QStringLiteral("Export..."), this);
+    m_status = new QStatusBar(this);
+    m_status->setSizeGripEnabled(true);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("Week"), this));
+    top->addWidget(m_zoom, 1);
+    top->addWidget(new QLabel(QStringLiteral("Day"), this));
+    top->addSpacing(20);
+    top->addWidget(refresh);
+    top->addWidget(print);
+    top->addWidget(exportButton);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 0);
+    layout->addLayout(top);
+    layout->addWidget(m_view, 1);
+    layout->addWidget(m_status);
+
+    connect(m_zoom, &QSlider::valueChanged, m_view, &WeekGridView::setZoom);
+    connect(m_view, &WeekGridView::zoomChanged, m_zoom, &QSlider::setValue);
+    connect(m_view, &WeekGridView::statusMessage, m_status, [this](const QString &text) { m_status->showMessage(text); });
+    connect(refresh, &QPushButton::clicked, m_view, &WeekGridView::reload);
+    connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, m_view, &WeekGridView::reload);
+    connect(print, &QPushButton::clicked, this, &WeekGridWindow::print);
+    connect(exportButton, &QPushButton::clicked, this, &WeekGridWindow::exportGrid);
+    connect(&form, &Form1::weekChanged, m_view, &WeekGridView::reload);
+    for (int option : {3, 4, 5}) // the coverage strips' slot is the main window's interval
+        connect(form.option(option), &QRadioButton::clicked, m_view, &WeekGridView::reload);
+    form.addUndoKeys(this);
+
+    const QStringList size = form.services().settings.value(kKeyWeekGridSize, QString()).split(QLatin1Char('x'));
+    resize(size.size() == 2 && size[0].toInt() > 200 && size[1].toInt() > 150 ? QSize(size[0].toInt(), size[1].toInt())
+                                                                              : QSize(1100, 640));
+    m_view->setFocus();
+}
+
+WeekGridWindow *WeekGridWindow::showFor(Form1 &form)
+{
+    auto *window = form.findChild<WeekGridWindow *>();
+    if (!window) {
+        window = new WeekGridWindow(form);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    const QString title = window->title();
+    window->setWindowTitle(title.isEmpty() ? QStringLiteral("Week Grid") : QStringLiteral("Week Grid — ") + title);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+void WeekGridWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Kept at once: the program may end with this window still open.
+    if (isVisible())
+        m_form.services().settings.setValue(kKeyWeekGridSize, QStringLiteral("%1x%2").arg(width()).arg(height()));
+}
+
+QString WeekGridWindow::title() const
+{
+    return WeekGridPainter::titleOf(m_form.weekText(), m_form.departmentText());
+}
+
+void WeekGridWindow::print()
+{
+    platform::ErrorTrap trap(m_form.services().messages, QStringLiteral("WeekGrid.print"));
+    trap(100, [&] {
+        QPrinter printer;
+        printer.setPageLayout(gridPageLayout());
+        printer.setDocName(QStringLiteral("Week Grid"));
+        if (!m_form.services().printDialogs.choosePrinter(this, printer))
+            return;
+        WeekGridPainter grid = m_view->grid();
+        grid.setTitle(title());
+        paintGridPages(grid, printer);
+    });
+}
+
+void WeekGridWindow::exportGrid()
+{
+    const QString path = m_form.services().fileDialogs.saveFileName(
+        this, QStringLiteral("Export"), QStringLiteral("PNG picture (*.png);;PDF document (*.pdf)"),
+        QStringLiteral("Week Grid.png"));
+    if (path.isEmpty())
+        return;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const QString target = suffix == QLatin1String("png") || suffix == QLatin1String("pdf") ? path : path + QStringLiteral(".png");
+    platform::ErrorTrap trap(m_form.services().messages, QStringLiteral("WeekGrid.exportGrid"));
+    trap(100, [&] {
+        WeekGridPainter grid = m_view->grid();
+        grid.setTitle(title());
+        saveGrid(grid, target);
+        m_status->showMessage(QStringLiteral("Saved %1.").arg(QDir::toNativeSeparators(target)));
+    });
+}
+
+} // namespace app

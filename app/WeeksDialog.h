@@ -1,0 +1,54 @@
+#pragma once
+// "Weeks...": the saved weeks (date, week text, shifts, hours, cost) with Save
+// Current Week As..., Open, Open As Next Week and Delete, the working week's
+// date and whether it has unsaved changes, and under them the history of
+// everyone's hours over the last saved weeks. Opening is one undo step of the
+// main window.
+
+#include <QDate>
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+
+namespace app {
+
+class Form1;
+
+class WeeksDialog final : public QDialog {
+    Q_OBJECT
+public:
+    explicit WeeksDialog(Form1 &form);
+
+    QTableWidget *weeksTable() const { return m_weeks; }
+    QTableWidget *historyTable() const { return m_history; }
+    QLabel *stateLabel() const { return m_state; }
+
+    // Each under its own error report. saveAs asks for the date with a calendar,
+    // this week's Monday proposed; the others act on the selected week.
+    void saveAs();
+    void saveAs(QDate date); // the date chosen
+    void openSelected(bool asNextWeek);
+    void deleteSelected();
+    // Reads the weeks, the history and the working week's state again.
+    void refresh();
+
+private:
+    std::optional<QDate> selectedMonday() const;
+    void open(QDate monday, std::optional<QDate> as);
+
+    Form1 &m_form;
+    QLabel *m_state;
+    QTableWidget *m_weeks;
+    QTableWidget *m_history;
+    QSpinBox *m_lastWeeks;
+    QList<QPushButton *> m_needSelection;
+};
+
+// "Week of 2026-12-07", with " (unsaved changes)" when it has them; "Working
+// week not saved yet" without a date.
+QString workingWeekText(const std::optional<QDate> &monday, bool changed);
+
+} // namespace app

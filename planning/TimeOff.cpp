@@ -1,0 +1,174 @@
+#include "planning/TimeOff.h"
+
+#include "planning/SavedWeeks.h"
+#include "planning/WeekStore.h"
+#include "platform/db/Transaction.h"
+#include "store/PlanningTables.h"
+#include "store/Roster.h"
+#include "platform/xls/Biff.h"
+
+namespace planning {
+
+using platform::db::Connection;
+using platform::db::Recordset;
+
+namespace {
+
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+
+std::vector<TimeOff> readTimeOff(Connection &db, const QString &condition, const QVariantList &parameters)
+{
+    std::vector<TimeOff> periods;
+    if (!store::tableExists(db, kTimeOffTable))
+        return periods;
+    Recordset rs;
+    rs.Open({QStringLiteral("select t.fldid,t.fldempid,t.fldfrom,t.fldto,t.fldreason from tblTimeOff t "
+                            "inner join tblEmployee e on e.fldid=t.fldempid %1 order by t.fldempid,t.fldfrom,t.fldid")
+                 .arg(condition),
+             parameters},
+            db);
+    for (; !rs.EOF_(); rs.MoveNext()) {
+        TimeOff period{rs.Fields(0).toInt(), rs.Fields(1).toInt(),
+                       QDate::fromString(rs.Fields(2).toString(), kDateFormat),
+                       QDate::fromString(rs.Fields(3).toString(), kDateFormat), rs.Fields(4).toString()};
+        // A row another program wrote with a date that is none names its table, row and column.
+        for (const auto &[date, column] : {std::pair{period.from, "fldfrom"}, std::pair{period.to, "fldto"}}) {
+            if (!date.isValid())
+                throw platform::db::DatabaseError(QStringLiteral("tblTimeOff, row %1, column %2: \"%3\" is no date.")
+                                                      .arg(period.id)
+                                                      .arg(QLatin1String(column))
+                                                      .arg(rs.Fields(QLatin1String(column)).toString()));
+        }
+        periods.push_back(std::move(period));
+    }
+    rs.Close();
+    return periods;
+}
+
+} // namespace
+
+std::optional<QDate> dateFromText(const QString &text)
+{
+    const QDate date = QDate::fromString(text.trimmed(), kDateFormat);
+    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+}
+
+QString dateText(QDate date) { return date.toString(kDateFormat); }
+
+QString timeOffRefusal(const TimeOff &period)
+{
+    if (!period.from.isValid() || !period.to.isValid())
+        return QStringLiteral("Time off runs from one date to another (YYYY-MM-DD).");
+    if (period.to < period.from)
+        return QStringLiteral("Time off ends on or after its first day: %1 is before %2.")
+            .arg(dateText(period.to), dateText(period.from));
+    // A reason is written where the sheet writes a position, so it fits where a position fits.
+    if (period.reason.size() > xls::biff::kMaxCellTextLength)
+        return QStringLiteral("The reason is longer than a position may be (%1 characters at most).")
+            .arg(xls::biff::kMaxCellTextLength);
+    return {};
+}
+
+std::vector<TimeOff> loadTimeOff(Connection &db, std::optional<qint64> employeeId)
+{
+    if (employeeId)
+        return readTimeOff(db, QStringLiteral("where t.fldempid=?"), {*employeeId});
+    return readTimeOff(db, {}, {});
+}
+
+std::optional<TimeOff> timeOffRecord(Connection &db, qint64 id)
+{
+    // Also of an employee deleted since: the undo of an addition takes it back.
+    if (!store::tableExists(db, kTimeOffTable))
+        return std::nullopt;
+    Recordset rs;
+    rs.Open({QStringLiteral("select fldid,fldempid,fldfrom,fldto,fldreason from tblTimeOff where fldid=?"), {id}}, db);
+    std::optional<TimeOff> found;
+    if (!rs.EOF_())
+        found = TimeOff{rs.Fields(0).toInt(), rs.Fields(1).toInt(),
+                        QDate::fromString(rs.Fields(2).toString(), kDateFormat),
+                        QDate::fromString(rs.Fields(3).toString(), kDateFormat), rs.Fields(4).toString()};
+    rs.Close();
+    return found;
+}
+
+qint64 insertTimeOff(Connection &db, const TimeOff &period)
+{
+    if (const QString refused = timeOffRefusal(period); !refused.isEmpty())
+        throw Refusal(refused);
+    if (!store::employeeExists(db, period.employeeId))
+        throw Refusal(QStringLiteral("No employee has the id %1.").arg(period.employeeId));
+    if (!store::tableExists(db, kTimeOffTable)) {
+        db.Execute({QStringLiteral("CREATE TABLE tblTimeOff (fldid INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                   "fldempid INTEGER NOT NULL, fldfrom TEXT NOT NULL, fldto TEXT NOT NULL, "
+                                   "fldreason TEXT, CHECK (fldfrom <= fldto))"),
+                    {}});
+        db.Execute({QStringLiteral("CREATE INDEX idxTimeOffDates ON tblTimeOff (fldto, fldfrom)"), {}});
+    }
+    db.Execute({QStringLiteral("insert into tblTimeOff (fldid,fldempid,fldfrom,fldto,fldreason) values (?,?,?,?,?)"),
+                {period.id > 0 ? QVariant(period.id) : QVariant(), period.employeeId, dateText(period.from),
+                 dateText(period.to), period.reason.trimmed().isEmpty() ? QVariant() : QVariant(period.reason.trimmed())}});
+    return db.lastInsertId();
+}
+
+void removeTimeOff(Connection &db, qint64 id)
+{
+    if (store::tableExists(db, kTimeOffTable)) {
+        db.Execute({QStringLiteral("delete from tblTimeOff where fldid=?"), {id}});
+        if (db.rowsAffected() > 0)
+            return;
+    }
+    throw Refusal(QStringLiteral("No time off has the id %1.").arg(id));
+}
+
+qint64 addTimeOff(Connection &db, const TimeOff &period, TimeOff *stored)
+{
+    return platform::db::inTransaction(db, [&] {
+        const qint64 id = insertTimeOff(db, period);
+        if (stored)
+            *stored = *timeOffRecord(db, id);
+        return id;
+    });
+}
+
+void deleteTimeOff(Connection &db, qint64 id, TimeOff *gone)
+{
+    platform::db::inTransaction(db, [&] {
+        if (gone)
+            *gone = timeOffRecord(db, id).value_or(TimeOff{}); // none: removeTimeOff refuses
+        removeTimeOff(db, id);
+    });
+}
+
+std::vector<TimeOffDay> timeOffDays(Connection &db, QDate monday)
+{
+    std::vector<TimeOffDay> days;
+    const QDate sunday = monday.addDays(store::kDays - 1);
+    for (const TimeOff &period : readTimeOff(db, QStringLiteral("where t.fldto>=? and t.fldfrom<=?"),
+                                             {dateText(monday), dateText(sunday)})) {
+        for (int day = 0; day < store::kDays; ++day) {
+            const QDate date = monday.addDays(day);
+            if (date >= period.from && date <= period.to)
+                days.push_back({period.employeeId, day,
+                                period.reason.trimmed().isEmpty() ? kDefaultTimeOffReason : period.reason.trimmed()});
+        }
+    }
+    return days;
+}
+
+} // namespace planning
+
+namespace planning {
+
+QHash<std::pair<qint64, int>, QString> workingWeekTimeOff(Connection &db)
+{
+    platform::db::Transaction snapshot(db, platform::db::Transaction::Kind::Read);
+    QHash<std::pair<qint64, int>, QString> texts;
+    if (const auto monday = workingWeekDate(db)) {
+        for (const TimeOffDay &day : timeOffDays(db, *monday))
+            texts.insert({day.employeeId, day.day}, day.reason);
+    }
+    return texts;
+}
+
+} // namespace planning
