@@ -3,6 +3,7 @@
 #include "planning/PlanSteps.h"
 #include "platform/ErrorTrap.h"
 #include "platform/TerminalText.h"
+#include "platform/TimeText.h"
 #include "store/Ranges.h"
 #include "store/ShiftDatabase.h"
 
@@ -43,7 +44,7 @@ const HourField kHourFields[] = {
     {"Rest between shifts (h):", &planning::Rules::minRestHours, kWeekHours},
 };
 
-QString windowTimeText(int minutes) { return planning::timeOfMinutes(minutes).toString(QStringLiteral("h:mm AP")); }
+QString windowTimeText(int minutes) { return platform::shortTimeText(planning::timeOfMinutes(minutes)); }
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "app/DayListMenu.h"
 
+#include "app/EditShiftRun.h"
 #include "app/Form1.h"
 #include "app/ProposalRun.h"
 #include "app/StaffingNeedsDialog.h"
@@ -10,13 +11,14 @@
 #include "planning/WeekStore.h"
 #include "platform/ErrorTrap.h"
 #include "platform/TimeText.h"
-#include "app/EditShiftRun.h"
+#include "platform/WindowUtilities.h"
 #include "store/ShiftSteps.h"
 #include "store/WeekTools.h"
 
+#include <QAction>
 #include <QComboBox>
-
 #include <QMenu>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTreeWidget>
 
@@ -49,6 +51,21 @@ DayListMenu::DayListMenu(Form1 &form) : QObject(&form), m_form(form)
     m_undo = m_menu->addAction(QStringLiteral("Undo"), &form, &Form1::mnuUndo_Click);
     m_redo = m_menu->addAction(QStringLiteral("Redo"), &form, &Form1::mnuRedo_Click);
     connect(form.listView1(), &QTreeWidget::itemDoubleClicked, this, &DayListMenu::mnuEditShift_Click);
+
+    // Enter on a selected shift edits it, whatever the menu last showed. The keys
+    // are shown beside the menu's entries too; there they act only while it is open.
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter})
+        connect(new QShortcut(QKeySequence(key), list, nullptr, nullptr, Qt::WidgetShortcut), &QShortcut::activated,
+                this, &DayListMenu::mnuEditShift_Click);
+    m_edit->setShortcut(QKeySequence(Qt::Key_Return));
+    m_undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    m_redo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    for (QAction *action : {m_edit, m_undo, m_redo}) {
+        action->setShortcutVisibleInContextMenu(true);
+        action->setShortcutContext(Qt::WidgetShortcut);
+    }
+    list->setToolTip(QStringLiteral("Enter or double-click: Edit Shift; Ctrl+Z: Undo; Ctrl+Y: Redo; "
+                                    "right-click for more"));
 
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list, &QWidget::customContextMenuRequested, this, &DayListMenu::popup);
@@ -128,8 +145,8 @@ void DayListMenu::mnuWeeklyHours_Click()
 {
     ErrorTrap trap(m_form.services().messages, QStringLiteral("Form1.mnuWeeklyHours_Click"));
     trap(100, [&] {
-        WeeklyHoursDialog dialog(store::weeklyHours(m_form.dbConnection()),
-                                 planning::loadAllRules(m_form.dbConnection()), &m_form);
+        WeeklyHoursDialog dialog({store::weeklyHours(m_form.dbConnection()), planning::loadAllRules(m_form.dbConnection())},
+                                 m_form.services(), &m_form);
         dialog.exec();
     });
 }
@@ -142,6 +159,8 @@ void DayListMenu::mnuStaffingNeeds_Click()
         if (!dialog) {
             dialog = new StaffingNeedsDialog(m_form);
             dialog->setAttribute(Qt::WA_DeleteOnClose);
+            // Beside the main window, whose day lists it follows, rather than over it.
+            platform::PlaceBeside(dialog, &m_form);
         }
         dialog->show();
         dialog->raise();

@@ -56,14 +56,14 @@ EditShiftDialog::EditShiftDialog(const std::vector<store::Employee> &roster, con
 
 bool EditShiftDialog::complete() const
 {
-    return m_employee->currentIndex() >= 0 && platform::parseTimeText(m_timeIn->currentText())
-           && platform::parseTimeText(m_timeOut->currentText());
+    return m_employee->currentIndex() >= 0 && platform::parseTypedTime(m_timeIn->currentText())
+           && platform::parseTypedTime(m_timeOut->currentText());
 }
 
 void EditShiftDialog::save()
 {
-    const auto in = platform::parseTimeText(m_timeIn->currentText());
-    const auto out = platform::parseTimeText(m_timeOut->currentText());
+    const auto in = platform::parseTypedTime(m_timeIn->currentText());
+    const auto out = platform::parseTypedTime(m_timeOut->currentText());
     if (!complete())
         return; // Enter in a half-typed time
     if (m_save(m_employee->currentData().toLongLong(), *in, *out))

@@ -4,6 +4,7 @@
 #include "app/Form1.h"
 #include "platform/ErrorTrap.h"
 #include "platform/TimeText.h"
+#include "store/EmptyShift.h"
 #include "store/ShiftSteps.h"
 
 #include <QComboBox>
@@ -30,6 +31,10 @@ void editShiftInDialog(Form1 &form, int day, qint64 shiftId, QWidget *parent)
     for (int index = 0; index < form.cboTimeIn()->count(); ++index)
         times << form.cboTimeIn()->itemText(index);
     const auto save = [&](qint64 employeeId, QTime timeIn, QTime timeOut) {
+        if (store::isEmptyShift(timeIn, timeOut)) {
+            form.showWarning(store::kEmptyShiftRefusal);
+            return false;
+        }
         std::optional<store::EditShiftResult> result;
         const store::ShiftRecord after{day, shift->id, employeeId, timeIn, timeOut};
         trap(102, [&] {
@@ -40,7 +45,12 @@ void editShiftInDialog(Form1 &form, int day, qint64 shiftId, QWidget *parent)
                 form.undoHistory().push(store::shiftEdited(before, after));
         });
         if (result == store::EditShiftResult::Overlaps) {
-            form.showOverlapRefusal();
+            QString clash;
+            trap(105, [&] {
+                clash = store::describeClash(db, day, employeeId, platform::storageTimeText(timeIn),
+                                             platform::storageTimeText(timeOut), shift->id);
+            });
+            form.showOverlapRefusal(clash);
             return false;
         }
         if (result == store::EditShiftResult::NoSuchEmployee || result == store::EditShiftResult::NoSuchShift)

@@ -4,6 +4,7 @@
 #include "app/EmployeeMenu.h"
 #include "app/Form2.h"
 #include "app/IsInstalled.h"
+#include "app/TypedTime.h"
 #include "app/UserDatabase.h"
 #include "app/WeekGridWindow.h"
 #include "app/WindowUtilities.h"
@@ -12,6 +13,7 @@
 #include "platform/TargetFile.h"
 #include "platform/TimeText.h"
 #include "platform/WindowUtilities.h"
+#include "store/EmptyShift.h"
 #include "store/Roster.h"
 #include "store/ShiftSteps.h"
 #include "store/ShiftDatabase.h"
@@ -158,6 +160,8 @@ void Form1::buildControls()
     m_cboTimeIn = makeDropDown(m_picture1, 4320, 120, 2295, 345);
     m_label1 = makeLabel(QStringLiteral("Time Out:"), m_picture1, 6840, 180, 810, 225);
     m_cboTimeOut = makeDropDown(m_picture1, 7800, 120, 2295, 345);
+    new TypedTime(m_cboTimeIn);
+    new TypedTime(m_cboTimeOut);
     m_pushButton1 = makeButton(QStringLiteral("Add Employee"), m_picture1, 120, 600, 2400, 400);
     m_pushButton2 = makeButton(QStringLiteral("Delete Employee"), m_picture1, 2640, 600, 2400, 400);
     m_pushButton3 = makeButton(QStringLiteral("Add Schedule"), m_picture1, 5160, 600, 1815, 400);
@@ -203,13 +207,14 @@ bool Form1::Form_Load()
     // user's own, which an installed program offers to create.
     const QString dataFolder =
         m_databaseFolder.isEmpty() ? store::databaseFolder(m_services.environment) : m_databaseFolder;
-    bool databaseFound = false;
+    bool databaseFound = false, declined = false;
     trap(100, [&] {
         databaseFound = platform::FileExists(store::databasePath(dataFolder)) ||
-                        (m_databaseFolder.isEmpty() && OfferDatabase(m_services, dataFolder));
+                        (m_databaseFolder.isEmpty() && OfferDatabase(m_services, dataFolder, &declined));
     });
     if (!databaseFound) {
-        m_services.messages.show(platform::MessageRequest{store::notFoundMessage(dataFolder)});
+        m_services.messages.show(platform::MessageRequest{
+            declined ? declinedDatabaseMessage(dataFolder) : store::notFoundMessage(dataFolder)});
         return false;
     }
     trap(101, [&] {
@@ -373,9 +378,17 @@ void Form1::listSchedules()
     trap(102, [&] {
         QList<QTreeWidgetItem *> items;
         items.reserve(static_cast<qsizetype>(rows.size()));
-        for (const store::ShiftRow &row : rows)
-            items << new QTreeWidgetItem(
+        const QString nextDay = store::dayName((selectedDay() + 1) % store::kDays);
+        for (const store::ShiftRow &row : rows) {
+            auto *item = new QTreeWidgetItem(
                 QStringList{QString::number(row.id), row.timeIn.toString(), row.timeOut.toString(), row.employee});
+            // A night shift says where it ends; the columns keep their texts.
+            if (!row.timeIn.isNull() && !row.timeOut.isNull() && row.timeOut.toTime() < row.timeIn.toTime())
+                for (int column = 1; column < 4; ++column)
+                    item->setToolTip(column, QStringLiteral("Ends the next day, %1, at %2")
+                                                 .arg(nextDay, platform::shortTimeText(row.timeOut.toTime())));
+            items << item;
+        }
         m_listView1->addTopLevelItems(items);
     });
     emit weekChanged();
@@ -420,20 +433,28 @@ void Form1::PushButton2_Click()
 void Form1::PushButton3_Click()
 {
     if (m_cboTimeIn->currentIndex() < 0 || m_cboTimeOut->currentIndex() < 0) {
-        platform::MessageRequest forgot{QStringLiteral("You forgot to select schedule.")};
-        forgot.icon = platform::MessageIcon::Warning;
-        m_services.messages.show(forgot);
+        showWarning(QStringLiteral("You forgot to select schedule."));
+        return;
+    }
+    // An ordinary click, not a fault: the list is blank after Delete Employee or an undo.
+    if (m_cboName->currentIndex() < 0) {
+        showWarning(QStringLiteral("Select the employee who works the shift."));
+        return;
+    }
+    const QString timeIn = m_cboTimeIn->currentText();
+    const QString timeOut = m_cboTimeOut->currentText();
+    if (store::isEmptyShift(store::shiftTime(timeIn), store::shiftTime(timeOut))) {
+        showWarning(store::kEmptyShiftRefusal);
         return;
     }
     ErrorTrap trap(m_services.messages, QStringLiteral("Form1.PushButton3_Click"));
     const int day = selectedDay();
-    const QString timeIn = m_cboTimeIn->currentText();
-    const QString timeOut = m_cboTimeOut->currentText();
     // The overlap test and the insert are one transaction: a second writer cannot
     // slip the same shift in between, and a failed test inserts nothing.
     std::optional<store::AddScheduleResult> added;
+    qint64 employee = 0;
     trap(100, [&] {
-        const qint64 employee = selectedEmployeeId();
+        employee = selectedEmployeeId();
         added = store::addScheduleIfFree(m_dbConnection, day, employee, timeIn, timeOut);
         if (added == store::AddScheduleResult::NoSuchEmployee)
             throw platform::Error(QStringLiteral("No employee has the id %1.").arg(employee));
@@ -442,17 +463,29 @@ void Form1::PushButton3_Click()
                 QStringLiteral("Add Schedule"), {{day, m_dbConnection.lastInsertId(), employee, store::shiftTime(timeIn),
                                                   store::shiftTime(timeOut)}}));
     });
-    if (added == store::AddScheduleResult::Overlaps)
-        showOverlapRefusal();
-    trap(101, [&] { listSchedules(); });
+    if (added == store::AddScheduleResult::Overlaps) {
+        QString clash;
+        trap(101, [&] { clash = store::describeClash(m_dbConnection, day, employee, timeIn, timeOut); });
+        showOverlapRefusal(clash);
+    }
+    trap(102, [&] { listSchedules(); });
 }
 
-void Form1::showOverlapRefusal()
+void Form1::showOverlapRefusal(const QString &clash)
 {
     platform::MessageRequest refused{QStringLiteral("Schedule already exists. ")};
+    if (!clash.isEmpty())
+        refused.text += QLatin1Char('\n') + clash;
     refused.title = QStringLiteral("Cannot add anymore");
     refused.icon = platform::MessageIcon::Warning;
     m_services.messages.show(refused);
+}
+
+void Form1::showWarning(const QString &text)
+{
+    platform::MessageRequest warning{text};
+    warning.icon = platform::MessageIcon::Warning;
+    m_services.messages.show(warning);
 }
 
 void Form1::mnuUndo_Click() { runStep(true); }
@@ -485,11 +518,13 @@ void Form1::PushButton4_Click()
 {
     if (m_listView1->topLevelItemCount() == 0)
         return;
+    const QList<QTreeWidgetItem *> selected = m_listView1->selectedItems();
+    if (selected.isEmpty()) {
+        showWarning(QStringLiteral("Select the shift to delete in the list first."));
+        return;
+    }
     ErrorTrap trap(m_services.messages, QStringLiteral("Form1.PushButton4_Click"));
     trap(100, [&] {
-        const QList<QTreeWidgetItem *> selected = m_listView1->selectedItems();
-        if (selected.isEmpty())
-            throw platform::objectNotSet();
         bool isNumber = false;
         const qint64 shiftId = selected.first()->text(0).toLongLong(&isNumber);
         if (!isNumber)

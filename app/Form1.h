@@ -74,8 +74,11 @@ public:
     // The same keys in a window of its own beside this one (Staffing Needs).
     void addUndoKeys(QWidget *window);
 
-    // "Schedule already exists. ", titled "Cannot add anymore".
-    void showOverlapRefusal();
+    // "Schedule already exists. ", titled "Cannot add anymore", and on a line of
+    // its own the clash when known ("Ana already works Monday ...").
+    void showOverlapRefusal(const QString &clash);
+    // A warning in plain words for a click that cannot go on (nothing selected).
+    void showWarning(const QString &text);
     // The steps of the window's actions.
     store::UndoHistory &undoHistory() { return m_undoHistory; }
 

@@ -42,6 +42,7 @@ Form2::Form2(Form1 &form1)
     m_pushButton4->setGeometry(twipsRect(960, 1080, 1680, 405));
     m_pushButton4->setFont(platform::pushButtonFont());
     m_pushButton4->setAutoDefault(false);
+    m_pushButton4->setDefault(true); // Enter saves
     m_pushButton1 = new QPushButton(QStringLiteral("Close"), this);
     m_pushButton1->setGeometry(twipsRect(2760, 1080, 1680, 405));
     m_pushButton1->setFont(platform::pushButtonFont());

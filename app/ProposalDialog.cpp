@@ -5,9 +5,13 @@
 #include "planning/ApplyProposal.h"
 #include "planning/Coverage.h"
 #include "platform/ErrorTrap.h"
+#include "platform/TimeText.h"
 #include "store/ShiftSteps.h"
+#include "store/WeekTools.h"
 
 #include <QDialogButtonBox>
+#include <QHash>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -23,6 +27,9 @@ namespace {
 
 constexpr int kShiftIndexRole = Qt::UserRole;
 
+// Minutes of the day in the locale's short time.
+QString timeText(int minutes) { return platform::shortTimeText(QTime(0, 0).addSecs(minutes * 60)); }
+
 } // namespace
 
 ProposalDialog::ProposalDialog(Form1 &form, planning::Week week, planning::Proposal proposal,
@@ -34,7 +41,11 @@ ProposalDialog::ProposalDialog(Form1 &form, planning::Week week, planning::Propo
     auto *layout = new QVBoxLayout(this);
 
     m_shifts = new QTreeWidget(this);
-    m_shifts->setHeaderLabels({QStringLiteral("Shift"), QStringLiteral("Employee")});
+    m_shifts->setHeaderLabels({QStringLiteral("Shift"), QStringLiteral("Employee"), QStringLiteral("Position"),
+                               QStringLiteral("Hours")});
+    QHash<qint64, QString> positions;
+    for (const planning::EmployeePlan &plan : m_week.employees)
+        positions.insert(plan.employee.id, plan.employee.position);
     QTreeWidgetItem *dayItem = nullptr;
     for (std::size_t index = 0; index < m_proposal.shifts.size(); ++index) {
         const planning::ProposedShift &shift = m_proposal.shifts[index];
@@ -42,15 +53,20 @@ ProposalDialog::ProposalDialog(Form1 &form, planning::Week week, planning::Propo
             dayItem = new QTreeWidgetItem(m_shifts, {store::dayName(shift.day)});
             dayItem->setData(0, kShiftIndexRole, shift.day);
             dayItem->setExpanded(true);
+            // The day's box ticks and unticks all its shifts, and shows whether some are ticked.
+            dayItem->setFlags(dayItem->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsAutoTristate);
         }
-        auto *item = new QTreeWidgetItem(dayItem, {QStringLiteral("%1 to %2").arg(planning::clockText(shift.timeIn),
-                                                                                  planning::clockText(shift.timeOut)),
-                                                   shift.name});
+        auto *item = new QTreeWidgetItem(
+            dayItem, {QStringLiteral("%1 to %2").arg(timeText(shift.timeIn), timeText(shift.timeOut)), shift.name,
+                      positions.value(shift.employeeId), store::hoursText(shift.minutes() * 60)});
+        item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
         item->setData(1, kShiftIndexRole, qulonglong(index));
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(0, Qt::Checked);
     }
-    m_shifts->resizeColumnToContents(0);
+    m_shifts->header()->setStretchLastSection(false); // the hours beside the position, not at the far edge
+    for (int column = 0; column < m_shifts->columnCount(); ++column)
+        m_shifts->resizeColumnToContents(column);
     layout->addWidget(m_shifts, 2);
     connect(m_shifts, &QTreeWidget::itemChanged, this, &ProposalDialog::showCoverage);
 
@@ -61,9 +77,15 @@ ProposalDialog::ProposalDialog(Form1 &form, planning::Week week, planning::Propo
     scroll->setWidgetResizable(true);
     layout->addWidget(scroll, 2);
 
+    m_ticks = new QLabel(this);
+    layout->addWidget(m_ticks);
+
     m_report = new QPlainTextEdit(this);
     m_report->setReadOnly(true);
-    QStringList lines = planning::summaryLines(m_proposal);
+    QStringList lines;
+    if (m_proposal.shifts.empty())
+        lines << emptyProposalText();
+    lines << planning::summaryLines(m_proposal);
     for (const planning::ShortStretch &stretch : m_proposal.reasons)
         lines << planning::stretchText(stretch);
     for (const planning::RuleBreak &broken : m_proposal.ruleBreaks)
@@ -77,7 +99,7 @@ ProposalDialog::ProposalDialog(Form1 &form, planning::Week week, planning::Propo
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     m_add = buttons->addButton(QStringLiteral("Add Selected Shifts"), QDialogButtonBox::ApplyRole);
-    m_add->setEnabled(!m_proposal.shifts.empty());
+    m_add->setDefault(true); // Enter adds the ticked shifts
     connect(m_add, &QPushButton::clicked, this, &ProposalDialog::addSelected);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
@@ -99,13 +121,34 @@ std::vector<planning::ProposedShift> ProposalDialog::ticked() const
     return shifts;
 }
 
-// The chart shows the week as it would be with the ticked shifts.
+QString ProposalDialog::emptyProposalText() const
+{
+    if (m_proposal.shortBefore <= 0)
+        return QStringLiteral("No shift is proposed: the stored shifts already meet every staffing need.");
+    if (m_proposal.cancelled)
+        return QStringLiteral("No shift is proposed: the search was cancelled before it found one.");
+    return QStringLiteral("No shift is proposed: no employee can work a shift that lessens the shortfall within their "
+                          "availability and rules. The lines below say why for each stretch that stays short.");
+}
+
+// The chart shows the week as it would be with the ticked shifts, and the line
+// above the summary what they add.
 void ProposalDialog::showCoverage()
 {
     planning::Week week = m_week;
-    for (const planning::ProposedShift &shift : ticked())
+    const std::vector<planning::ProposedShift> shifts = ticked();
+    int minutes = 0;
+    for (const planning::ProposedShift &shift : shifts) {
         week.shifts.push_back({0, shift.employeeId, shift.day, shift.timeIn, shift.timeOut});
+        minutes += shift.minutes();
+    }
     m_chart->setCoverage(planning::computeCoverage(week, m_interval));
+    m_ticks->setText(QStringLiteral("Ticked: %1 of %2, %3 hours; shortfall with them: %4 person-hours")
+                         .arg(store::counted(int(shifts.size()), "shift"))
+                         .arg(m_proposal.shifts.size())
+                         .arg(store::hoursText(minutes * 60))
+                         .arg(m_chart->coverage().shortHours, 0, 'f', 2));
+    m_add->setEnabled(!shifts.empty());
 }
 
 void ProposalDialog::addSelected()
@@ -123,9 +166,11 @@ void ProposalDialog::addSelected()
                                .arg(which.join(QStringLiteral("; "))));
         return;
     }
+    const int added = int(result->added.size());
     m_form.undoHistory().push(store::shiftsAdded(QStringLiteral("Add Selected Shifts"), std::move(result->added)));
     m_form.listSchedules();
     accept();
+    m_form.services().messages.inform(QStringLiteral("%1 added.").arg(store::counted(added, "shift")));
 }
 
 } // namespace app

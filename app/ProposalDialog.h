@@ -1,6 +1,7 @@
 #pragma once
-// "Proposed Shifts": the shifts of a proposal by day, each with a tick box (all
-// ticked), the coverage chart as the week would be with the ticked shifts, the
+// "Proposed Shifts": the shifts of a proposal by day with their position and
+// hours, each with a tick box (all ticked) and a box per day, a line of what the
+// ticked shifts add, the coverage chart as the week would be with the ticked shifts, the
 // summary and the reasons. "Add Selected Shifts" adds the ticked shifts in one
 // transaction; when one no longer fits, nothing is added and the dialog says
 // which.
@@ -28,6 +29,7 @@ public:
     CoverageChart *chart() const { return m_chart; }
     QPlainTextEdit *report() const { return m_report; }
     QLabel *outcome() const { return m_outcome; }
+    QLabel *tickedSummary() const { return m_ticks; }
     QPushButton *addButton() const { return m_add; }
 
     std::vector<planning::ProposedShift> ticked() const;
@@ -36,6 +38,8 @@ public:
 
 private:
     void showCoverage();
+    // Why nothing is proposed.
+    QString emptyProposalText() const;
 
     Form1 &m_form;
     planning::Week m_week;
@@ -44,6 +48,7 @@ private:
     QTreeWidget *m_shifts;
     CoverageChart *m_chart;
     QPlainTextEdit *m_report;
+    QLabel *m_ticks;
     QLabel *m_outcome;
     QPushButton *m_add;
 };

@@ -29,7 +29,7 @@ namespace {
 
 enum Column { DayColumn, PositionColumn, FromColumn, ToColumn, CountColumn };
 
-QString timeText(int minutes) { return platform::timeListText(planning::timeOfMinutes(minutes)); }
+QString timeText(int minutes) { return platform::shortTimeText(planning::timeOfMinutes(minutes)); }
 
 } // namespace
 
@@ -49,9 +49,19 @@ StaffingNeedsDialog::StaffingNeedsDialog(Form1 &form) : QDialog(&form), m_form(f
     m_newCount->setRange(1, 999);
     m_add = new QPushButton(QStringLiteral("Add"), this);
     connect(m_add, &QPushButton::clicked, this, &StaffingNeedsDialog::addNeed);
+    // The add row, each field with its label.
     auto *fields = new QHBoxLayout;
-    for (QWidget *widget : std::initializer_list<QWidget *>{m_newDay, m_newPosition, m_newFrom, m_newTo, m_newCount, m_add})
+    const std::pair<const char *, QWidget *> labelled[] = {{"Day:", m_newDay},   {"Position:", m_newPosition},
+                                                           {"From:", m_newFrom}, {"To:", m_newTo},
+                                                           {"Count:", m_newCount}};
+    for (const auto &[caption, widget] : labelled) {
+        auto *label = new QLabel(QString::fromLatin1(caption), this);
+        label->setBuddy(widget);
+        fields->addWidget(label);
         fields->addWidget(widget, widget == m_newPosition ? 2 : widget == m_newFrom || widget == m_newTo ? 1 : 0);
+    }
+    fields->addWidget(m_add);
+    m_add->setDefault(true); // Enter in the add row adds the need
 
     m_table = new QTableWidget(0, 5, this);
     m_table->setHorizontalHeaderLabels(
@@ -70,7 +80,7 @@ StaffingNeedsDialog::StaffingNeedsDialog(Form1 &form) : QDialog(&form), m_form(f
     m_interval->setCurrentIndex(form.quarterHour() ? 2 : form.halfHour() ? 1 : 0);
     connect(m_interval, &QComboBox::currentIndexChanged, this, &StaffingNeedsDialog::refresh);
     auto *chartHead = new QHBoxLayout;
-    chartHead->addWidget(new QLabel(QStringLiteral("Coverage (red short, green met, blue over):"), this), 1);
+    chartHead->addWidget(new QLabel(QStringLiteral("Coverage:"), this), 1);
     chartHead->addWidget(m_delete);
     chartHead->addWidget(m_interval);
 
@@ -143,10 +153,11 @@ std::optional<planning::Need> StaffingNeedsDialog::needFrom(const QString &day, 
         error = QStringLiteral("%1 is no day: use Monday to Sunday.").arg(platform::quotedField(day));
     else if (!fromMinutes || !toMinutes)
         error = QStringLiteral("%1 is no time of day: write it as %2.")
-                    .arg(platform::quotedField(fromMinutes ? to : from), platform::timeListText(QTime(9, 15)));
+                    .arg(platform::quotedField(fromMinutes ? to : from), platform::shortTimeText(QTime(9, 15)));
     else if (!heads)
         error = store::rangeRefusal(store::kNeedCountRange, count);
-    const planning::Need need{0, dayIndex, position, fromMinutes.value_or(0), toMinutes.value_or(0), int(heads.value_or(1))};
+    const planning::Need need{0, dayIndex, position, fromMinutes.value_or(0), toMinutes.value_or(0),
+                              int(heads.value_or(1))};
     if (error.isEmpty())
         error = planning::needRefusal(need);
     if (!error.isEmpty()) {

@@ -5,6 +5,7 @@
 #include "app/WeekGridPainter.h"
 #include "app/WeekGridView.h"
 #include "platform/ErrorTrap.h"
+#include "platform/SaveTarget.h"
 
 #include <QResizeEvent>
 #include <QDir>
@@ -101,7 +102,8 @@ void WeekGridWindow::print()
         QPrinter printer;
         printer.setPageLayout(gridPageLayout());
         printer.setDocName(QStringLiteral("Week Grid"));
-        if (!m_form.services().printDialogs.choosePrinter(this, printer))
+        if (!m_form.services().printDialogs.choosePrinter(
+                this, printer, platform::suggestedFile(m_form.services(), QStringLiteral("Week Grid"), QStringLiteral(".pdf"))))
             return;
         WeekGridPainter grid = m_view->grid();
         grid.setTitle(title());

@@ -1,11 +1,18 @@
 #include "app/WeeklyHoursDialog.h"
 
 #include "planning/PayAndLimits.h"
+#include "platform/ErrorTrap.h"
+#include "platform/PictureFile.h"
+#include "platform/SaveTarget.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <array>
@@ -16,6 +23,7 @@ namespace app {
 namespace {
 
 const QColor kOverLimitColour(176, 0, 0);
+const QString kTitle = QStringLiteral("Weekly Hours");
 
 QTableWidgetItem *cell(const QString &text, Qt::Alignment alignment)
 {
@@ -27,14 +35,12 @@ QTableWidgetItem *cell(const QString &text, Qt::Alignment alignment)
 
 } // namespace
 
-WeeklyHoursDialog::WeeklyHoursDialog(const std::vector<store::WeekHours> &rows,
-                                     const QHash<qint64, planning::Rules> &rules, QWidget *parent)
-    : QDialog(parent)
+WeeklyHoursDialog::WeeklyHoursDialog(HoursWithRules week, platform::Services &services, QWidget *parent)
+    : QDialog(parent), m_week(std::move(week)), m_services(services)
 {
-    bool anyWage = false;
-    for (const store::WeekHours &hours : rows)
-        anyWage = anyWage || rules.value(hours.employeeId).wage.has_value();
-    setWindowTitle(QStringLiteral("Weekly Hours"));
+    const std::vector<store::WeekHours> &rows = m_week.rows;
+    const bool anyWage = m_week.anyWage;
+    setWindowTitle(kTitle);
     QStringList headers{QStringLiteral("Employee")};
     for (int day = 0; day < store::kDays; ++day)
         headers << store::dayName(day);
@@ -56,7 +62,7 @@ WeeklyHoursDialog::WeeklyHoursDialog(const std::vector<store::WeekHours> &rows,
         for (int day = 0; day < store::kDays; ++day)
             m_table->setItem(row, day + 1, cell(store::hoursText(hours.seconds[std::size_t(day)]), Qt::AlignRight));
         QTableWidgetItem *total = cell(store::hoursText(hours.total()), Qt::AlignRight);
-        const planning::Rules employeeRules = rules.value(hours.employeeId);
+        const planning::Rules employeeRules = m_week.rulesOf(hours);
         if (const QString mark = planning::hoursMark(hours.total(), employeeRules); !mark.isEmpty()) {
             QFont bold = total->font();
             bold.setBold(true);
@@ -90,6 +96,27 @@ WeeklyHoursDialog::WeeklyHoursDialog(const std::vector<store::WeekHours> &rows,
     m_table->resizeColumnsToContents();
     m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch); // names take the spare width
 
+    // The totals row pinned under the scrolling rows: a one-row table that follows
+    // the columns' widths and the sideways scroll.
+    m_totals = new QTableWidget(1, m_table->columnCount(), this);
+    m_totals->horizontalHeader()->hide();
+    m_totals->verticalHeader()->hide();
+    m_totals->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_totals->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_totals->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_totals->setFocusPolicy(Qt::NoFocus);
+    for (int column = 0; column < m_table->columnCount(); ++column) {
+        if (const QTableWidgetItem *item = m_table->item(sumRow, column))
+            m_totals->setItem(0, column, item->clone());
+        m_totals->setColumnWidth(column, m_table->columnWidth(column));
+    }
+    m_totals->setFixedHeight(m_totals->rowHeight(0) + 2 * m_totals->frameWidth());
+    m_table->setRowHidden(sumRow, true);
+    connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, m_totals,
+            [this](int column, int, int width) { m_totals->setColumnWidth(column, width); });
+    connect(m_table->horizontalScrollBar(), &QScrollBar::valueChanged, m_totals->horizontalScrollBar(),
+            &QScrollBar::setValue);
+
     QString noteText = QStringLiteral("Hours per day and week; a shift that ends before it starts runs past "
                                       "midnight. Totals above an employee's maximum (40 h unless set) or below "
                                       "their minimum are in bold red.");
@@ -99,12 +126,79 @@ WeeklyHoursDialog::WeeklyHoursDialog(const std::vector<store::WeekHours> &rows,
     note->setWordWrap(true);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QPushButton *exportButton = buttons->addButton(QStringLiteral("Export CSV..."), QDialogButtonBox::ActionRole);
+    QPushButton *printButton = buttons->addButton(QStringLiteral("Print..."), QDialogButtonBox::ActionRole);
+    printButton->setShortcut(QKeySequence::Print);
+    printButton->setToolTip(QStringLiteral("Print (%1)").arg(QKeySequence(QKeySequence::Print).toString()));
+    connect(exportButton, &QPushButton::clicked, this, &WeeklyHoursDialog::exportCsv);
+    connect(printButton, &QPushButton::clicked, this, &WeeklyHoursDialog::print);
 
     auto *layout = new QVBoxLayout(this);
+    layout->setSpacing(0);
     layout->addWidget(m_table);
+    layout->addWidget(m_totals);
+    layout->addSpacing(6);
     layout->addWidget(note);
     layout->addWidget(buttons);
     resize(760, 420);
+}
+
+void WeeklyHoursDialog::exportCsv()
+{
+    platform::ErrorTrap trap(m_services.messages, QStringLiteral("WeeklyHoursDialog.exportCsv"));
+    trap(100, [&] {
+        QString path = m_services.fileDialogs.saveFileName(this, QStringLiteral("Export CSV"),
+                                                           QStringLiteral("CSV Files (*.csv)"),
+                                                           platform::suggestedFile(m_services, kTitle, QStringLiteral(".csv")));
+        if (path.isEmpty())
+            return;
+        if (!path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
+            path += QStringLiteral(".csv");
+        if (!platform::mayOverwrite(m_services, path))
+            return;
+        platform::rememberFolder(m_services, path);
+        const QByteArray text = hoursCsv(m_week);
+        platform::saveThrough(path, platform::TargetFile::Replace, [&](QIODevice &device) { device.write(text); });
+        m_services.messages.inform(QStringLiteral("Done."));
+    });
+}
+
+void WeeklyHoursDialog::print()
+{
+    platform::ErrorTrap trap(m_services.messages, QStringLiteral("WeeklyHoursDialog.print"));
+    trap(100, [&] {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setDocName(kTitle);
+        printer.setPageOrientation(QPageLayout::Landscape);
+        if (!m_services.printDialogs.choosePrinter(this, printer, platform::suggestedFile(m_services, kTitle, QStringLiteral(".pdf"))))
+            return;
+        if (!printer.outputFileName().isEmpty())
+            platform::rememberFolder(m_services, printer.outputFileName());
+        QTextDocument document;
+        document.setHtml(html());
+        document.print(&printer);
+    });
+}
+
+QString WeeklyHoursDialog::html() const
+{
+    QString text = QStringLiteral("<h3>%1</h3><table border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><tr>").arg(kTitle);
+    for (int column = 0; column < m_table->columnCount(); ++column)
+        text += QStringLiteral("<th>%1</th>").arg(m_table->horizontalHeaderItem(column)->text().toHtmlEscaped());
+    text += QStringLiteral("</tr>");
+    for (int row = 0; row < m_table->rowCount(); ++row) {
+        text += QStringLiteral("<tr>");
+        for (int column = 0; column < m_table->columnCount(); ++column) {
+            const QTableWidgetItem *item = m_table->item(row, column);
+            const QString cellText = item ? item->text().toHtmlEscaped() : QString();
+            const bool bold = item && item->font().bold();
+            text += QStringLiteral("<td align=\"%1\">%2</td>")
+                        .arg(column == 0 ? QStringLiteral("left") : QStringLiteral("right"),
+                             bold ? QStringLiteral("<b>%1</b>").arg(cellText) : cellText);
+        }
+        text += QStringLiteral("</tr>");
+    }
+    return text + QStringLiteral("</table>");
 }
 
 } // namespace app

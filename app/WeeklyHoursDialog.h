@@ -2,15 +2,13 @@
 // "Weekly Hours": a read-only table with one row per employee, the hours of each
 // day and the week's total, then a bold row of each day's total; a total above
 // the employee's maximum or below their minimum stands out in bold red. With
-// wages set, each employee's cost and the total cost.
+// wages set, each employee's cost and the total cost. The totals stay in view
+// under the rows however many there are; the table exports as CSV and prints.
 
-#include "planning/Week.h"
-#include "store/WeekTools.h"
+#include "app/HoursWithRules.h"
+#include "platform/Services.h"
 
 #include <QDialog>
-#include <QHash>
-
-#include <vector>
 
 class QTableWidget;
 
@@ -19,14 +17,24 @@ namespace app {
 class WeeklyHoursDialog final : public QDialog {
     Q_OBJECT
 public:
-    // rules: the stored rules by employee id; everyone else has the defaults.
-    WeeklyHoursDialog(const std::vector<store::WeekHours> &rows, const QHash<qint64, planning::Rules> &rules,
-                      QWidget *parent = nullptr);
+    WeeklyHoursDialog(HoursWithRules week, platform::Services &services, QWidget *parent = nullptr);
 
+    // Every row, the totals last (shown pinned under the others in totals()).
     QTableWidget *table() const { return m_table; }
+    QTableWidget *totals() const { return m_totals; }
+
+    // "Export CSV..." (the columns of `shiftsched hours --csv`) and "Print...".
+    void exportCsv();
+    void print();
 
 private:
+    // The table as HTML, for the printed page.
+    QString html() const;
+
+    HoursWithRules m_week;
+    platform::Services &m_services;
     QTableWidget *m_table;
+    QTableWidget *m_totals;
 };
 
 } // namespace app

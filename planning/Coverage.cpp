@@ -86,10 +86,12 @@ Coverage computeCoverage(const Week &week, Interval interval)
             CoverageRow row{day, counts.position, {counts.need.begin() + first, counts.need.begin() + last},
                             {counts.staffed.begin() + first, counts.staffed.begin() + last}};
             bool used = false;
+            const bool needed = row.needed();
             for (std::size_t slot = 0; slot < perDay; ++slot) {
                 used = used || row.need[slot] > 0 || row.staffed[slot] > 0;
                 coverage.shortHours += row.shortAt(slot) * slotHours;
-                coverage.overHours += row.overAt(slot) * slotHours;
+                if (needed)
+                    coverage.overHours += row.overAt(slot) * slotHours;
             }
             if (used)
                 coverage.rows.push_back(std::move(row));

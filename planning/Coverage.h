@@ -21,8 +21,10 @@ struct CoverageRow {
     QString position; // as the first employee of the roster, else the first need, writes it (trimmed)
     std::vector<int> need;
     std::vector<int> staffed;
+    // A position without any need that day: its staff are neither short nor over.
+    bool needed() const { return std::any_of(need.begin(), need.end(), [](int count) { return count > 0; }); }
     int shortAt(std::size_t slot) const { return std::max(0, need[slot] - staffed[slot]); }
-    int overAt(std::size_t slot) const { return std::max(0, staffed[slot] - need[slot]); }
+    int overAt(std::size_t slot) const { return needed() ? std::max(0, staffed[slot] - need[slot]) : 0; }
 };
 
 struct Coverage {

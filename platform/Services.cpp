@@ -12,6 +12,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QStyle>
 #include <QRandomGenerator>
@@ -107,9 +108,13 @@ QString QtFileDialogs::saveFileName(QWidget *parent, const QString &title, const
                                         QFileDialog::DontConfirmOverwrite);
 }
 
-bool QtPrintDialogs::choosePrinter(QWidget *parent, QPrinter &printer)
+bool QtPrintDialogs::choosePrinter(QWidget *parent, QPrinter &printer, const QString &suggestedFile)
 {
     QPrintDialog dialog(&printer, parent);
+    // Qt's own dialog names the file after the document, in the working folder, and
+    // keeps the slashes of a date in it; its file name field is offered ours instead.
+    if (auto *fileName = dialog.findChild<QLineEdit *>(QStringLiteral("filename")); fileName && !suggestedFile.isEmpty())
+        fileName->setText(suggestedFile);
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -57,7 +57,8 @@ public:
     virtual ~PrintDialogs() = default;
     // The system's print dialog for printer, which holds the page to offer: true
     // when the user chose to print (the printer then holds the choices), false on Cancel.
-    virtual bool choosePrinter(QWidget *parent, QPrinter &printer) = 0;
+    // suggestedFile is the name offered when the user prints to a file.
+    virtual bool choosePrinter(QWidget *parent, QPrinter &printer, const QString &suggestedFile) = 0;
 };
 
 class Clock {
@@ -125,7 +126,7 @@ public:
 
 class QtPrintDialogs final : public PrintDialogs {
 public:
-    bool choosePrinter(QWidget *parent, QPrinter &printer) override;
+    bool choosePrinter(QWidget *parent, QPrinter &printer, const QString &suggestedFile) override;
 };
 
 class SystemClock final : public Clock {

@@ -76,6 +76,8 @@ QString longTimeText(QTime time)
     return locale.toString(time, format);
 }
 
+QString shortTimeText(QTime time) { return QLocale::system().toString(time, QLocale::ShortFormat); }
+
 QString storageTimeText(QTime time) { return time.toString(QStringLiteral("HH:mm:ss")); }
 
 std::optional<QTime> parseTimeText(const QString &input)
@@ -105,6 +107,28 @@ std::optional<QTime> parseTimeText(const QString &input)
     if (!time.isValid())
         return std::nullopt;
     return time;
+}
+
+std::optional<QTime> parseTypedTime(const QString &text)
+{
+    if (const auto time = parseTimeText(text))
+        return time;
+    // An hour with optional minutes, and an optional English designator of which
+    // the first letter is enough.
+    static const QRegularExpression loose(QStringLiteral("^\\s*(\\d{1,2})(?::(\\d{2}))?\\s*(?:([ap])\\.?\\s*(?:m\\.?)?)?\\s*$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = loose.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    int hour = match.captured(1).toInt();
+    const int minute = match.captured(2).isEmpty() ? 0 : match.captured(2).toInt();
+    if (const QString designator = match.captured(3).toLower(); !designator.isEmpty()) {
+        if (hour < 1 || hour > 12)
+            return std::nullopt;
+        hour = hour % 12 + (designator == QLatin1String("p") ? 12 : 0);
+    }
+    const QTime time(hour, minute);
+    return time.isValid() ? std::optional<QTime>(time) : std::nullopt;
 }
 
 } // namespace platform

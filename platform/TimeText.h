@@ -21,6 +21,10 @@ QString longTimeText(QTime time, const QLocale &locale);
 // that this Qt version knows.
 QString longTimeFormat(const QLocale &locale);
 
+// The system's short time form ("10:00 PM", "22:00"): how the newer windows and
+// messages show a time.
+QString shortTimeText(QTime time);
+
 // 24-hour "HH:MM:SS", the form the database stores so that text order is time order.
 QString storageTimeText(QTime time);
 
@@ -28,5 +32,9 @@ QString storageTimeText(QTime time);
 // "H:MM" or "H:MM:SS"; the designators may be the system's (some hold blanks,
 // "a. m.") or English AM/PM, in any case. nullopt when the text is no time of day.
 std::optional<QTime> parseTimeText(const QString &text);
+
+// A time as a person types it into a time list: any form above, or shorter ones:
+// "14", "2 PM", "2pm", "2:15p", "2:15 a.m.". nullopt when the text is no time (yet).
+std::optional<QTime> parseTypedTime(const QString &text);
 
 } // namespace platform

@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace platform {
@@ -57,6 +58,20 @@ protected:
 };
 
 } // namespace
+
+void PlaceBeside(QWidget *window, const QWidget *anchor)
+{
+    QScreen *screen = anchor->screen() ? anchor->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry(), beside = anchor->frameGeometry();
+    const int width = window->frameGeometry().width(), gap = 8;
+    int left = beside.right() + gap;
+    if (left + width > area.right() + 1)
+        left = beside.left() - gap - width >= area.left() ? beside.left() - gap - width
+                                                           : std::max(area.left(), area.right() + 1 - width);
+    window->move(left, std::clamp(beside.top(), area.top(), std::max(area.top(), area.bottom() + 1 - window->frameGeometry().height())));
+}
 
 void CenterForm(QWidget *window)
 {

@@ -25,6 +25,9 @@ QFont pushButtonFont();
 // (or the primary screen). A window larger than the screen gets a negative
 // position; nothing clamps it.
 void CenterForm(QWidget *window);
+// Moves window beside anchor (to its right, else its left) on anchor's screen, so
+// that it covers as little of anchor as the screen allows.
+void PlaceBeside(QWidget *window, const QWidget *anchor);
 
 // Labels keep their place and take at least the width that their caption needs
 // with the fonts at hand: sizes laid out for one font's widths (Arial's) must

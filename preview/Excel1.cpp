@@ -4,11 +4,14 @@
 #include "platform/picture/BmpWriter.h"
 #include "platform/TargetFile.h"
 #include "platform/spreadsheet/SheetPrinter.h"
+#include "store/ShiftDatabase.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
+
+#include <algorithm>
 
 namespace preview {
 
@@ -73,6 +76,41 @@ namespace {
 
 const xls::Sheet &activeSheetOf(const xls::Workbook &model) { return model.sheets.at(model.activeSheet); }
 
+// The schedule's pages, one per day: the title block (the rows above the first
+// day), then the day's block, from its label (merged over two rows of column B)
+// down to the next day's label. A sheet without day labels stays one page.
+std::vector<excel::PageStack> dayPages(const xls::Sheet &sheet, const xls::CellRange &printed)
+{
+    constexpr int kLabelColumn = 1; // B
+    std::vector<int> tops;
+    for (const xls::CellRange &merge : sheet.merges) {
+        if (merge.firstColumn != kLabelColumn || merge.lastColumn != kLabelColumn || merge.lastRow != merge.firstRow + 1)
+            continue;
+        const xls::Cell *label = sheet.find(merge.firstRow, kLabelColumn);
+        const auto *text = label ? std::get_if<std::string>(&label->value) : nullptr;
+        if (text && store::dayFromName(QString::fromStdString(*text)) >= 0 && merge.firstRow > printed.firstRow
+            && merge.firstRow <= printed.lastRow)
+            tops.push_back(merge.firstRow);
+    }
+    std::sort(tops.begin(), tops.end());
+    if (tops.empty())
+        return {{printed}};
+    const xls::CellRange title{printed.firstRow, tops.front() - 1, printed.firstColumn, printed.lastColumn};
+    std::vector<excel::PageStack> pages;
+    for (std::size_t day = 0; day < tops.size(); ++day) {
+        const int last = day + 1 < tops.size() ? tops[day + 1] - 1 : printed.lastRow;
+        pages.push_back({title, {tops[day], last, printed.firstColumn, printed.lastColumn}});
+    }
+    return pages;
+}
+
+std::vector<excel::PageStack> activeSheetPages(excel::Workbook &workbook, bool perDay)
+{
+    const xls::Sheet &sheet = activeSheetOf(workbook.model());
+    const xls::CellRange printed = excel::printedRange(sheet, workbook.ActiveSheet().UsedRange().address());
+    return perDay ? dayPages(sheet, printed) : std::vector<excel::PageStack>{{printed}};
+}
+
 } // namespace
 
 xls::PageSetup ActiveSheetPageSetup(excel::Workbook &workbook)
@@ -80,20 +118,17 @@ xls::PageSetup ActiveSheetPageSetup(excel::Workbook &workbook)
     return activeSheetOf(workbook.model()).pageSetup;
 }
 
-void PrintActiveSheet(excel::Workbook &workbook, QPagedPaintDevice &device)
+void PrintActiveSheet(excel::Workbook &workbook, QPagedPaintDevice &device, bool perDay)
 {
     const xls::Workbook &model = workbook.model();
-    const xls::Sheet &sheet = activeSheetOf(model);
-    excel::printRange(device, model, sheet, excel::printedRange(sheet, workbook.ActiveSheet().UsedRange().address()));
+    excel::printPages(device, model, activeSheetOf(model), activeSheetPages(workbook, perDay));
 }
 
-void SaveActiveSheetPdf(excel::Workbook &workbook, const QString &path, const QString &title)
+void SaveActiveSheetPdf(excel::Workbook &workbook, const QString &path, const QString &title, bool perDay)
 {
     platform::TargetFile target(path, platform::TargetFile::Replace);
     const xls::Workbook &model = workbook.model();
-    const xls::Sheet &sheet = activeSheetOf(model);
-    excel::writePdf(target.device(), model, sheet,
-                    excel::printedRange(sheet, workbook.ActiveSheet().UsedRange().address()), title);
+    excel::writePdfPages(target.device(), model, activeSheetOf(model), activeSheetPages(workbook, perDay), title);
     target.commit();
 }
 

@@ -34,12 +34,14 @@ void WithWorkbookInNewExcel(const QString &path, const std::function<void(excel:
 xls::PageSetup ActiveSheetPageSetup(excel::Workbook &workbook);
 
 // Prints the workbook's active sheet (its print area, else its used range) on
-// one page of device, in the device's page layout. Failures travel to the caller.
-void PrintActiveSheet(excel::Workbook &workbook, QPagedPaintDevice &device);
+// one page of device, in the device's page layout; perDay: a page per day of the
+// schedule, each with the title block above the day. Failures travel to the caller.
+void PrintActiveSheet(excel::Workbook &workbook, QPagedPaintDevice &device, bool perDay = false);
 
 // Writes the PDF of the workbook's active sheet, laid out by its page setup, to
 // path; the file appears complete or not at all. Failures travel to the caller.
-void SaveActiveSheetPdf(excel::Workbook &workbook, const QString &path, const QString &title = QString());
+void SaveActiveSheetPdf(excel::Workbook &workbook, const QString &path, const QString &title = QString(),
+                        bool perDay = false);
 
 // Copies the workbook's active sheet's used range as a picture to the clipboard
 // and writes the clipboard's image as BMP to path (SavePictureFile); nothing when

@@ -1,6 +1,7 @@
 #include "preview/Form3.h"
 
 #include "platform/ErrorTrap.h"
+#include "platform/SaveTarget.h"
 #include "platform/TargetFile.h"
 #include "platform/WindowUtilities.h"
 #include "platform/spreadsheet/SheetPrinter.h"
@@ -11,16 +12,13 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -49,12 +47,13 @@ const QString kSaveFilter = QStringLiteral("Excel Files (*.xls)");
 const QString kExportTitle = QStringLiteral("Export PDF");
 const QString kExportFilter = QStringLiteral("PDF Files (*.pdf)");
 const QString kDocumentTitle = QStringLiteral("Shift Schedule");
-// The folder of the last file saved, exported or printed to, per user.
-const QString kKeyLastFolder = QStringLiteral("Last Folder");
 
 // A wheel notch scrolls about this many pixels.
 constexpr int kWheelPixels = 60;
 constexpr int kWheelNotch = 120; // angle delta of one notch
+
+const QString kUnsavedQuestion =
+    QStringLiteral("The schedule workbook has not been saved. Close and end the program without saving it?");
 
 // Rounds to the nearest integer, halves to the even neighbour.
 int roundHalfEven(double value)
@@ -63,6 +62,11 @@ int roundHalfEven(double value)
 }
 
 } // namespace
+
+QString zoomCaption(float factor)
+{
+    return QStringLiteral("Zoom: %1 %").arg(std::lround(factor * 100));
+}
 
 PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
 {
@@ -81,6 +85,12 @@ void PictureBox::setShownPart(const QRect &part)
     update();
 }
 
+void PictureBox::setContentPainter(ContentPainter painter)
+{
+    m_contentPainter = std::move(painter);
+    update();
+}
+
 void PictureBox::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
@@ -96,18 +106,29 @@ void PictureBox::paintEvent(QPaintEvent *event)
     const double sx = double(m_part.width()) / width(), sy = double(m_part.height()) / height();
     const QRectF source(m_part.x() + exposed.x() * sx, m_part.y() + exposed.y() * sy, exposed.width() * sx,
                         exposed.height() * sy);
+    if (m_contentPainter && m_part.size() != size()) {
+        painter.setClipRect(exposed);
+        painter.scale(1 / sx, 1 / sy);
+        painter.translate(-m_part.topLeft());
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        m_contentPainter(painter, int(std::floor(source.top())), int(std::ceil(source.bottom())) + 1);
+        return;
+    }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawPixmap(exposed, m_picture, source);
 }
 
 Form3::Form3(platform::Services &services, std::function<void()> showMainWindow, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint),
+                          | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       m_services(services), m_showMainWindow(std::move(showMainWindow))
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Preview"));
-    setFixedSize(kClientWidth, kClientHeight);
+    // The designed size is where it starts and the least it takes; a larger
+    // window (maximised) gives the picture the room.
+    setMinimumSize(kClientWidth, kClientHeight);
+    resize(kClientWidth, kClientHeight);
     setFont(platform::windowFont());
     m_mousePointer = new platform::MousePointer(*this);
 
@@ -147,7 +168,9 @@ Form3::Form3(platform::Services &services, std::function<void()> showMainWindow,
         return button;
     };
     PushButton1 = makeButton(Frame1, "PushButton1", QStringLiteral("Zoom In"), QRect(16, 20, 296, 27));
+    PushButton1->setToolTip(QStringLiteral("Zoom In (Ctrl+wheel up)"));
     PushButton2 = makeButton(Frame1, "PushButton2", QStringLiteral("Zoom Out"), QRect(320, 20, 304, 27));
+    PushButton2->setToolTip(QStringLiteral("Zoom Out (Ctrl+wheel down; Ctrl+0 for 100 %)"));
     PushButton8 = makeButton(this, "PushButton8", QStringLiteral("< Back"), QRect(8, 590, 312, 27));
     PushButton6 = makeButton(this, "PushButton6", QStringLiteral("Save Results To Excel File"), QRect(328, 590, 320, 27));
     m_mousePointer->watchButtons({PushButton1, PushButton2, PushButton8, PushButton6});
@@ -159,10 +182,17 @@ Form3::Form3(platform::Services &services, std::function<void()> showMainWindow,
 
     PictureMenu = new QMenu(this);
     PictureMenu->setObjectName(QStringLiteral("PictureMenu"));
-    mnuPrint = PictureMenu->addAction(QStringLiteral("Print..."), this, &Form3::mnuPrint_Click);
+    mnuPrint = PictureMenu->addAction(QStringLiteral("Print..."), this, [this] { mnuPrint_Click(); });
     mnuPrint->setShortcut(QKeySequence::Print);
     addAction(mnuPrint); // the shortcut works while the menu is closed
-    mnuExportPdf = PictureMenu->addAction(QStringLiteral("Export PDF..."), this, &Form3::mnuExportPdf_Click);
+    mnuExportPdf = PictureMenu->addAction(QStringLiteral("Export PDF..."), this, [this] { mnuExportPdf_Click(); });
+    // A large week reads better a day to a page; the workbook keeps its own one-page setup.
+    PictureMenu->addSeparator();
+    mnuPrintPerDay = PictureMenu->addAction(QStringLiteral("Print, One Page per Day..."), this,
+                                            [this] { mnuPrint_Click(true); });
+    mnuExportPdfPerDay = PictureMenu->addAction(QStringLiteral("Export PDF, One Page per Day..."), this,
+                                                [this] { mnuExportPdf_Click(true); });
+    PictureMenu->addSeparator();
     mnuCopyPicture = PictureMenu->addAction(QStringLiteral("Copy Picture"), this, &Form3::mnuCopyPicture_Click);
     Picture2->installEventFilter(this);
     mnuActualSize = new QAction(QStringLiteral("Actual Size"), this);
@@ -192,6 +222,7 @@ void Form3::Form_Load()
 
 void Form3::setPicture(QImage picture)
 {
+    m_saved = false; // a new run's workbook
     Picture1->setPicture(QPixmap::fromImage(std::move(picture)));
     m_setupPending = true;
 }
@@ -200,6 +231,7 @@ void Form3::activate()
 {
     if (!m_setupPending)
         return;
+    loadSheet();
     const QPixmap picture = Picture1->picture();
     Picture1->resize(picture.size());
     Zoom_Ori->resize(Picture1->size());
@@ -226,6 +258,7 @@ void Form3::ApplyZoom()
 {
     m_zoomedWidth = static_cast<int>(m_zoomFactor * static_cast<float>(m_sourceWidth));
     m_zoomedHeight = static_cast<int>(m_zoomFactor * static_cast<float>(m_sourceHeight));
+    Frame1->setTitle(zoomCaption(m_zoomFactor));
     Picture1->resize(m_zoomedWidth, m_zoomedHeight);
     Picture1->update();
     m_mousePointer->setValue(platform::vbDefault);
@@ -298,17 +331,7 @@ QString Form3::documentTitle() const
 
 QString Form3::suggestedPath(const QString &extension) const
 {
-    // The week text often holds a date with slashes: no file name may.
-    QString name = documentTitle();
-    static const QRegularExpression forbidden(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
-    name.replace(forbidden, QStringLiteral("-"));
-    const QString folder = m_services.settings.value(kKeyLastFolder, QDir::homePath());
-    return QDir(folder).filePath(name + extension);
-}
-
-void Form3::rememberFolder(const QString &path)
-{
-    m_services.settings.setValue(kKeyLastFolder, QFileInfo(path).absolutePath());
+    return platform::suggestedFile(m_services, documentTitle(), extension);
 }
 
 void Form3::SetupScrollbars()
@@ -393,33 +416,22 @@ void Form3::PushButton6_Click()
     QString path;
     bool replace = false;
     trap(100, [&] { path = m_services.fileDialogs.saveFileName(this, kSaveTitle, kSaveFilter, suggestedPath(".xls")); });
-    if (!path.isEmpty()) {
-        trap(104, [&] { rememberFolder(path); });
-        trap(101, [&] { replace = mayOverwrite(path); });
-        trap(102, [&] {
-            if (replace)
-                copyWorkbookTo(path);
-        });
-    }
-    trap(103, [&] { m_services.messages.inform(QStringLiteral("Done.")); });
-}
-
-bool Form3::mayOverwrite(const QString &path)
-{
-    // A target that cannot be replaced (a device, a pipe, a write-protected
-    // file) is refused before the question.
-    platform::checkReplaceable(path);
-    if (!platform::FileExists(path))
-        return true;
-    platform::MessageRequest question{QStringLiteral("Are you sure you wish to overwrite ") + path + QStringLiteral(" ?")};
-    question.buttons = platform::MessageButtons::YesNo;
-    question.defaultAnswer = platform::MessageAnswer::Yes;
-    return m_services.messages.show(question) == platform::MessageAnswer::Yes;
+    if (path.isEmpty())
+        return; // cancelled: nothing was saved
+    if (!path.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive))
+        path += QStringLiteral(".xls");
+    trap(104, [&] { platform::rememberFolder(m_services, path); });
+    trap(101, [&] { replace = platform::mayOverwrite(m_services, path); });
+    if (!replace)
+        return;
+    m_saved = trap(102, [&] { copyWorkbookTo(path); }) || m_saved;
+    if (m_saved)
+        trap(103, [&] { m_services.messages.inform(QStringLiteral("Done.")); });
 }
 
 // The printer starts on the page the sheet's own page setup describes; the
 // dialog may change it, and the sheet is then fitted to the page chosen.
-void Form3::mnuPrint_Click()
+void Form3::mnuPrint_Click(bool perDay)
 {
     platform::ErrorTrap trap(m_services.messages, QStringLiteral("Form3.mnuPrint_Click"));
     trap(100, [&] {
@@ -427,16 +439,16 @@ void Form3::mnuPrint_Click()
             QPrinter printer(QPrinter::HighResolution);
             printer.setDocName(documentTitle());
             printer.setPageLayout(excel::pageLayout(ActiveSheetPageSetup(workbook)));
-            if (!m_services.printDialogs.choosePrinter(this, printer))
+            if (!m_services.printDialogs.choosePrinter(this, printer, suggestedPath(".pdf")))
                 return;
             if (!printer.outputFileName().isEmpty())
-                rememberFolder(printer.outputFileName());
-            PrintActiveSheet(workbook, printer);
+                platform::rememberFolder(m_services, printer.outputFileName());
+            PrintActiveSheet(workbook, printer, perDay);
         });
     });
 }
 
-void Form3::mnuExportPdf_Click()
+void Form3::mnuExportPdf_Click(bool perDay)
 {
     platform::ErrorTrap trap(m_services.messages, QStringLiteral("Form3.mnuExportPdf_Click"));
     QString path;
@@ -446,13 +458,13 @@ void Form3::mnuExportPdf_Click()
         return; // cancelled
     if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         path += QStringLiteral(".pdf");
-    trap(104, [&] { rememberFolder(path); });
-    trap(101, [&] { replace = mayOverwrite(path); });
+    trap(104, [&] { platform::rememberFolder(m_services, path); });
+    trap(101, [&] { replace = platform::mayOverwrite(m_services, path); });
     if (!replace)
         return;
     const bool written = trap(102, [&] {
         WithWorkbookInNewExcel(mExcelFile,
-                               [&](excel::Workbook &workbook) { SaveActiveSheetPdf(workbook, path, documentTitle()); });
+                               [&](excel::Workbook &workbook) { SaveActiveSheetPdf(workbook, path, documentTitle(), perDay); });
     });
     if (written)
         trap(103, [&] { m_services.messages.inform(QStringLiteral("Done.")); });
@@ -495,6 +507,27 @@ void Form3::PushButton8_Click()
     trap(100, [&] { deleteWorkbook(); });
     trap(101, [&] { m_showMainWindow(); });
     trap(102, [&] { hide(); });
+}
+
+void Form3::loadSheet()
+{
+    Picture1->setContentPainter({});
+    m_renderer.reset();
+    m_sheetModel.reset();
+    if (mExcelFile.isEmpty() || !platform::FileExists(mExcelFile))
+        return;
+    try {
+        WithWorkbookInNewExcel(mExcelFile, [&](excel::Workbook &workbook) {
+            m_sheetModel = std::make_unique<xls::Workbook>(workbook.model());
+            m_usedRange = workbook.ActiveSheet().UsedRange().address();
+        });
+    } catch (...) {
+        m_sheetModel.reset(); // not a workbook of ours: the picture stands in, as it always could
+        return;
+    }
+    m_renderer = std::make_unique<excel::SheetRenderer>(*m_sheetModel, m_sheetModel->sheets.at(m_sheetModel->activeSheet));
+    Picture1->setContentPainter(
+        [this](QPainter &painter, int top, int bottom) { m_renderer->paint(painter, m_usedRange, top, bottom); });
 }
 
 void Form3::deleteWorkbook()
@@ -551,8 +584,36 @@ void Form3::showEvent(QShowEvent *event)
     activate();
 }
 
+void Form3::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The designed layout, with the picture taking what the window grows by.
+    const int w = width(), h = height();
+    Picture2->setGeometry(8, 8, w - 34, h - 131);
+    VScroll1->setGeometry(w - 26, 8, 17, h - 131);
+    HScroll1->setGeometry(8, h - 123, w - 34, 17);
+    Frame1->setGeometry(8, h - 102, w - 16, 57);
+    PushButton8->move(8, h - 36);
+    PushButton6->move(w - 328, h - 36);
+    if (!m_setupPending) {
+        ApplyZoom();
+        SetupScrollbars();
+    }
+}
+
 void Form3::closeEvent(QCloseEvent *event)
 {
+    // A week built but never saved would be lost with the program.
+    if (!m_saved && platform::FileExists(mExcelFile)) {
+        platform::MessageRequest question{kUnsavedQuestion};
+        question.icon = platform::MessageIcon::Question;
+        question.buttons = platform::MessageButtons::YesNo;
+        question.defaultAnswer = platform::MessageAnswer::No;
+        if (m_services.messages.show(question) != platform::MessageAnswer::Yes) {
+            event->ignore();
+            return;
+        }
+    }
     deleteWorkbook();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();

@@ -7,6 +7,8 @@
 
 #include "platform/MousePointer.h"
 #include "platform/Services.h"
+#include "platform/spreadsheet/SheetRenderer.h"
+#include "platform/xls/Model.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -14,6 +16,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QGroupBox;
@@ -23,17 +26,27 @@ class QScrollBar;
 
 namespace preview {
 
+// "Zoom: 125 %": the zoom frame's caption with the zoom it shows.
+QString zoomCaption(float factor);
+
 // A borderless picture box: paints its picture at the top left over white, or,
 // given a part of it to show, that part stretched over the whole box. Only the
 // exposed region is scaled as it is painted, so no zoom keeps a zoomed copy.
+// Given a painter of what the picture shows, a stretched part is drawn anew at
+// the box's scale instead, so it stays sharp at every zoom.
 class PictureBox final : public QWidget {
     Q_OBJECT
 public:
+    // Paints the picture's region rows [top, bottom) in picture coordinates.
+    using ContentPainter = std::function<void(QPainter &, int top, int bottom)>;
+
     explicit PictureBox(QWidget *parent = nullptr);
     void setPicture(const QPixmap &picture);
     const QPixmap &picture() const { return m_picture; }
     // An empty rectangle paints the picture unscaled.
     void setShownPart(const QRect &part);
+    // An empty function leaves the picture to be stretched.
+    void setContentPainter(ContentPainter painter);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -41,6 +54,7 @@ protected:
 private:
     QPixmap m_picture;
     QRect m_part;
+    ContentPainter m_contentPainter;
 };
 
 class Form3 final : public QWidget {
@@ -74,9 +88,10 @@ public:
     void PushButton8_Click();
 
     // The picture's context menu: print through the print dialog, export the
-    // PDF, copy the unzoomed picture. Each under its own error report.
-    void mnuPrint_Click();
-    void mnuExportPdf_Click();
+    // PDF (either on the workbook's one page or a page per day with the title
+    // block), copy the unzoomed picture. Each under its own error report.
+    void mnuPrint_Click(bool perDay = false);
+    void mnuExportPdf_Click(bool perDay = false);
     void mnuCopyPicture_Click();
 
     // The wheel over the picture: scrolls, sideways with Shift; with Ctrl it
@@ -119,6 +134,8 @@ public:
     QMenu *PictureMenu = nullptr;
     QAction *mnuPrint = nullptr; // also Ctrl+P anywhere in the window
     QAction *mnuExportPdf = nullptr;
+    QAction *mnuPrintPerDay = nullptr;
+    QAction *mnuExportPdfPerDay = nullptr;
     QAction *mnuCopyPicture = nullptr;
     QAction *mnuActualSize = nullptr; // Ctrl+0, not in the menu
 
@@ -131,6 +148,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void Form_Load();
@@ -144,13 +162,12 @@ private:
     static void scrollTo(QScrollBar *bar, int step, double offset);
     // The last folder used and a file name from the week text, with extension.
     QString suggestedPath(const QString &extension) const;
-    void rememberFolder(const QString &path);
     void takeSourceSize();
     void deleteWorkbook();
+    // The run's workbook, read to draw the sheet at the zoom; when it cannot be
+    // read, the picture is stretched as before.
+    void loadSheet();
     void copyWorkbookTo(const QString &path) const;
-    // True when path is new or the user agreed to overwrite it; a target that
-    // cannot be replaced raises platform::TargetError.
-    bool mayOverwrite(const QString &path);
 
     platform::Services &m_services;
     std::function<void()> m_showMainWindow;
@@ -166,6 +183,10 @@ private:
     float m_dragStartX = 0.0f;
     float m_dragStartY = 0.0f;
     bool m_setupPending = true;
+    bool m_saved = false; // the run's workbook was saved under a name of the user's
+    std::unique_ptr<xls::Workbook> m_sheetModel;
+    std::unique_ptr<excel::SheetRenderer> m_renderer;
+    xls::CellRange m_usedRange{};
 };
 
 } // namespace preview

@@ -3,6 +3,7 @@
 #include "platform/TerminalText.h"
 #include "platform/TimeText.h"
 #include "platform/db/Transaction.h"
+#include "store/EmptyShift.h"
 #include "store/ExportFile.h"
 #include "store/Roster.h"
 #include "store/WeekTools.h"
@@ -132,6 +133,8 @@ ExchangeCounts importCsv(Connection &db, const QString &folder, const CsvExtensi
         if (!timeIn || !timeOut)
             throw CsvError(shiftsPath, row.line,
                            QStringLiteral("bad time %1 (write HH:MM)").arg(platform::quotedField(timeIn ? row.fields[4] : row.fields[3])));
+        if (isEmptyShift(*timeIn, *timeOut))
+            throw CsvError(shiftsPath, row.line, kEmptyShiftRefusal);
         shifts.push_back({row.line, day, *employee, *timeIn, *timeOut});
     }
 

@@ -1,5 +1,6 @@
 #include "store/Roster.h"
 
+#include "platform/TimeText.h"
 #include "platform/db/Transaction.h"
 #include "store/OverlapRule.h"
 #include "store/CheckedRow.h"
@@ -76,23 +77,52 @@ std::optional<Employee> employeeRecord(Connection &db, qint64 employeeId)
 
 bool employeeExists(Connection &db, qint64 employeeId) { return employeeRecord(db, employeeId).has_value(); }
 
-bool scheduleExists(Connection &db, int day, qint64 employeeId, const QString &timeIn, const QString &timeOut,
-                    qint64 exceptShiftId)
+namespace {
+
+// The employee's first shift (with its day) that the new one would touch.
+std::optional<WeekShift> clashingShift(Connection &db, int day, qint64 employeeId, const QString &timeIn,
+                                       const QString &timeOut, qint64 exceptShiftId)
 {
     const WeekShift wanted{day, shiftTime(timeIn), shiftTime(timeOut)};
     Recordset rs;
     rs.Open(sql::S5(day, employeeId), db, platform::db::adOpenStatic, platform::db::adLockReadOnly);
-    bool found = false;
+    std::optional<WeekShift> found;
     for (; !found && !rs.EOF_(); rs.MoveNext()) {
         const int near = int(rs.Fields(0).toInt());
         if (near == day && rs.Fields(1).toInt() == exceptShiftId)
             continue;
         const platform::db::Value in = rs.Fields(2), out = rs.Fields(3);
         // A shift without both times (a hand-made row) blocks nothing.
-        found = !in.isNull() && !out.isNull() && shiftsCollide(wanted, {near, in.toTime(), out.toTime()});
+        if (in.isNull() || out.isNull())
+            continue;
+        if (const WeekShift stored{near, in.toTime(), out.toTime()}; shiftsCollide(wanted, stored))
+            found = stored;
     }
     rs.Close();
     return found;
+}
+
+} // namespace
+
+bool scheduleExists(Connection &db, int day, qint64 employeeId, const QString &timeIn, const QString &timeOut,
+                    qint64 exceptShiftId)
+{
+    return clashingShift(db, day, employeeId, timeIn, timeOut, exceptShiftId).has_value();
+}
+
+QString describeClash(Connection &db, int day, qint64 employeeId, const QString &timeIn, const QString &timeOut,
+                      qint64 exceptShiftId)
+{
+    const std::optional<WeekShift> clash = clashingShift(db, day, employeeId, timeIn, timeOut, exceptShiftId);
+    const std::optional<Employee> employee = employeeRecord(db, employeeId);
+    if (!clash || !employee)
+        return {};
+    QString line = QStringLiteral("%1 already works %2 %3 to %4")
+                       .arg(employee->name, dayName(clash->day), platform::shortTimeText(clash->timeIn),
+                            platform::shortTimeText(clash->timeOut));
+    if (clash->timeOut < clash->timeIn)
+        line += QStringLiteral(" (into %1)").arg(dayName((clash->day + 1) % kDays));
+    return line + QLatin1Char('.');
 }
 
 AddScheduleResult addScheduleIfFree(Connection &db, int day, qint64 employeeId, const QString &timeIn,

@@ -58,6 +58,10 @@ bool employeeExists(platform::db::Connection &db, qint64 employeeId);
 // that day is not counted (it is the one being edited).
 bool scheduleExists(platform::db::Connection &db, int day, qint64 employeeId, const QString &timeIn,
                     const QString &timeOut, qint64 exceptShiftId = 0);
+// The same test naming what it found: "Ana already works Monday 10:00 PM to
+// 6:00 AM (into Tuesday)." in the locale's short time; empty when nothing clashes.
+QString describeClash(platform::db::Connection &db, int day, qint64 employeeId, const QString &timeIn,
+                      const QString &timeOut, qint64 exceptShiftId = 0);
 enum class AddScheduleResult { Added, Overlaps, NoSuchEmployee };
 // Add Schedule: the employee's existence, the overlap test (S5) and the insert
 // (S6) as one transaction, so two writers adding the same shift store it once.

@@ -24,7 +24,15 @@ void UndoHistory::undo(platform::db::Connection &db)
 {
     if (!canUndo())
         return;
-    platform::db::inTransaction(db, [&] { m_steps[m_done - 1].undo(db); });
+    try {
+        platform::db::inTransaction(db, [&] { m_steps[m_done - 1].undo(db); });
+    } catch (const StepRefused &) {
+        // The data moved on: the step can never be taken back, and left on top it
+        // would block every older one.
+        m_steps.erase(m_steps.begin() + std::ptrdiff_t(m_done - 1));
+        --m_done;
+        throw;
+    }
     --m_done;
 }
 
@@ -32,7 +40,13 @@ void UndoHistory::redo(platform::db::Connection &db)
 {
     if (!canRedo())
         return;
-    platform::db::inTransaction(db, [&] { m_steps[m_done].redo(db); });
+    try {
+        platform::db::inTransaction(db, [&] { m_steps[m_done].redo(db); });
+    } catch (const StepRefused &) {
+        // The steps after it build on it: none of them can be done again.
+        m_steps.resize(m_done);
+        throw;
+    }
     ++m_done;
 }
 

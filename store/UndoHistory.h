@@ -3,7 +3,8 @@
 // redo) that the history runs inside ONE write transaction. A function refuses
 // by throwing StepRefused (the data changed meanwhile: a rule would break or a
 // row is gone); the transaction then rolls back, the database is unchanged and
-// the step stays where it was.
+// the step leaves the history: it can never run, and left in place it would block
+// the older steps (a refused redo takes the steps after it along).
 //
 // Adding an action: do the change, then push one step that knows how to take it
 // back and do it again, e.g. for a new row
@@ -45,8 +46,9 @@ public:
     QString undoAction() const;
     QString redoAction() const;
 
-    // Run the step in one transaction. A refusal (StepRefused) or a database
-    // failure leaves the database and the history as they were, and travels on.
+    // Run the step in one transaction. A refusal (StepRefused) leaves the database
+    // as it was, drops the refused step and travels on; a database failure leaves
+    // the history as it was.
     void undo(platform::db::Connection &db);
     void redo(platform::db::Connection &db);
 

@@ -111,7 +111,8 @@ QString bashCompletion()
 _shiftsched()
 {
     local cur prev words cword
-    _init_completion -n = || return
+    # -s: "--interval=h" completes its value as "--interval h" would.
+    _init_completion -s || return
 
     local command= args=() i
     for ((i = 1; i < cword; i++)); do

@@ -61,10 +61,46 @@ QString exitCodesText()
     QStringList codes;
     for (const ExitCodeEntry &entry : exitCodes())
         codes << QString::number(entry.code) + QLatin1Char(' ') + QLatin1String(entry.meaning);
-    return QStringLiteral("Exit codes: ") + codes.join(QStringLiteral(", ")) + QLatin1Char('.');
+    return wrapped(QStringLiteral("Exit codes: ") + codes.join(QStringLiteral(", ")) + QLatin1Char('.'), 2);
 }
 
-CommandArguments::CommandArguments(const CommandEntry &command) : m_usage(QString::fromUtf8(command.usage))
+QString wrapped(const QString &text, qsizetype indent, qsizetype width)
+{
+    // A line breaks at a blank (dropping the blanks there; those inside a line, the
+    // padding of a column, stay) or after the "|" between alternatives.
+    const auto chopBlanks = [](QString line) {
+        while (line.endsWith(QLatin1Char(' ')))
+            line.chop(1);
+        return line;
+    };
+    const auto breaksAt = [](const QString &line, qsizetype at) {
+        return line[at] == QLatin1Char(' ') || (at > 0 && line[at - 1] == QLatin1Char('|'));
+    };
+    QStringList lines;
+    QString rest = text;
+    while (rest.size() > width) {
+        const qsizetype start = lines.isEmpty() ? 0 : indent;
+        qsizetype cut = width;
+        while (cut > start && !(breaksAt(rest, cut) && chopBlanks(rest.left(cut)).size() > start))
+            --cut;
+        if (cut <= start) { // a word longer than the line stands alone
+            cut = width;
+            while (cut < rest.size() && !breaksAt(rest, cut))
+                ++cut;
+            if (cut == rest.size())
+                break;
+        }
+        lines << chopBlanks(rest.left(cut));
+        while (cut < rest.size() && rest[cut] == QLatin1Char(' '))
+            ++cut;
+        rest = QString(indent, QLatin1Char(' ')) + rest.mid(cut);
+    }
+    lines << rest;
+    return lines.join(QLatin1Char('\n'));
+}
+
+CommandArguments::CommandArguments(const CommandEntry &command)
+    : m_usage(QString::fromUtf8(command.usage)), m_summary(command.summary)
 {
     for (const OptionEntry &option : command.options) {
         QCommandLineOption parsed(QString::fromUtf8(option.name), QString::fromUtf8(option.description));
@@ -137,8 +173,9 @@ QString CommandArguments::usageText() const
     QStringList lines;
     const QStringList forms = m_usage.split(QLatin1Char('\n'));
     for (qsizetype index = 0; index < forms.size(); ++index)
-        lines << (index == 0 ? QStringLiteral("Usage: ") : QStringLiteral("       ")) + forms[index]
-                     + QStringLiteral(" [--folder DIR]");
+        lines << wrapped((index == 0 ? QStringLiteral("Usage: ") : QStringLiteral("       ")) + forms[index]
+                             + QStringLiteral(" [--folder DIR]"),
+                         11);
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -148,7 +185,8 @@ int CommandArguments::showHelp() const
     // of options, which includes the command's own ones.
     const QString help = m_parser.helpText();
     const qsizetype options = help.indexOf(QStringLiteral("Options:"));
-    printLine(usageText() + QStringLiteral("\n\n") + help.mid(options < 0 ? help.size() : options).trimmed()
+    const QString summary = m_summary ? QStringLiteral("\n\n") + wrapped(QString::fromUtf8(m_summary), 0) : QString();
+    printLine(usageText() + summary + QStringLiteral("\n\n") + help.mid(options < 0 ? help.size() : options).trimmed()
               + QStringLiteral("\n\n") + exitCodesText());
     return Done;
 }

@@ -1,6 +1,7 @@
 #include "app/cli/CommandLine.h"
 
 #include "app/cli/Commands.h"
+#include "app/cli/Version.h"
 #include "platform/ErrorTrap.h"
 #include "platform/Services.h"
 #include "platform/TerminalText.h"
@@ -32,6 +33,7 @@ constexpr OptionEntry kSheetOptions[] = {
     {"department", "TEXT", "The department name."},
     {"interval", "STEP", "The time axis step: hourly, half-hour or 15-minutes.", "hourly"},
     {"week-of", "YYYY-MM-DD", "The saved week of that date, when there is one (default: the working week)."},
+    {"page-per-day", nullptr, "The PDF with a page per day, each under the title block."},
 };
 
 constexpr OptionEntry kHoursOptions[] = {
@@ -93,17 +95,18 @@ constexpr OptionEntry kGridOptions[] = {
     {"out", "FILE", "The picture (.png) or the landscape A4 pages (.pdf) to write."},
     {"position", "NAME", "Only the employees and needs of this position."},
     {"interval", "STEP", "The coverage strips' slot: hourly, half-hour or 15-minutes (default: the window's)."},
+    {"week-of", "YYYY-MM-DD", "The saved week of that date, when there is one (default: the working week)."},
 };
 
 // The one table of commands: the overview, the help of each command and the
 // search for the command word among the options all come from it.
 constexpr CommandEntry kCommands[] = {
-    {"init", "shiftsched init [FOLDER] [--demo]", kInitOptions, initCommand, Application::Core, DatabaseFailure},
+    {"init", "shiftsched init [FOLDER] [--demo]", kInitOptions, initCommand, Application::Core, DatabaseFailure, "Creates an empty database (with --demo, a sample roster and week) in the folder every command uses by default (see --folder), or in FOLDER; never overwrites one."},
     {"employee",
      "shiftsched employee add NAME POSITION\n"
      "shiftsched employee list\n"
      "shiftsched employee delete ID",
-     {}, employeeCommand, Application::Core, DatabaseFailure},
+     {}, employeeCommand, Application::Core, DatabaseFailure, "The roster: adds an employee (printing the new id), lists id, name and position, or deletes an employee with their shifts on every day."},
     {"shift",
      "shiftsched shift add DAY EMPLOYEE-ID TIME-IN TIME-OUT\n"
      "shiftsched shift list DAY\n"
@@ -111,39 +114,39 @@ constexpr CommandEntry kCommands[] = {
      "shiftsched shift edit DAY SHIFT-ID TIME-IN TIME-OUT [--employee ID]\n"
      "shiftsched shift copy FROM-DAY TO-DAY\n"
      "shiftsched shift clear DAY",
-     kShiftOptions, shiftCommand, Application::Core, DatabaseFailure},
+     kShiftOptions, shiftCommand, Application::Core, DatabaseFailure, "One day's shifts: adds one (printing its id), lists, deletes or changes one, copies a day to another or clears it. A shift that touches another of the same employee, or ends at the time it starts, is refused. DAY is monday to sunday; a time is 09:15, 21:30, 9:15 PM or 09:15:00 PM; a time out before the time in runs past midnight."},
     {"sheet",
      "shiftsched sheet --out FILE.xls|--pdf FILE.pdf [--out FILE.xls] [--pdf FILE.pdf] [--picture FILE.png|FILE.bmp] "
-     "[--week TEXT] [--department TEXT] [--interval hourly|half-hour|15-minutes] [--week-of YYYY-MM-DD]",
-     kSheetOptions, sheetCommand, Application::GuiForPicture, ReportFailure},
-    {"hours", "shiftsched hours [--csv] [--week-of YYYY-MM-DD]", kHoursOptions, hoursCommand, Application::Core, DatabaseFailure},
-    {"export", "shiftsched export --csv DIR", kExportOptions, exportCommand, Application::Core, DatabaseFailure},
-    {"import", "shiftsched import --csv DIR", kImportOptions, importCommand, Application::Core, DatabaseFailure},
+     "[--week TEXT] [--department TEXT] [--interval hourly|half-hour|15-minutes] [--page-per-day] [--week-of YYYY-MM-DD]",
+     kSheetOptions, sheetCommand, Application::GuiForPicture, ReportFailure, "Builds the weekly schedule workbook, and optionally its picture and its printed page as a PDF; --week-of builds a saved week's."},
+    {"hours", "shiftsched hours [--csv] [--week-of YYYY-MM-DD]", kHoursOptions, hoursCommand, Application::Core, DatabaseFailure, "Each employee's hours per day and for the week, totals outside the employee's bounds marked, the cost where wages are set."},
+    {"export", "shiftsched export --csv DIR", kExportOptions, exportCommand, Application::Core, DatabaseFailure, "Writes the roster, the shifts, the needs, the availability and the rules as CSV files (UTF-8, RFC 4180)."},
+    {"import", "shiftsched import --csv DIR", kImportOptions, importCommand, Application::Core, DatabaseFailure, "Adds the roster and shifts of those files under new ids, through the overlap rule, all or nothing."},
     {"ical", "shiftsched ical --week-of YYYY-MM-DD --out DIR", kIcalOptions, icalCommand, Application::Core,
-     DatabaseFailure},
+     DatabaseFailure, "One iCalendar file per employee with shifts in the week starting that Monday."},
     {"need",
      "shiftsched need add DAY POSITION FROM TO COUNT\n"
      "shiftsched need list [DAY]\n"
      "shiftsched need delete ID",
-     {}, needCommand, Application::Core, DatabaseFailure},
+     {}, needCommand, Application::Core, DatabaseFailure, "Staffing needs: a day, a position, a time from and to (to before from runs into the next day) and a head count."},
     {"availability",
      "shiftsched availability set EMPLOYEE-ID DAY FROM TO\n"
      "shiftsched availability off EMPLOYEE-ID DAY\n"
      "shiftsched availability clear EMPLOYEE-ID DAY\n"
      "shiftsched availability list [EMPLOYEE-ID]",
-     {}, availabilityCommand, Application::Core, DatabaseFailure},
+     {}, availabilityCommand, Application::Core, DatabaseFailure, "When an employee can work: a window of a day (TO 12:00 AM is the end of the day), the day off, or the whole day again."},
     {"rules",
      "shiftsched rules set EMPLOYEE-ID [--max-hours H] [--min-hours H] [--min-shift H] [--max-shift H] "
      "[--min-rest H] [--max-days N] [--wage AMOUNT]\n"
      "shiftsched rules clear EMPLOYEE-ID\n"
      "shiftsched rules list",
-     kRulesOptions, rulesCommand, Application::Core, DatabaseFailure},
+     kRulesOptions, rulesCommand, Application::Core, DatabaseFailure, "An employee's rules for the proposed week: hours a week, shift lengths, rest, working days and the hourly wage."},
     {"coverage", "shiftsched coverage [--interval hourly|half-hour|15-minutes] [--csv]", kCoverageOptions,
-     coverageCommand, Application::Core, DatabaseFailure},
+     coverageCommand, Application::Core, DatabaseFailure, "Need, staffed, short and over for every slot with a need or a shift, then the person-hours short and over; a position without need that day is never over."},
     {"propose", "shiftsched propose [--interval hourly|half-hour|15-minutes] [--time-limit SECONDS] [--apply] [--csv]",
-     kProposeOptions, proposeCommand, Application::Core, DatabaseFailure},
-    {"grid", "shiftsched grid --out FILE.png|FILE.pdf [--position NAME] [--interval hourly|half-hour|15-minutes]", kGridOptions, gridCommand,
-     Application::Gui, DatabaseFailure},
+     kProposeOptions, proposeCommand, Application::Core, DatabaseFailure, "Proposes the shifts that meet the staffing needs best within the availability and the rules; --apply adds them."},
+    {"grid", "shiftsched grid --out FILE.png|FILE.pdf [--position NAME] [--interval hourly|half-hour|15-minutes] [--week-of YYYY-MM-DD]", kGridOptions, gridCommand,
+     Application::Gui, DatabaseFailure, "Draws the week grid (employees down the side, the days across, the shifts as bars) as a picture or as landscape A4 pages."},
     {"week",
      "shiftsched week save DATE [--replace] [--week TEXT] [--department TEXT] "
      "[--interval hourly|half-hour|15-minutes]\n"
@@ -152,12 +155,14 @@ constexpr CommandEntry kCommands[] = {
      "shiftsched week open DATE [--as DATE] [--discard]\n"
      "shiftsched week delete DATE\n"
      "shiftsched week hours [--last N] [--csv]",
-     kWeekOptions, weekCommand, Application::Core, DatabaseFailure},
+     kWeekOptions, weekCommand, Application::Core, DatabaseFailure,
+     "Saves the working week under the date of its Monday, lists, shows, opens and deletes saved weeks, and tells each employee's hours over the last saved weeks."},
     {"timeoff",
      "shiftsched timeoff add EMPLOYEE-ID FROM TO [--reason TEXT]\n"
      "shiftsched timeoff list [EMPLOYEE-ID]\n"
      "shiftsched timeoff delete ID",
-     kTimeOffOptions, timeOffCommand, Application::Core, DatabaseFailure},
+     kTimeOffOptions, timeOffCommand, Application::Core, DatabaseFailure,
+     "Adds, lists and deletes an employee's time off from one date to another, both included."},
 };
 
 // The toolkit's own options of the desktop program that take a value
@@ -276,22 +281,27 @@ QString overview()
     QStringList words, lines;
     for (const CommandEntry &command : kCommands) {
         words << QLatin1String(command.word);
-        lines << QString::fromUtf8(command.usage).replace(QLatin1Char('\n'), QLatin1String("\n  ")).prepend(QLatin1String("  "));
+        for (const QString &form : QString::fromUtf8(command.usage).split(QLatin1Char('\n')))
+            lines << wrapped(QLatin1String("  ") + form, 6);
         for (const OptionEntry &option : command.options)
-            lines << QStringLiteral("      --%1 %2").arg(optionText(option).leftJustified(width),
-                                                        QString::fromUtf8(option.description));
+            lines << wrapped(QStringLiteral("      --%1 %2").arg(optionText(option).leftJustified(width),
+                                                                QString::fromUtf8(option.description)),
+                             9 + width);
     }
-    return QStringLiteral("Usage: shiftsched [%1] ... [--folder DIR]\n"
+    return QStringLiteral("%1\n"
                           "Without a command the desktop program starts.\n\nCommands:\n%2\n\n"
-                          "Every command takes:\n"
-                          "  --folder DIR    the folder of %3 (default: %5)\n"
+                          "Every command takes:\n%3\n"
                           "  --help, -h      what the command takes\n"
                           "  --version       the program's version\n\n%4")
-        .arg(words.join(QLatin1Char('|')), lines.join(QLatin1Char('\n')), store::kDatabaseFileName,
-             exitCodesText(), kDefaultFolderText);
+        .arg(wrapped(QStringLiteral("Usage: shiftsched [%1] ... [--folder DIR]").arg(words.join(QLatin1Char('|'))), 18),
+             lines.join(QLatin1Char('\n')),
+             wrapped(QStringLiteral("  --folder DIR    the folder of %1 (default: %2)")
+                         .arg(store::kDatabaseFileName, kDefaultFolderText),
+                     18),
+             exitCodesText());
 }
 
-QString versionText() { return QStringLiteral("shiftsched " SHIFTSCHED_VERSION); }
+QString versionText() { return QStringLiteral("shiftsched ") + programVersion(); }
 
 // A picture or a printed page (PDF) is drawn, with fonts.
 bool asksForPicture(const QStringList &args)
@@ -395,6 +405,9 @@ std::optional<int> runCommandLine(int argc, char **argv)
         return BadArguments;
     }
     if (found.command >= 0 && args[found.command] == QLatin1String("help")) {
+        // "shiftsched help shift" is "shiftsched shift --help".
+        if (const QString word = args.value(found.command + 1); findCommand(word))
+            return runCommand({word, QStringLiteral("--help")});
         printLine(overview());
         return Done;
     }

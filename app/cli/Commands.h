@@ -67,6 +67,7 @@ struct CommandEntry {
     int (*run)(const CommandArguments &arguments);
     Application application;
     ExitCode failure; // when a failure escapes the command
+    const char *summary = nullptr; // what the command does, for its help and the manual page
 };
 
 int initCommand(const CommandArguments &arguments);
@@ -122,6 +123,7 @@ public:
 private:
     QString usageText() const;
     QString m_usage;
+    const char *m_summary;
     QString m_error;
     QCommandLineParser m_parser;
 };
@@ -131,6 +133,9 @@ extern const QString kFolderOption;
 // Where the database is when --folder is not given.
 extern const QString kDefaultFolderText;
 QString exitCodesText();
+// text broken between words into lines of at most width columns; lines after
+// the first start with indent blanks. A word longer than a line stands alone.
+QString wrapped(const QString &text, qsizetype indent, qsizetype width = 80);
 
 // The command table, in the order the help lists it; the manual page and the
 // shell completion are made from it too.

@@ -7,6 +7,8 @@
 #include "app/Form1.h"
 #include "app/WeekGridFile.h"
 #include "app/WeekGridPainter.h"
+#include "planning/SavedWeeks.h"
+#include "planning/TimeOff.h"
 #include "planning/WeekStore.h"
 #include "platform/ErrorTrap.h"
 #include "platform/TargetFile.h"
@@ -58,21 +60,29 @@ int gridCommand(const CommandArguments &arguments)
         printError(QStringLiteral("shiftsched: ") + error.description());
         return Refused;
     }
-    return withDatabase(arguments.folder(), [&](platform::db::Connection &db) {
-        platform::QtSettingsStore settings;
-        const platform::SystemClock clock;
-        WeekGridPainter grid;
-        grid.setWeek(planning::loadWeek(db), interval.value_or(keptInterval(settings)), position);
-        if (!position.isEmpty() && grid.rows().empty()) {
-            printError(QStringLiteral("shiftsched: no employee has the position %1.").arg(tabField(position)));
-            return int(Refused);
-        }
-        const QString week = settings.value(kKeyWeek, QLocale::system().toString(clock.today(), QLocale::ShortFormat));
-        grid.setTitle(WeekGridPainter::titleOf(week, settings.value(kKeyDepartment, QString())));
-        const int result = refusedOnFileError([&] { saveGrid(grid, path); });
-        if (result == Done)
-            printLine(path);
-        return result;
+    return withDatabase(arguments.folder(), [&](platform::db::Connection &connection) {
+        // A saved week is titled with its own week text and department.
+        std::optional<planning::SavedWeek> saved;
+        if (const auto date = planning::dateFromText(arguments.value(QStringLiteral("week-of"))))
+            saved = planning::loadSavedWeek(connection, *date);
+        return withWeekOf(arguments, connection, [&](platform::db::Connection &db) {
+            platform::QtSettingsStore settings;
+            const platform::SystemClock clock;
+            WeekGridPainter grid;
+            grid.setWeek(planning::loadWeek(db), interval.value_or(keptInterval(settings)), position);
+            if (!position.isEmpty() && grid.rows().empty()) {
+                printError(QStringLiteral("shiftsched: no employee has the position %1.").arg(tabField(position)));
+                return int(Refused);
+            }
+            const QString week = saved ? saved->settings.weekText
+                                       : settings.value(kKeyWeek, QLocale::system().toString(clock.today(), QLocale::ShortFormat));
+            const QString department = saved ? saved->settings.department : settings.value(kKeyDepartment, QString());
+            grid.setTitle(WeekGridPainter::titleOf(week, department));
+            const int result = refusedOnFileError([&] { saveGrid(grid, path); });
+            if (result == Done)
+                printLine(path);
+            return result;
+        });
     });
 }
 

@@ -4,9 +4,9 @@
 
 #include "app/cli/Commands.h"
 
+#include "app/HoursWithRules.h"
 #include "planning/PayAndLimits.h"
 #include "planning/WeekStore.h"
-#include "store/Csv.h"
 #include "store/WeekTools.h"
 
 #include <algorithm>
@@ -18,61 +18,11 @@ namespace {
 using platform::db::Connection;
 
 // The hours of a week with each employee's rules.
-struct HoursWithRules {
-    std::vector<store::WeekHours> rows;
-    QHash<qint64, planning::Rules> rules;
-    bool anyWage = false;
-
-    explicit HoursWithRules(Connection &db) : rows(store::weeklyHours(db)), rules(planning::loadAllRules(db))
-    {
-        for (const store::WeekHours &row : rows)
-            anyWage = anyWage || rulesOf(row).wage.has_value();
-    }
-    planning::Rules rulesOf(const store::WeekHours &row) const { return rules.value(row.employeeId); }
-    QString cost(const store::WeekHours &row) const
-    {
-        const auto cost = planning::weekCost(row.total(), rulesOf(row));
-        return cost ? planning::moneyText(*cost) : QString();
-    }
-    double totalCost() const
-    {
-        double sum = 0;
-        for (const store::WeekHours &row : rows)
-            sum += planning::weekCost(row.total(), rulesOf(row)).value_or(0);
-        return sum;
-    }
-};
-
-QStringList dayHeaders()
-{
-    QStringList days;
-    for (int day = 0; day < store::kDays; ++day)
-        days << store::dayName(day);
-    return days;
-}
-
-QStringList hourFields(const store::WeekHours &row)
-{
-    QStringList fields;
-    for (const int seconds : row.seconds)
-        fields << store::hoursText(seconds);
-    return fields << store::hoursText(row.total());
-}
+HoursWithRules loadHours(Connection &db) { return {store::weeklyHours(db), planning::loadAllRules(db)}; }
 
 int printCsv(Connection &db)
 {
-    QStringList header{QStringLiteral("id"), QStringLiteral("name")};
-    for (const QString &day : dayHeaders())
-        header << day.toLower();
-    header << QStringLiteral("total");
-    const HoursWithRules week(db);
-    if (week.anyWage)
-        header << QStringLiteral("cost");
-    QByteArray text = store::csvRecord(header);
-    for (const store::WeekHours &row : week.rows)
-        text += store::csvRecord(QStringList{QString::number(row.employeeId), store::spreadsheetText(row.name)}
-                                 + hourFields(row) + (week.anyWage ? QStringList{week.cost(row)} : QStringList{}));
-    writeCsvOutput(text);
+    writeCsvOutput(hoursCsv(loadHours(db)));
     return Done;
 }
 
@@ -81,7 +31,7 @@ int printCsv(Connection &db)
 // wages are set.
 int printTable(Connection &db)
 {
-    const HoursWithRules week(db);
+    const HoursWithRules week = loadHours(db);
     const std::vector<store::WeekHours> &rows = week.rows;
     std::vector<QStringList> lines{QStringList{QStringLiteral("Employee")} + dayHeaders() + QStringList{QStringLiteral("Total")}};
     if (week.anyWage)

@@ -164,13 +164,14 @@ void savePicture(platform::MessageBoxes &messages, FileFailure &files, const QSt
 }
 
 // The page of the saved workbook's sheet as a PDF, from a second instance as the picture is.
-void savePdf(platform::MessageBoxes &messages, FileFailure &files, const QString &workbookPath, const QString &pdfPath)
+void savePdf(platform::MessageBoxes &messages, FileFailure &files, const QString &workbookPath, const QString &pdfPath,
+             bool perDay)
 {
     platform::ErrorTrap trap(messages, QStringLiteral("SheetCommand.savePdf"));
     trap(100, [&] {
         files([&] {
             preview::WithWorkbookInNewExcel(
-                workbookPath, [&](excel::Workbook &workbook) { preview::SaveActiveSheetPdf(workbook, pdfPath); });
+                workbookPath, [&](excel::Workbook &workbook) { preview::SaveActiveSheetPdf(workbook, pdfPath, {}, perDay); });
         });
     });
 }
@@ -277,7 +278,7 @@ int sheetCommand(const CommandArguments &arguments)
         }
         if (built && arguments.isSet(QStringLiteral("pdf"))) {
             written << QFileInfo(pdfPath).absoluteFilePath();
-            savePdf(messages, files, workbookPath, written.last());
+            savePdf(messages, files, workbookPath, written.last(), arguments.isSet(QStringLiteral("page-per-day")));
         }
         return int(Done);
     };

@@ -2,6 +2,7 @@
 
 #include "platform/TerminalText.h"
 #include "platform/TimeText.h"
+#include "store/EmptyShift.h"
 #include "store/Roster.h"
 #include "store/WeekTools.h"
 
@@ -11,8 +12,28 @@ namespace {
 
 using platform::db::Connection;
 
+// The overlap refusal and, on a line of its own, what it clashes with.
+void printOverlap(Connection &db, int day, qint64 employeeId, const QString &timeIn, const QString &timeOut,
+                  qint64 exceptShiftId = 0)
+{
+    printError(QStringLiteral("Schedule already exists. "));
+    if (const QString clash = store::describeClash(db, day, employeeId, timeIn, timeOut, exceptShiftId);
+        !clash.isEmpty())
+        printError(clash);
+}
+
+bool refusedAsEmpty(const QString &timeIn, const QString &timeOut)
+{
+    if (!store::isEmptyShift(store::shiftTime(timeIn), store::shiftTime(timeOut)))
+        return false;
+    printError(store::kEmptyShiftRefusal);
+    return true;
+}
+
 int addShift(Connection &db, int day, qint64 employeeId, const QString &timeIn, const QString &timeOut)
 {
+    if (refusedAsEmpty(timeIn, timeOut))
+        return Refused;
     switch (store::addScheduleIfFree(db, day, employeeId, timeIn, timeOut)) {
     case store::AddScheduleResult::NoSuchEmployee:
         // The windows only offer employees of the roster; a shift of nobody would
@@ -20,7 +41,7 @@ int addShift(Connection &db, int day, qint64 employeeId, const QString &timeIn, 
         printError(QStringLiteral("No employee has the id %1.").arg(employeeId));
         return Refused;
     case store::AddScheduleResult::Overlaps:
-        printError(QStringLiteral("Schedule already exists. "));
+        printOverlap(db, day, employeeId, timeIn, timeOut);
         return Refused;
     case store::AddScheduleResult::Added:
         break;
@@ -32,6 +53,8 @@ int addShift(Connection &db, int day, qint64 employeeId, const QString &timeIn, 
 int editShift(Connection &db, int day, qint64 shiftId, std::optional<qint64> employeeId, const QString &timeIn,
               const QString &timeOut)
 {
+    if (refusedAsEmpty(timeIn, timeOut))
+        return Refused;
     switch (store::editShift(db, day, shiftId, employeeId, timeIn, timeOut)) {
     case store::EditShiftResult::NoSuchShift:
         printError(QStringLiteral("No shift has the id %1 on %2.").arg(shiftId).arg(store::dayName(day)));
@@ -39,9 +62,11 @@ int editShift(Connection &db, int day, qint64 shiftId, std::optional<qint64> emp
     case store::EditShiftResult::NoSuchEmployee:
         printError(QStringLiteral("No employee has the id %1.").arg(employeeId.value_or(0)));
         return Refused;
-    case store::EditShiftResult::Overlaps:
-        printError(QStringLiteral("Schedule already exists. "));
+    case store::EditShiftResult::Overlaps: {
+        const auto shift = store::shiftRecord(db, day, shiftId);
+        printOverlap(db, day, employeeId.value_or(shift ? shift->employeeId : 0), timeIn, timeOut, shiftId);
         return Refused;
+    }
     case store::EditShiftResult::Saved:
         break;
     }

@@ -54,10 +54,21 @@ xls::CellRange printedRange(const xls::Sheet &sheet, const xls::CellRange &usedR
     return area ? *area : usedRange;
 }
 
-double printScale(const xls::Workbook &workbook, const xls::Sheet &sheet, const xls::CellRange &range,
-                  const QPageLayout &layout)
+namespace {
+
+// The stack's size on screen: the widest range, the heights added up.
+QSizeF stackSize(const SheetRenderer &renderer, const PageStack &stack)
 {
-    const QSizeF pixels = SheetRenderer(workbook, sheet).size(range);
+    QSizeF size;
+    for (const xls::CellRange &range : stack) {
+        const QSizeF part = renderer.size(range);
+        size = QSizeF(std::max(size.width(), part.width()), size.height() + part.height());
+    }
+    return size;
+}
+
+double stackScale(const xls::Sheet &sheet, const QSizeF &pixels, const QPageLayout &layout)
+{
     if (pixels.isEmpty())
         return 1.0;
     const QSizeF area = layout.paintRect(QPageLayout::Point).size();
@@ -67,25 +78,47 @@ double printScale(const xls::Workbook &workbook, const xls::Sheet &sheet, const 
     return std::min(zoom, fit);
 }
 
+} // namespace
+
+double printScale(const xls::Workbook &workbook, const xls::Sheet &sheet, const xls::CellRange &range,
+                  const QPageLayout &layout)
+{
+    return stackScale(sheet, SheetRenderer(workbook, sheet).size(range), layout);
+}
+
 void printRange(QPagedPaintDevice &device, const xls::Workbook &workbook, const xls::Sheet &sheet,
                 const xls::CellRange &range)
 {
+    printPages(device, workbook, sheet, {{range}});
+}
+
+void printPages(QPagedPaintDevice &device, const xls::Workbook &workbook, const xls::Sheet &sheet,
+                const std::vector<PageStack> &pages)
+{
     const QPageLayout layout = device.pageLayout();
     const SheetRenderer renderer(workbook, sheet);
-    const QSizeF pixels = renderer.size(range);
-    const double scale = printScale(workbook, sheet, range, layout);
-
     QPainter painter;
     if (!painter.begin(&device))
         throw platform::Error(QStringLiteral("The printer cannot print the sheet."));
     // The painter's origin is the top left of the printable area, in device dots.
     const double dotsPerPoint = device.logicalDpiX() / 72.0;
     const QSizeF area = layout.paintRect(QPageLayout::Point).size();
-    const QSizeF printed = pixels * (kPointsPerPixel * scale);
-    painter.translate((area.width() - printed.width()) / 2 * dotsPerPoint,
-                      (area.height() - printed.height()) / 2 * dotsPerPoint);
-    painter.scale(kPointsPerPixel * scale * dotsPerPoint, kPointsPerPixel * scale * dotsPerPoint);
-    renderer.paint(painter, range);
+    for (std::size_t page = 0; page < pages.size(); ++page) {
+        if (page > 0 && !device.newPage())
+            throw platform::Error(QStringLiteral("The printer did not take page %1.").arg(page + 1));
+        const QSizeF pixels = stackSize(renderer, pages[page]);
+        const double scale = stackScale(sheet, pixels, layout);
+        const QSizeF printed = pixels * (kPointsPerPixel * scale);
+        painter.save();
+        painter.translate((area.width() - printed.width()) / 2 * dotsPerPoint,
+                          (area.height() - printed.height()) / 2 * dotsPerPoint);
+        painter.scale(kPointsPerPixel * scale * dotsPerPoint, kPointsPerPixel * scale * dotsPerPoint);
+        for (const xls::CellRange &range : pages[page]) {
+            renderer.paint(painter, range);
+            painter.translate(0, renderer.size(range).height());
+        }
+        painter.restore();
+    }
     if (!painter.end())
         throw platform::Error(QStringLiteral("The printer did not take the page."));
 }
@@ -93,11 +126,17 @@ void printRange(QPagedPaintDevice &device, const xls::Workbook &workbook, const 
 void writePdf(QIODevice &out, const xls::Workbook &workbook, const xls::Sheet &sheet, const xls::CellRange &range,
               const QString &title)
 {
+    writePdfPages(out, workbook, sheet, {{range}}, title);
+}
+
+void writePdfPages(QIODevice &out, const xls::Workbook &workbook, const xls::Sheet &sheet,
+                   const std::vector<PageStack> &pages, const QString &title)
+{
     QPdfWriter writer(&out);
     writer.setCreator(QStringLiteral("shiftsched"));
     writer.setTitle(title.isEmpty() ? QString::fromStdString(sheet.name) : title);
     writer.setPageLayout(pageLayout(sheet.pageSetup));
-    printRange(writer, workbook, sheet, range);
+    printPages(writer, workbook, sheet, pages);
 }
 
 } // namespace excel

@@ -7,12 +7,15 @@
 //
 // Everything prints on one page: the sheets of this program are fitted to one
 // page wide and tall, and a sheet with a fixed zoom too large for the page is
-// shrunk to fit as well rather than cut into tiles.
+// shrunk to fit as well rather than cut into tiles. Asked for, the sheet prints
+// as several pages instead, each a stack of ranges (a title block and one day).
 
 #include "platform/xls/Model.h"
 
 #include <QPageLayout>
 #include <QString>
+
+#include <vector>
 
 class QIODevice;
 class QPagedPaintDevice;
@@ -44,5 +47,13 @@ void printRange(QPagedPaintDevice &device, const xls::Workbook &workbook, const 
 // platform::Error on failure.
 void writePdf(QIODevice &out, const xls::Workbook &workbook, const xls::Sheet &sheet, const xls::CellRange &range,
               const QString &title = QString());
+
+// One printed page: ranges drawn one under the other, left-aligned.
+using PageStack = std::vector<xls::CellRange>;
+// Each stack on a page of its own, each fitted and centred as printRange does.
+void printPages(QPagedPaintDevice &device, const xls::Workbook &workbook, const xls::Sheet &sheet,
+                const std::vector<PageStack> &pages);
+void writePdfPages(QIODevice &out, const xls::Workbook &workbook, const xls::Sheet &sheet,
+                   const std::vector<PageStack> &pages, const QString &title = QString());
 
 } // namespace excel

@@ -472,6 +472,15 @@ void SheetRenderer::paint(QPainter &painter, const xls::CellRange &range) const
     paintBand(painter, layout, texts, 0, layout.height);
 }
 
+void SheetRenderer::paint(QPainter &painter, const xls::CellRange &range, int top, int bottom) const
+{
+    const Layout layout = layOut(range);
+    if (layout.empty())
+        return;
+    TextCache texts;
+    paintBand(painter, layout, texts, std::max(0, top), std::min(layout.height, bottom));
+}
+
 void SheetRenderer::paintBand(QPainter &painter, const Layout &layout, TextCache &texts, int bandTop,
                               int bandBottom) const
 {

@@ -37,6 +37,9 @@ public:
 
     // Paints the range with its top-left corner at the painter's origin.
     void paint(QPainter &painter, const xls::CellRange &range) const;
+    // The same for what reaches picture rows [top, bottom) only (a part in view),
+    // at whatever scale the painter has; the painter's clip keeps the rest out.
+    void paint(QPainter &painter, const xls::CellRange &range, int top, int bottom) const;
     // A null image when the range is empty or too large to hold in memory.
     QImage render(const xls::CellRange &range) const;
     // The same pixels, drawn band by band into one reused image, each band

@@ -32,7 +32,7 @@ private slots:
         QTest::newRow("installed, none, yes creates it")
             << true << "" << "yes" << false << "user" << QStringList{"question"};
         QTest::newRow("installed, none, no ends")
-            << true << "" << "no" << false << "" << QStringList{"question", "not found user"};
+            << true << "" << "no" << false << "" << QStringList{"question", "not found, how to create it later"};
         QTest::newRow("installed, none, yes but the folder cannot be made")
             << true << "" << "yes" << true << "" << QStringList{"question", "error", "not found user"};
     }
@@ -75,6 +75,9 @@ private slots:
                 shown << QStringLiteral("question");
             } else if (box.title == QLatin1String("Application Error")) {
                 shown << QStringLiteral("error");
+            } else if (box.text == app::declinedDatabaseMessage(user)) {
+                QVERIFY(box.text.contains("shiftsched init")); // says how to create it later
+                shown << QStringLiteral("not found, how to create it later");
             } else {
                 shown << QStringLiteral("not found ") + (box.text == store::notFoundMessage(user) ? "user" : "program");
                 QCOMPARE(box.text, store::notFoundMessage(folderOf(shown.last().mid(10))));

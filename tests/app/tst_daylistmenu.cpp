@@ -31,7 +31,7 @@ using platform::MessageAnswer;
 
 namespace {
 
-enum Day { Monday, Tuesday, Wednesday, Sunday = 6 };
+enum Day { Monday, Tuesday, Wednesday, Saturday = 5, Sunday };
 
 // The roster with each one's availability and rules, the week and the needs,
 // with every id: what undo must give back exactly.
@@ -81,9 +81,16 @@ void press(app::Form1 &form, const QKeySequence &keys)
     QFAIL(qPrintable(QStringLiteral("no shortcut %1").arg(keys.toString())));
 }
 
-// Runs inDialog on the Edit Shift dialog while it is shown.
-void withEditDialog(app::Form1 &form, const std::function<void(app::EditShiftDialog &)> &inDialog)
+// Runs inDialog on the Edit Shift dialog while it is shown; opened from the menu,
+// or by Enter on the list's selected row.
+void withEditDialog(app::Form1 &form, const std::function<void(app::EditShiftDialog &)> &inDialog, bool byEnter = false)
 {
+    if (byEnter) {
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.listView1()->setFocus();
+    }
     QTimer::singleShot(0, &form, [&] {
         auto *dialog = form.findChild<app::EditShiftDialog *>();
         QVERIFY(dialog && dialog->isVisible());
@@ -91,6 +98,10 @@ void withEditDialog(app::Form1 &form, const std::function<void(app::EditShiftDia
         if (dialog->isVisible())
             dialog->reject();
     });
+    if (byEnter) {
+        QTest::keyClick(form.listView1(), Qt::Key_Return);
+        return;
+    }
     form.dayListMenu()->prepare();
     form.dayListMenu()->editAction()->trigger();
 }
@@ -250,6 +261,12 @@ private slots:
             return item->isEnabled() ? item->text() : QString();
         };
         QCOMPARE(menuText(form->dayListMenu()->undoAction()), QString());
+        // An older step, which a refused step must not bury.
+        form->ssTab1()->setCurrentIndex(Saturday);
+        apptest::pick(*form, "Bob", QTime(8, 0), QTime(9, 0));
+        form->pushButton(3)->click();
+        form->ssTab1()->setCurrentIndex(Monday);
+        QCOMPARE(store::listDay(db, Saturday).size(), std::size_t(1));
 
         const QStringList before = everything(db);
         if (action == "Add Employee") {
@@ -271,10 +288,13 @@ private slots:
             form->pushButton(4)->click();
         } else if (action == "Edit Shift") {
             selectRow();
-            withEditDialog(*form, [](app::EditShiftDialog &dialog) {
-                dialog.timeOut()->setCurrentText("06:00:00 PM");
-                dialog.buttons()->button(QDialogButtonBox::Ok)->click();
-            });
+            withEditDialog(
+                *form,
+                [](app::EditShiftDialog &dialog) {
+                    dialog.timeOut()->setCurrentText("6 pm"); // typed as a person would
+                    dialog.buttons()->button(QDialogButtonBox::Ok)->click();
+                },
+                true);
         } else if (action == "Copy Day To") {
             form->dayListMenu()->mnuCopyDayTo_Click(Wednesday);
         } else if (action == "Clear Day") {
@@ -361,7 +381,11 @@ private slots:
                  qPrintable(data.fakes.messages.shown.front().text));
         QVERIFY2(data.fakes.messages.shown.front().text.contains(refusal),
                  qPrintable(data.fakes.messages.shown.front().text));
-        QCOMPARE(menuText(form->dayListMenu()->undoAction()), "Undo " + action); // the step stays
+        // The refused step is gone: the next undo takes back the older one.
+        QCOMPARE(menuText(form->dayListMenu()->undoAction()), QStringLiteral("Undo Add Schedule"));
+        press(*form, QKeySequence(Qt::CTRL | Qt::Key_Z));
+        QVERIFY(store::listDay(db, Saturday).empty());
+        QCOMPARE(data.fakes.messages.shown.size(), 1);
     }
 
     void weeklyHoursWindow()

@@ -367,6 +367,38 @@ private slots:
                      24 * 3600 / count);
     }
 
+    // A time typed into a time list selects its entry; one off the list's step, or
+    // no time at all, leaves the selection.
+    void typedTimes_data()
+    {
+        QTest::addColumn<int>("option");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QTime>("selected"); // null: nothing selected
+        QTest::newRow("24-hour") << 3 << "14:00" << QTime(14, 0);
+        QTest::newRow("hour and designator") << 3 << "2 PM" << QTime(14, 0);
+        QTest::newRow("list form") << 4 << "2:00 PM" << QTime(14, 0);
+        QTest::newRow("short designator") << 5 << "2:15p" << QTime(14, 15);
+        QTest::newRow("morning") << 5 << "9:45 am" << QTime(9, 45);
+        QTest::newRow("midnight") << 3 << "12 a" << QTime(0, 0);
+        QTest::newRow("off the step: the entry before") << 3 << "2:15p" << QTime(14, 0);
+        QTest::newRow("no time") << 3 << "x" << QTime();
+    }
+
+    void typedTimes()
+    {
+        QFETCH(int, option);
+        QFETCH(QString, typed);
+        QFETCH(QTime, selected);
+        AppFixture fixture;
+        auto form = fixture.load();
+        QVERIFY(form);
+        form->option(option)->click();
+        for (QComboBox *box : {form->cboTimeIn(), form->cboTimeOut()}) {
+            QTest::keyClicks(box, typed);
+            QCOMPARE(box->currentIndex() < 0 ? QTime() : *platform::parseTimeText(box->currentText()), selected);
+        }
+    }
+
     void pointerFeedbackNeverReplacesTheHourglass()
     {
         AppFixture fixture;

@@ -10,6 +10,7 @@
 #include "app/StaffingNeedsDialog.h"
 #include "app/WeeklyHoursDialog.h"
 #include "planning/WeekStore.h"
+#include "tests/support/PdfFile.h"
 
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -169,7 +170,7 @@ private slots:
         QCOMPARE(planning::loadNeeds(*data.db).front().count, 1);
 
         // Red where short, green where met, in the painted chart.
-        const QImage picture = dialog->chart()->grab().toImage();
+        QImage picture = dialog->chart()->grab().toImage();
         const auto colourAt = [&](int slot) { // a little inside the cell's top left corner
             for (int x = 0; x < picture.width(); ++x)
                 for (int y = 0; y < picture.height(); ++y)
@@ -177,15 +178,24 @@ private slots:
                         return picture.pixelColor(x + 2, y + 2);
             return QColor();
         };
-        QCOMPARE(colourAt(11), app::CoverageChart::cellColour(1, 1));
-        QCOMPARE(colourAt(12), app::CoverageChart::cellColour(1, 0));
-        QVERIFY(app::CoverageChart::cellColour(1, 0) != app::CoverageChart::cellColour(3, 0));
+        QCOMPARE(colourAt(11), app::CoverageChart::cellColour(1, 1, true));
+        QCOMPARE(colourAt(12), app::CoverageChart::cellColour(1, 0, true));
+        QVERIFY(app::CoverageChart::cellColour(1, 0, true) != app::CoverageChart::cellColour(3, 0, true));
 
         dialog->table()->selectRow(0);
         dialog->deleteButton()->click();
         QCOMPARE(dialog->table()->rowCount(), 0);
         QVERIFY(planning::loadNeeds(*data.db).empty());
-        QCOMPARE(chartLines(), QStringList{"need 0, staffed 1, short 0, over 1"});
+        // Staffed where no need is set: neutral, and not counted as over.
+        QCOMPARE(chartLines(), QStringList{"no need, staffed 1"});
+        QCOMPARE(dialog->chart()->coverage().overHours, 0.0);
+        picture = dialog->chart()->grab().toImage();
+        const QColor neutral = app::CoverageChart::cellColour(0, 1, false);
+        QCOMPARE(colourAt(11), neutral);
+        for (const auto &[need, staffed] : {std::pair{1, 2}, {1, 1}, {1, 0}})
+            QVERIFY(neutral != app::CoverageChart::cellColour(need, staffed, true));
+        QVERIFY(dialog->chart()->cellText(0, 11).startsWith(
+            "Monday, Cook, " + platform::shortTimeText(QTime(11, 0)) + " to " + platform::shortTimeText(QTime(12, 0))));
         QCOMPARE(data.fakes.messages.shown.size(), 1);
     }
 
@@ -208,6 +218,25 @@ private slots:
                 seen << table->item(row, 8)->text() + ' ' + table->item(row, 8)->toolTip() + '|'
                             + (table->item(row, 9) ? table->item(row, 9)->text() : QString());
             QVERIFY(dialog.findChild<QLabel *>()->text().endsWith("Total cost: 112.50."));
+            // The totals stay in view under the rows; the table goes out as CSV and on paper.
+            const int sumRow = table->rowCount() - 1;
+            QVERIFY(table->isRowHidden(sumRow));
+            QCOMPARE(dialog.totals()->item(0, 8)->text(), QStringLiteral("13.50"));
+            const QString saved = data.folder() + QStringLiteral("/week hours");
+            data.fakes.fileDialogs.setNextFileName(saved);
+            dialog.exportCsv();
+            QFile csv(saved + QStringLiteral(".csv"));
+            QVERIFY(csv.open(QIODevice::ReadOnly));
+            QCOMPARE(csv.readAll().split('\n').mid(0, 2),
+                     (QList<QByteArray>{"id,name,monday,tuesday,wednesday,thursday,friday,saturday,sunday,total,cost\r",
+                                        QByteArray::number(ann) + ",Ann,9.00,0.00,0.00,0.00,0.00,0.00,0.00,9.00,112.50\r"}));
+            const QString printed = data.folder() + QStringLiteral("/hours.pdf");
+            data.fakes.printDialogs.setNextOutputFile(printed);
+            dialog.print();
+            QCOMPARE(data.fakes.printDialogs.suggestions, QStringList{QDir(data.folder()).filePath("Weekly Hours.pdf")});
+            const testsupport::PdfFile pdf = testsupport::readPdf(printed);
+            for (const char *text : {"Weekly Hours", "Ann", "Bo", "112.50", "13.50"})
+                QVERIFY2(pdf.text.contains(QLatin1String(text)), text);
         });
         QCOMPARE(seen, QStringList({"9.00 This week: over 8 h|112.50", "4.50 This week: under 5 h|", "13.50 |"}));
     }

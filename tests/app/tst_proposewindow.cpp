@@ -7,6 +7,7 @@
 #include "app/DayListMenu.h"
 #include "app/ProposalDialog.h"
 #include "app/ProposalRun.h"
+#include "planning/Solver.h"
 #include "planning/WeekStore.h"
 
 #include <QLabel>
@@ -51,6 +52,14 @@ private slots:
         QCOMPARE(dialog->chart()->coverage().shortHours, 0.0);
         dialog->shifts()->topLevelItem(1)->child(0)->setCheckState(0, Qt::Unchecked);
         QCOMPARE(dialog->chart()->coverage().shortHours, 4.0);
+        // The day's box follows its shifts, and ticks or unticks them all.
+        QCOMPARE(dialog->shifts()->topLevelItem(1)->checkState(0), Qt::Unchecked);
+        dialog->shifts()->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+        QVERIFY(dialog->ticked().empty());
+        QVERIFY(!dialog->addButton()->isEnabled());
+        dialog->shifts()->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        QVERIFY2(dialog->tickedSummary()->text().startsWith("Ticked: 2 shifts of 3, 8.00 hours; shortfall with them: 4.00"),
+                 qPrintable(dialog->tickedSummary()->text()));
         QVERIFY(dialog->report()->toPlainText().contains("Optimal"));
 
         if (weekChangesMeanwhile)
@@ -66,7 +75,66 @@ private slots:
             QCOMPARE(data.day(0).size(), 2);
             QCOMPARE(data.day(2).size(), 0); // unticked
             QCOMPARE(form->listView1()->topLevelItemCount(), 2);
+            QCOMPARE(data.fakes.messages.texts(), QStringList{"2 shifts added."});
         }
+    }
+
+    // A proposal without shifts says why, and offers nothing to add.
+    void emptyProposalExplained_data()
+    {
+        QTest::addColumn<double>("shortBefore");
+        QTest::addColumn<bool>("cancelled");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("needs met") << 0.0 << false << "the stored shifts already meet every staffing need.";
+        QTest::newRow("nobody fits") << 240.0 << false << "no employee can work a shift that lessens the shortfall";
+        QTest::newRow("cancelled") << 240.0 << true << "the search was cancelled before it found one.";
+    }
+
+    void emptyProposalExplained()
+    {
+        QFETCH(double, shortBefore);
+        QFETCH(bool, cancelled);
+        QFETCH(QString, why);
+        AppFixture data;
+        const auto form = data.load();
+        QVERIFY(form);
+        planning::Proposal proposal;
+        proposal.shortBefore = proposal.shortAfter = shortBefore;
+        proposal.cancelled = cancelled;
+        app::ProposalDialog dialog(*form, planning::loadWeek(*data.db), proposal, planning::Interval::Hourly);
+        QVERIFY2(dialog.report()->toPlainText().startsWith("No shift is proposed: " + why),
+                 qPrintable(dialog.report()->toPlainText()));
+        QVERIFY(!dialog.addButton()->isEnabled());
+    }
+
+    // The picture of the README: a café's week proposed and one shift unticked,
+    // drawn offscreen into the file SHIFTSCHED_PROPOSAL_PICTURE names.
+    void proposalPicture()
+    {
+        const QString path = qEnvironmentVariable("SHIFTSCHED_PROPOSAL_PICTURE");
+        if (path.isEmpty())
+            QSKIP("SHIFTSCHED_PROPOSAL_PICTURE names no file to draw into");
+        AppFixture data;
+        std::vector<qint64> ids;
+        for (const auto &[name, position] : {std::pair{"Ana", "Cook"}, {"Bo", "Cook"}, {"Flo", "Cook"}, {"Cy", "Waiter"},
+                                             {"Di", "Waiter"}, {"Ed", "Waiter"}})
+            ids.push_back(data.addEmployee(name, position));
+        for (int day = 0; day < 7; ++day) {
+            planning::addNeed(*data.db, {0, day, "Cook", 10 * 60, 14 * 60, 2});
+            planning::addNeed(*data.db, {0, day, "Waiter", 18 * 60, 23 * 60, day >= 4 ? 2 : 1});
+        }
+        data.addShift(0, ids[0], "09:00", "15:00");
+        data.addShift(1, ids[3], "18:00", "23:00");
+        const auto form = data.load();
+        QVERIFY(form);
+        const planning::Week week = planning::loadWeek(*data.db);
+        const std::atomic<bool> cancel{false};
+        const planning::Proposal proposal =
+            planning::makeCbcSolver()->solve(week, planning::ProposalRequest{planning::Interval::Hourly}, {}, cancel);
+        app::ProposalDialog dialog(*form, week, proposal, planning::Interval::Hourly);
+        dialog.shifts()->topLevelItem(1)->child(0)->setCheckState(0, Qt::Unchecked);
+        dialog.resize(900, 980);
+        QVERIFY(dialog.grab().save(path, "PNG"));
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include "app/Form2.h"
 #include "platform/TimeText.h"
+#include "store/EmptyShift.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -67,7 +68,7 @@ private slots:
             QCOMPARE(dialog.label1(1)->palette().color(QPalette::Window), buttonFace);
             dialog.txtName()->setText(QStringLiteral("Bob"));
             dialog.txtPosition()->setText(QStringLiteral(" Waiter "));
-            dialog.pushButton(4)->click();
+            QTest::keyClick(dialog.txtPosition(), Qt::Key_Return); // Enter presses Save
         });
         QCOMPARE(form->cboName()->count(), 3);
         QCOMPARE(form->cboName()->itemText(1), QStringLiteral("Bob"));
@@ -201,16 +202,13 @@ private slots:
         QCOMPARE(form->employeeIds(), QList<qint64>{bea});
         QCOMPARE(rows(form->listView1()), QStringList{row(QTime(10, 0), QTime(14, 0), "Bea")});
 
-        // With no employee selected, Add Schedule reports the missing employee and adds nothing.
+        // With no employee selected, Add Schedule asks for one in plain words and adds nothing.
         form->cboTimeIn()->setCurrentIndex(1);
         form->cboTimeOut()->setCurrentIndex(2);
         fixture.fakes.messages.clear();
         form->pushButton(3)->click();
-        const auto reports = fixture.fakes.messages.errorReports();
-        QCOMPARE(fixture.fakes.messages.shown.size(), reports.size());
-        QVERIFY(!reports.isEmpty());
-        for (const auto &report : reports)
-            QVERIFY(report.text.contains("in Tarnwick11/7/2013.Form1.PushButton3_Click at line"));
+        QCOMPARE(fixture.fakes.messages.texts(), QStringList{"Select the employee who works the shift."});
+        QVERIFY(fixture.fakes.messages.errorReports().isEmpty());
         QCOMPARE(fixture.day(Wednesday), QStringList{"Bea 10:00-14:00"});
     }
 
@@ -234,7 +232,9 @@ private slots:
         // Back to back with Ann's shift: refused; Bea's identical shift: accepted.
         pick(*form, "Ann", QTime(10, 0), QTime(11, 0));
         form->pushButton(3)->click();
-        QCOMPARE(fixture.fakes.messages.texts(), QStringList{"Schedule already exists. "});
+        QCOMPARE(fixture.fakes.messages.texts(),
+                 QStringList{"Schedule already exists. \nAnn already works Monday " + platform::shortTimeText(QTime(9, 0))
+                             + " to " + platform::shortTimeText(QTime(10, 0)) + "."});
         QCOMPARE(fixture.fakes.messages.shown.first().title, QStringLiteral("Cannot add anymore"));
         QCOMPARE(fixture.fakes.messages.shown.first().icon, platform::MessageIcon::Warning);
         QCOMPARE(fixture.day(Monday), QStringList{"Ann 09:00-10:00"});
@@ -258,6 +258,17 @@ private slots:
         form->pushButton(3)->click();
         QCOMPARE(fixture.day(Tuesday), (QStringList{"Bea 09:00-10:00", "Ann 22:00-06:00"}));
         QVERIFY(fixture.fakes.messages.shown.isEmpty());
+
+        // Equal times last nothing: refused. A clash with a night shift names the day it runs into.
+        pick(*form, "Ann", QTime(9, 0), QTime(9, 0));
+        form->pushButton(3)->click();
+        pick(*form, "Ann", QTime(23, 0), QTime(1, 0));
+        form->pushButton(3)->click();
+        QCOMPARE(fixture.fakes.messages.texts(),
+                 (QStringList{store::kEmptyShiftRefusal, "Schedule already exists. \nAnn already works Tuesday "
+                                                             + platform::shortTimeText(QTime(22, 0)) + " to "
+                                                             + platform::shortTimeText(QTime(6, 0)) + " (into Wednesday)."}));
+        QCOMPARE(fixture.day(Tuesday), (QStringList{"Bea 09:00-10:00", "Ann 22:00-06:00"}));
     }
 
     // Another window or a script deleted the employee meanwhile: the shift is
@@ -377,10 +388,9 @@ private slots:
         QVERIFY(fixture.fakes.messages.shown.isEmpty());
 
         form->ssTab1()->setCurrentIndex(Monday);
-        form->pushButton(4)->click(); // rows but none selected: reported, nothing deleted
-        const auto reports = fixture.fakes.messages.errorReports();
-        QCOMPARE(reports.size(), 1);
-        QVERIFY(reports.first().text.contains("Form1.PushButton4_Click at line 100"));
+        form->pushButton(4)->click(); // rows but none selected: says what to select, nothing deleted
+        QCOMPARE(fixture.fakes.messages.texts(), QStringList{"Select the shift to delete in the list first."});
+        QVERIFY(fixture.fakes.messages.errorReports().isEmpty());
         QCOMPARE(fixture.day(Monday).size(), 2);
         QCOMPARE(form->listView1()->topLevelItemCount(), 2);
 

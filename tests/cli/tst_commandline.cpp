@@ -2,6 +2,8 @@
 // week tools (copy, clear, hours, CSV export and import, calendars) with their
 // outputs and exit codes.
 #include "platform/TimeText.h"
+#include "store/EmptyShift.h"
+#include "store/Roster.h"
 #include "store/ShiftDatabase.h"
 #include "tests/support/ProgramRun.h"
 
@@ -161,7 +163,7 @@ private slots:
         // The overview names every command with its actions, arguments, options and exit codes.
         const Run overview = run({"--help"}, false);
         QCOMPARE(overview.code, 0);
-        QVERIFY2(overview.out.startsWith(QStringLiteral("Usage: shiftsched [init|employee|shift|sheet|hours|export|import|ical|need|availability|rules|coverage|propose|grid|week|timeoff]")),
+        QVERIFY2(overview.out.startsWith(QStringLiteral("Usage: shiftsched [init|employee|shift|sheet|hours|export|import|ical|need|\n")),
                  qPrintable(overview.out));
         for (const char *part :
              {"init [FOLDER] [--demo]", "--demo", "employee add NAME POSITION", "employee list", "employee delete ID",
@@ -171,7 +173,8 @@ private slots:
               "--interval STEP", "--folder DIR", "--version",
               "Exit codes: 0 done, 1 refused by a rule or a file that cannot be read or written, 2 bad arguments, "
               "3 database error, 4 the sheet job"})
-            QVERIFY2(overview.out.contains(QLatin1String(part)), part);
+            QVERIFY2(QString(overview.out).replace(QRegularExpression(QStringLiteral("\n +")), QStringLiteral(" ")).contains(QLatin1String(part)),
+                     part); // lines are broken at 80 columns
     }
 
     // Options stand anywhere; an option or --version never starts the window, which
@@ -308,7 +311,13 @@ private slots:
 
         const Run backToBack = run({"shift", "add", "monday", a, "05:00:00 PM", "09:00:00 PM"});
         QCOMPARE(backToBack.code, 1);
-        QCOMPARE(backToBack.err, QStringLiteral("Schedule already exists. \n"));
+        QCOMPARE(backToBack.err, QStringLiteral("Schedule already exists. \nAnn already works Monday %1 to %2.\n")
+                                     .arg(platform::shortTimeText(QTime(9, 0)), platform::shortTimeText(QTime(17, 0))));
+        for (const char *action : {"add", "edit"}) {
+            const Run empty = run({"shift", action, "monday", action == QLatin1String("add") ? a : "1", "10:00", "10:00"});
+            QCOMPARE(empty.code, 1);
+            QCOMPARE(empty.err, store::kEmptyShiftRefusal + QLatin1Char('\n'));
+        }
         QCOMPARE(run({"shift", "add", "monday", b, "09:00", "17:00"}).code, 0);
         QCOMPARE(run({"shift", "add", "tuesday", a, "09:00", "17:00"}).code, 0);
         // No order check: a shift may end before it starts.
@@ -332,7 +341,8 @@ private slots:
         const QString quarterId = quarter.out.trimmed();
         const Run intoHerNight = run({"shift", "edit", "wednesday", quarterId, "21:00", "23:00", "--employee", a});
         QCOMPARE(intoHerNight.code, 1);
-        QCOMPARE(intoHerNight.err, QStringLiteral("Schedule already exists. \n"));
+        QCOMPARE(intoHerNight.err, QStringLiteral("Schedule already exists. \nAnn already works Wednesday %1 to %2 (into Thursday).\n")
+                                       .arg(platform::shortTimeText(QTime(22, 0)), platform::shortTimeText(QTime(6, 0))));
         QCOMPARE(run({"shift", "edit", "wednesday", quarterId, "09:00", "11:00"}).code, 0);
         QCOMPARE(run({"shift", "edit", "wednesday", quarterId, "20:00", "21:59", "--employee", a}).code, 0);
         QCOMPARE(shifts("wednesday").first(), shiftLine(quarterId.toLongLong(), QTime(20, 0), QTime(21, 59), "Ann"));
@@ -408,7 +418,11 @@ private slots:
         QCOMPARE(run({"shift", "add", "monday", QString::number(ann), "22:00", "06:00"}).code, 0);
         for (const char *day : {"tuesday", "wednesday", "thursday", "friday"})
             QCOMPARE(run({"shift", "add", day, QString::number(ann), "08:00", "17:15"}).code, 0);
-        QCOMPARE(run({"shift", "add", "sunday", QString::number(bob), "09:00", "09:00"}).code, 0);
+        { // refused when entered, a zero-length shift of an older file counts 0 h
+            platform::db::Connection db;
+            db.Open(store::connectionString(m_folder));
+            store::addSchedule(db, 6, bob, QStringLiteral("09:00"), QStringLiteral("09:00"));
+        }
 
         QCOMPARE(run({"hours"}).lines(),
                  QStringList({"Employee  Monday  Tuesday  Wednesday  Thursday  Friday  Saturday  Sunday  Total",
@@ -541,14 +555,14 @@ private slots:
                                "0 shift|add|sunday|2|23:00|01:00"};
         QTest::newRow("coverage") << week + QStringList{"2 coverage|--interval|daily", "0 coverage"}
                                   << QStringList{"Monday\tCook\t11:00\t2\t1\t1\t0", "Monday\tCook\t12:00\t2\t0\t2\t0",
-                                                 "Monday\tServer\t00:00\t0\t1\t0\t1", "Sunday\tServer\t23:00\t0\t1\t0\t1",
-                                                 "Short 3.00 person-hours, over 2.00 person-hours."};
+                                                 "Monday\tServer\t00:00\t0\t1\t0\t0", "Sunday\tServer\t23:00\t0\t1\t0\t0",
+                                                 "Short 3.00 person-hours, over 0.00 person-hours."}; // no need: never over
         QTest::newRow("coverage as CSV") << week + QStringList{"0 coverage|--csv|--interval|half-hour"}
                                          << QStringList{"day,position,slot,need,staffed,short,over", "Monday,Cook,11:00,2,1,1,0",
                                                         "Monday,Cook,11:30,2,1,1,0", "Monday,Cook,12:00,2,0,2,0",
-                                                        "Monday,Cook,12:30,2,0,2,0", "Monday,Server,00:00,0,1,0,1",
-                                                        "Monday,Server,00:30,0,1,0,1", "Sunday,Server,23:00,0,1,0,1",
-                                                        "Sunday,Server,23:30,0,1,0,1", "total,,,,,3.00,2.00"};
+                                                        "Monday,Cook,12:30,2,0,2,0", "Monday,Server,00:00,0,1,0,0",
+                                                        "Monday,Server,00:30,0,1,0,0", "Sunday,Server,23:00,0,1,0,0",
+                                                        "Sunday,Server,23:30,0,1,0,0", "total,,,,,3.00,0.00"};
         QTest::newRow("hours with cost") << QStringList{"0 rules|set|1|--wage|10", "0 shift|add|monday|1|09:00|17:30", "0 hours|--csv"}
                                          << QStringList{"id,name,monday,tuesday,wednesday,thursday,friday,saturday,sunday,total,cost",
                                                         "1,Ann,8.50,0.00,0.00,0.00,0.00,0.00,0.00,8.50,85.00",

@@ -46,9 +46,54 @@ private slots:
     {
         const Run fields = tool(QStringLiteral("dpkg-deb"), {"-f", m_deb, "Package", "Version", "Depends"});
         QVERIFY(fields.out.startsWith(QStringLiteral("Package: shiftsched\nVersion: " SHIFTSCHED_VERSION "\n")));
-        // Found from the program's libraries, not written by hand.
-        for (const char *library : {"libqt6widgets6", "libsqlite3-0", "libgsf-1-114", "libc6"})
+        // Found from the program's libraries, not written by hand; and the fonts the
+        // window and the sheet are measured with.
+        for (const char *library : {"libqt6widgets6", "libsqlite3-0", "libgsf-1-114", "libc6", "fonts-liberation2",
+                                    "fonts-urw-base35"})
             QVERIFY2(fields.out.contains(QLatin1String(library)), qPrintable(fields.out));
+        // Each commit's package is newer than the last: the version names the commit.
+        QVERIFY2(QStringLiteral(SHIFTSCHED_VERSION).contains(QRegularExpression(QStringLiteral("^1\\.0\\+git\\d{14}\\.[0-9a-f]+$"))),
+                 SHIFTSCHED_VERSION);
+        QVERIFY(QFile::exists(m_root + QStringLiteral("/usr/share/doc/shiftsched/README.md")));
+#if SHIFTSCHED_HARDENING
+        const Run hardening = tool(QStringLiteral("lintian"), {"--tags", "hardening-no-bindnow,hardening-no-fortify-functions", m_deb});
+        QVERIFY2(!hardening.out.contains(QLatin1String("hardening-")), qPrintable(hardening.out));
+#endif
+    }
+
+    // What a user reads in a terminal of 80 columns: the manual page, the overview
+    // and each command's help, also as "shiftsched help COMMAND".
+    void textWithin80Columns_data()
+    {
+        QTest::addColumn<QStringList>("command"); // a path in the package, then the arguments
+        QTest::addColumn<QString>("starts");
+        QTest::newRow("manual page") << QStringList{"man", "-l", "/usr/share/man/man1/shiftsched.1.gz"} << "SHIFTSCHED(1)";
+        QTest::newRow("overview") << QStringList{"/usr/bin/shiftsched", "--help"} << "Usage: shiftsched [init|";
+        QTest::newRow("help COMMAND") << QStringList{"/usr/bin/shiftsched", "help", "sheet"} << "Usage: shiftsched sheet --out";
+        QTest::newRow("command --help") << QStringList{"/usr/bin/shiftsched", "rules", "--help"} << "Usage: shiftsched rules set";
+    }
+
+    void textWithin80Columns()
+    {
+        QFETCH(QStringList, command);
+        QFETCH(QString, starts);
+        QString program = command.takeFirst();
+        if (program.startsWith(QLatin1Char('/')))
+            program = m_root + program;
+        else
+            command.last() = m_root + command.last();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("MANWIDTH"), QStringLiteral("80"));
+        const Run shown = tool(program, command, environment);
+        QCOMPARE(shown.code, 0);
+        QVERIFY2(shown.out.trimmed().startsWith(starts), qPrintable(shown.out.left(200)));
+        for (const QString &line : shown.lines())
+            QVERIFY2(line.size() <= 80, qPrintable(line));
+        if (command.first() == QLatin1String("help"))
+            QCOMPARE(shown.out, tool(program, {command.last(), "--help"}).out);
+        if (program == QLatin1String("man"))
+            for (const char *section : {"DAYS AND TIMES", "EXAMPLES", "EXIT STATUS"})
+                QVERIFY2(shown.out.contains(QLatin1String(section)), section);
     }
 
     void runsInstalled()
@@ -72,7 +117,7 @@ private slots:
     {
         QTest::addColumn<QStringList>("command"); // "" stands for the package, other paths are in it
         QTest::newRow("menu entry") << QStringList{"desktop-file-validate", "/usr/share/applications/shiftsched.desktop"};
-        QTest::newRow("metadata") << QStringList{"appstreamcli", "validate", "--no-net", "--pedantic",
+        QTest::newRow("metadata") << QStringList{"appstreamcli", "validate", "--pedantic",
                                                  "/usr/share/metainfo/io.github.brenmoor.shiftsched.metainfo.xml"};
         QTest::newRow("manual page") << QStringList{"man", "--warnings", "-l", "/usr/share/man/man1/shiftsched.1.gz"};
         QTest::newRow("policy") << QStringList{"lintian", "--fail-on", "error", "--tag-display-limit", "0", ""};
@@ -106,6 +151,7 @@ private slots:
         QTest::newRow("no day where an id goes") << "shift delete friday " << QStringList{};
         QTest::newRow("option values") << "sheet --interval h" << QStringList{"half-hour", "hourly"};
         QTest::newRow("options") << "ical --w" << QStringList{"--week-of"};
+        QTest::newRow("value after --option=") << "coverage --interval=h" << QStringList{"half-hour", "hourly"};
         QTest::newRow("commands") << "sh" << QStringList{"sheet", "shift"};
     }
 

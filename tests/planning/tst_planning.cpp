@@ -110,7 +110,7 @@ private slots:
             << QStringList{"1 0 11:00 14:00", "2 0 11:00 12:00"} << "hourly"
             << QStringList{"Monday cook 11:00 2/1", "Monday cook 12:00 3/1", "Monday cook 13:00 1/1",
                            "Monday Server 11:00 0/1"}
-            << 3.0 << 1.0;
+            << 3.0 << 0.0; // a position without need that day is not over
         QTest::newRow("overnight need and shift; Sunday runs into Monday")
             << QStringList{"Server"} << QStringList{"6 Server 23:00 00:30 1"} << QStringList{"1 6 22:00 01:00"}
             << "half-hour"
@@ -122,7 +122,7 @@ private slots:
             << QStringList{"1 1 10:00 10:00", "2 1 09:00 09:30"} << "15-minutes"
             << QStringList{"Tuesday Cook 09:00 3/0", "Tuesday Cook 09:15 3/0", "Tuesday Host 09:00 0/1",
                            "Tuesday Host 09:15 0/1"}
-            << 1.5 << 0.5;
+            << 1.5 << 0.0;
     }
 
     void coverage()

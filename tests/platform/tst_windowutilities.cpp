@@ -87,6 +87,37 @@ private slots:
                  qPrintable(QStringLiteral("top %1").arg(outer.top())));
     }
 
+    // A window opened beside another: to its right, else to its left, else as far
+    // right as the screen allows.
+    void placeBesideKeepsTheAnchorInView_data()
+    {
+        QTest::addColumn<int>("anchorLeft"); // as a share of the screen's width, percent
+        QTest::addColumn<QString>("side");
+        QTest::newRow("room on the right") << 0 << "right";
+        QTest::newRow("room on the left only") << 55 << "left";
+        QTest::newRow("no room") << 30 << "screen edge";
+    }
+
+    void placeBesideKeepsTheAnchorInView()
+    {
+        QFETCH(int, anchorLeft);
+        QFETCH(QString, side);
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QWidget anchor, window;
+        anchor.setGeometry(area.left() + area.width() * anchorLeft / 100, area.top() + 20, area.width() * 4 / 10, 100);
+        window.resize(area.width() * 4 / 10 - 20, 80);
+        platform::PlaceBeside(&window, &anchor);
+        const QRect placed = window.frameGeometry(), beside = anchor.frameGeometry();
+        QVERIFY(area.contains(placed));
+        QCOMPARE(placed.top(), beside.top());
+        if (side == QLatin1String("right"))
+            QVERIFY(placed.left() > beside.right());
+        else if (side == QLatin1String("left"))
+            QVERIFY(placed.right() < beside.left());
+        else
+            QCOMPARE(placed.right(), area.right());
+    }
+
     void systemBackColorsReachOnlyThePlainControls()
     {
         QPalette system = QGuiApplication::palette();

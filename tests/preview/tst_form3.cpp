@@ -20,6 +20,7 @@
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QGroupBox>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -131,7 +132,10 @@ private slots:
     void loadStepLeavesTheSetupForThePicture()
     {
         QCOMPARE(form->size(), QSize(656, 626));
-        QVERIFY(!(form->windowFlags() & (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint)));
+        // It starts at its designed size and may grow (maximised), never shrink below it.
+        QVERIFY(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+        QVERIFY(!(form->windowFlags() & Qt::WindowMinimizeButtonHint));
+        QCOMPARE(form->minimumSize(), QSize(656, 626));
         QVERIFY(form->setupPending());
         QVERIFY(t->messages.shown.isEmpty());
     }
@@ -198,6 +202,7 @@ private slots:
             form->PushButton1->click();
             QCOMPARE(form->zoomFactor(), level);
             QCOMPARE(form->Picture1->size(), QSize(int(level * 200), int(level * 100)));
+            QCOMPARE(form->Frame1->title(), QStringLiteral("Zoom: %1 %").arg(int(level * 100)));
         }
         form->PushButton1->click();
         QCOMPARE(form->zoomFactor(), 2.75f);
@@ -235,6 +240,13 @@ private slots:
         QCOMPARE(form->Picture1->pos(), QPoint(0, 0));
         QCOMPARE(form->HScroll1->value(), 0);
         QVERIFY(!form->HScroll1->isEnabled());
+
+        // A larger window gives the picture the room; the bars follow.
+        form->PushButton1_Click();
+        form->resize(1000, 800);
+        QCOMPARE(form->Picture2->size(), QSize(966, 669));
+        QVERIFY(!form->HScroll1->isEnabled());
+        QCOMPARE(form->PushButton6->geometry().bottomRight(), QPoint(1000 - 9, 800 - 10));
     }
 
     // A 15-minute axis over a long day gives pictures over 4000 pixels wide: every
@@ -407,8 +419,7 @@ private slots:
         form->PushButton6_Click();
         QCOMPARE(t->fileDialogs.titles, QStringList{QStringLiteral("Save File")});
         QCOMPARE(t->fileDialogs.filters, QStringList{QStringLiteral("Excel Files (*.xls)")});
-        QCOMPARE(t->messages.texts(), QStringList{QStringLiteral("Done.")});
-        QCOMPARE(t->messages.shown.first().icon, platform::MessageIcon::None);
+        QVERIFY(t->messages.shown.isEmpty()); // nothing was saved: no "Done."
     }
 
     void saveCopiesByteForByteUnderTheNameGiven()
@@ -418,10 +429,11 @@ private slots:
         const QString target = t->environment.tempFolder() + QStringLiteral("/week 49");
         t->fileDialogs.setNextFileName(target);
         form->PushButton6_Click();
-        QCOMPARE(readFile(target), bytes);
-        QVERIFY(!QFile::exists(target + QStringLiteral(".xls")));
+        QCOMPARE(readFile(target + QStringLiteral(".xls")), bytes); // the extension is added
+        QVERIFY(!QFile::exists(target));
         QVERIFY(QFile::exists(source));
         QCOMPARE(t->messages.texts(), QStringList{QStringLiteral("Done.")});
+        QCOMPARE(t->messages.shown.first().icon, platform::MessageIcon::None);
     }
 
     void overwriteIsAskedFirst()
@@ -436,7 +448,7 @@ private slots:
         form->PushButton6_Click();
         QCOMPARE(readFile(target), QByteArray("the user's old week"));
         const QString question = QStringLiteral("Are you sure you wish to overwrite ") + target + QStringLiteral(" ?");
-        QCOMPARE(t->messages.texts(), (QStringList{question, QStringLiteral("Done.")}));
+        QCOMPARE(t->messages.texts(), QStringList{question});
         const platform::MessageRequest asked = t->messages.shown.first();
         QCOMPARE(asked.buttons, platform::MessageButtons::YesNo);
         QCOMPARE(asked.icon, platform::MessageIcon::None);
@@ -462,7 +474,7 @@ private slots:
         const auto reports = t->messages.errorReports();
         QCOMPARE(reports.size(), 1);
         QVERIFY(reports.first().text.contains(QStringLiteral("Form3.PushButton6_Click at line 102")));
-        QCOMPARE(t->messages.texts().last(), QStringLiteral("Done."));
+        QVERIFY(!t->messages.texts().contains(QStringLiteral("Done.")));
 
         // A target in a folder that does not exist: reported, nothing else happens.
         t->messages.clear();
@@ -512,8 +524,7 @@ private slots:
         QCOMPARE(reports.size(), 1);
         QVERIFY2(reports.first().text.contains(reason) && reports.first().text.contains(QStringLiteral("at line 101")),
                  qPrintable(reports.first().text));
-        QCOMPARE(t->messages.texts().last(), QStringLiteral("Done.")); // and no overwrite question
-        QCOMPARE(t->messages.shown.size(), 2);
+        QCOMPARE(t->messages.shown.size(), 1); // no overwrite question, no "Done."
         struct stat after {};
         QCOMPARE(::lstat(name.constData(), &after), 0);
         QCOMPARE(after.st_mode, before.st_mode);
@@ -538,14 +549,36 @@ private slots:
         QVERIFY(t->messages.shown.isEmpty());
     }
 
+    // Closing ends the program; a workbook never saved is asked about first.
+    void closingDeletesTheWorkbookAndEndsTheProgram_data()
+    {
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("saved") << true << QStringList{} << true;
+        QTest::newRow("unsaved, Yes") << false << QStringList{"Yes"} << true;
+        QTest::newRow("unsaved, No") << false << QStringList{"No"} << false;
+    }
+
     void closingDeletesTheWorkbookAndEndsTheProgram()
     {
+        QFETCH(bool, saved);
+        QFETCH(QStringList, answers);
+        QFETCH(bool, closed);
         present(100, 100);
         const QString path = workbook("book");
+        if (saved) {
+            t->fileDialogs.setNextFileName(t->environment.tempFolder() + QStringLiteral("/kept.xls"));
+            form->PushButton6_Click();
+        }
+        t->messages.clear();
+        for (const QString &answer : answers)
+            t->messages.setNextAnswer(answer == "Yes" ? MessageAnswer::Yes : MessageAnswer::No);
         QSignalSpy ended(form.get(), &preview::Form3::programEnded);
-        QVERIFY(form->close());
-        QCOMPARE(ended.count(), 1);
-        QVERIFY(!QFile::exists(path));
+        QCOMPARE(form->close(), closed);
+        QCOMPARE(t->messages.shown.size(), answers.size());
+        QCOMPARE(ended.count(), closed ? 1 : 0);
+        QCOMPARE(QFile::exists(path), !closed);
         QCOMPARE(mainWindowShown, 0);
     }
 
@@ -554,7 +587,8 @@ private slots:
         QStringList captions;
         for (const QAction *action : form->PictureMenu->actions())
             captions << action->text();
-        QCOMPARE(captions, (QStringList{"Print...", "Export PDF...", "Copy Picture"}));
+        QCOMPARE(captions, (QStringList{"Print...", "Export PDF...", "", "Print, One Page per Day...",
+                                        "Export PDF, One Page per Day...", "", "Copy Picture"}));
         for (QWidget *picture : {static_cast<QWidget *>(form->Picture1), static_cast<QWidget *>(form->Picture2)}) {
             QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), picture->mapToGlobal(QPoint(5, 5)));
             QCoreApplication::sendEvent(picture, &event);
@@ -576,10 +610,13 @@ private slots:
     {
         QTest::addColumn<bool>("print");
         QTest::addColumn<bool>("chosen");
-        QTest::newRow("print") << true << true;
-        QTest::newRow("print cancelled") << true << false;
-        QTest::newRow("export") << false << true;
-        QTest::newRow("export cancelled") << false << false;
+        QTest::addColumn<bool>("perDay");
+        QTest::newRow("print") << true << true << false;
+        QTest::newRow("print cancelled") << true << false << false;
+        QTest::newRow("export") << false << true << false;
+        QTest::newRow("export cancelled") << false << false << false;
+        QTest::newRow("print, a page per day") << true << true << true;
+        QTest::newRow("export, a page per day") << false << true << true;
     }
 
     // The run's workbook on one A4 landscape page as text, whatever the zoom: the
@@ -588,6 +625,7 @@ private slots:
     {
         QFETCH(bool, print);
         QFETCH(bool, chosen);
+        QFETCH(bool, perDay);
         scheduleWorkbook();
         present(100, 100);
         form->PushButton1_Click();
@@ -597,7 +635,8 @@ private slots:
             t->printDialogs.setNextOutputFile(target);
         if (chosen && !print)
             t->fileDialogs.setNextFileName(target.chopped(4)); // ".pdf" is added
-        (print ? form->mnuPrint : form->mnuExportPdf)->trigger();
+        (print ? (perDay ? form->mnuPrintPerDay : form->mnuPrint) : (perDay ? form->mnuExportPdfPerDay : form->mnuExportPdf))
+            ->trigger();
 
         QCOMPARE(QFile::exists(target), chosen);
         QCOMPARE(t->messages.texts(), chosen && !print ? QStringList{"Done."} : QStringList{});
@@ -608,6 +647,8 @@ private slots:
             QCOMPARE(offered.pageSize().id(), QPageSize::A4);
             QCOMPARE(offered.orientation(), QPageLayout::Landscape);
             QCOMPARE(offered.margins(QPageLayout::Point), QMarginsF(50.4, 36, 50.4, 36));
+            // A file printed to is named as the save dialogs name theirs, in the last folder.
+            QCOMPARE(t->printDialogs.suggestions, QStringList{QDir::home().filePath("Shift Schedule 12-7-2026.pdf")});
         } else {
             QCOMPARE(t->fileDialogs.titles, QStringList{"Export PDF"});
             QCOMPARE(t->fileDialogs.filters, QStringList{"PDF Files (*.pdf)"});
@@ -619,7 +660,9 @@ private slots:
         QCOMPARE(t->settings.values.value("Last Folder"), t->environment.tempFolder());
         const testsupport::PdfFile pdf = testsupport::readPdf(target);
         QCOMPARE(pdf.title, QStringLiteral("Shift Schedule 12/7/2026"));
-        QCOMPARE(pdf.pages, 1);
+        // One page as the workbook's setup asks, or a day to a page, each under the title block.
+        QCOMPARE(pdf.pages, perDay ? 7 : 1);
+        QCOMPARE(pdf.text.count(QStringLiteral("Kitchen")), pdf.pages);
         QCOMPARE(pdf.pageSize, QSizeF(842, 595));
         QVERIFY(pdf.allWordsOnPage());
         for (const char *text : {"Shift Schedule", "Kitchen", "Alice", "Bob", "Cook", "Waiter", "Monday", "Sunday"})

@@ -294,9 +294,11 @@ void tst_SheetCommand::pdfOfTheWeek_data()
     QTest::addColumn<bool>("sixty");
     QTest::addColumn<QString>("interval");
     QTest::addColumn<bool>("withWorkbook");
-    QTest::newRow("demo week, PDF only") << false << "hourly" << false;
-    QTest::newRow("demo week, PDF beside the workbook") << false << "half-hour" << true;
-    QTest::newRow("60 employees, 15 minutes") << true << "15-minutes" << false;
+    QTest::addColumn<bool>("perDay");
+    QTest::newRow("demo week, PDF only") << false << "hourly" << false << false;
+    QTest::newRow("demo week, PDF beside the workbook") << false << "half-hour" << true << false;
+    QTest::newRow("60 employees, 15 minutes") << true << "15-minutes" << false << false;
+    QTest::newRow("60 employees, a page per day") << true << "15-minutes" << false << true;
 }
 
 // One A4 landscape page, whatever the sheet's size, with every name, position
@@ -308,6 +310,7 @@ void tst_SheetCommand::pdfOfTheWeek()
     QFETCH(bool, sixty);
     QFETCH(QString, interval);
     QFETCH(bool, withWorkbook);
+    QFETCH(bool, perDay);
     QTemporaryDir dir;
     // Sixty employees on shifts starting at a quarter past: a week of 15-minute
     // axes far wider and taller than a page.
@@ -321,6 +324,8 @@ void tst_SheetCommand::pdfOfTheWeek()
                           "--week", "Week 50", "--department", "Front & Back"};
     if (withWorkbook)
         arguments << "--out" << xlsPath;
+    if (perDay)
+        arguments << "--page-per-day";
     const Run run = runSheet(arguments);
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, (withWorkbook ? xlsPath + QLatin1Char('\n') : QString()) + pdfPath + QLatin1Char('\n'));
@@ -328,7 +333,9 @@ void tst_SheetCommand::pdfOfTheWeek()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), withWorkbook ? 3 : 2); // and the database
 
     const testsupport::PdfFile pdf = testsupport::readPdf(pdfPath);
-    QCOMPARE(pdf.pages, 1);
+    QCOMPARE(pdf.pages, perDay ? 7 : 1);
+    if (perDay) // the title block on every page, the days large enough to read
+        QCOMPARE(pdf.text.count(QStringLiteral("Week 50")), 7);
     QCOMPARE(pdf.pageSize, QSizeF(842, 595));
     QVERIFY(pdf.words.size() > 100);
     QVERIFY(pdf.allWordsOnPage());

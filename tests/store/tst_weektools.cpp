@@ -299,11 +299,13 @@ private slots:
                                   "9,\"  padded  \",@SUM(1)\r\n";
         QTest::newRow("quotes, commas, line breaks, formulas")
             << roster << header + "Monday,7,,09:00,17:00\r\nmonday,8,whoever,05:00:00 PM,09:00 PM\r\n"
-                                  "SUNDAY,9,,22:00,06:00\r\nSunday,7,,09:00,09:00\r\n" << QString();
+                                  "SUNDAY,9,,22:00,06:00\r\nSunday,7,,09:00,09:30\r\n" << QString();
         QTest::newRow("unknown day") << roster << header + "Monday,7,,09:00,17:00\r\nFunday,7,,09:00,17:00\r\n"
                                      << "shifts.csv, line 3: unknown day \"Funday\"";
         QTest::newRow("bad time") << roster << header + "Monday,7,,09:00,25:00\r\n"
                                   << "shifts.csv, line 2: bad time \"25:00\"";
+        QTest::newRow("no length") << roster << header + "Monday,7,,09:00,09:00\r\n"
+                                  << "shifts.csv, line 2: A shift cannot end at the time it starts.";
         QTest::newRow("missing column") << QByteArray("id,name,position\n1,Ann\n") << header
                                         << "employees.csv, line 2: missing column \"position\"";
         QTest::newRow("one column too many") << roster << header + "Monday,7,,09:00,17:00,x\r\n"
@@ -347,7 +349,7 @@ private slots:
                                           "Monday Line one\r\nLine two|=HYPERLINK(\"http://x\")|17:00:00-21:00:00",
                                           "Monday O\"Neil, \"Jr\"|Cook|09:00:00-17:00:00",
                                           "Sunday   padded  |@SUM(1)|22:00:00-06:00:00",
-                                          "Sunday O\"Neil, \"Jr\"|Cook|09:00:00-09:00:00"}));
+                                          "Sunday O\"Neil, \"Jr\"|Cook|09:00:00-09:30:00"}));
     }
 
     void hundredThousandLines()

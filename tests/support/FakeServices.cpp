@@ -44,9 +44,10 @@ QString ScriptedFileDialogs::saveFileName(QWidget *, const QString &title, const
     return m_answers.isEmpty() ? QString() : m_answers.dequeue();
 }
 
-bool ScriptedPrintDialogs::choosePrinter(QWidget *, QPrinter &printer)
+bool ScriptedPrintDialogs::choosePrinter(QWidget *, QPrinter &printer, const QString &suggestedFile)
 {
     offered << printer.pageLayout();
+    suggestions << suggestedFile;
     if (m_answers.isEmpty())
         return false;
     printer.setOutputFormat(QPrinter::PdfFormat);

@@ -47,9 +47,10 @@ private:
 class ScriptedPrintDialogs final : public platform::PrintDialogs {
 public:
     void setNextOutputFile(const QString &path) { m_answers.enqueue(path); }
-    bool choosePrinter(QWidget *parent, QPrinter &printer) override;
+    bool choosePrinter(QWidget *parent, QPrinter &printer, const QString &suggestedFile) override;
 
     QVector<QPageLayout> offered; // the page each dialog was opened with
+    QStringList suggestions;      // the file name each dialog offered
 
 private:
     QQueue<QString> m_answers;
