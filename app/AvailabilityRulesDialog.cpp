@@ -2,7 +2,9 @@
 
 #include "planning/PlanSteps.h"
 #include "platform/ErrorTrap.h"
+#include "platform/TerminalText.h"
 #include "platform/TimeText.h"
+#include "store/Ranges.h"
 #include "store/ShiftDatabase.h"
 
 #include <QComboBox>
@@ -25,7 +27,9 @@ namespace {
 
 using Kind = planning::DayAvailability::Kind;
 
-// The rules' hour fields in the order of planning::Rules, with their widest value.
+// The rules' hour fields in the order of planning::Rules, with their widest value
+// (what the boxes were made for; the save checks store/Ranges.h's ranges and says
+// what is wrong, so the boxes keep their size).
 struct HourField {
     const char *label;
     double planning::Rules::*member;
@@ -51,10 +55,10 @@ std::variant<std::vector<planning::Window>, QString> parseWindows(const QString 
         const QStringList ends = part.split(QLatin1Char('-'));
         const auto from = planning::minutesFromText(ends.value(0)), to = planning::minutesFromText(ends.value(1));
         if (ends.size() != 2 || !from || !to)
-            return QStringLiteral("\"%1\" is no window: write it as 9:00 AM-1:00 PM.").arg(part.trimmed());
+            return QStringLiteral("%1 is no window: write it as 9:00 AM-1:00 PM.").arg(platform::quotedField(part.trimmed()));
         const planning::Window window{*from, *to == 0 ? planning::kMinutesPerDay : *to};
         if (const QString refusal = planning::windowRefusal(window); !refusal.isEmpty())
-            return QStringLiteral("\"%1\": %2").arg(part.trimmed(), refusal);
+            return QStringLiteral("%1: %2").arg(platform::quotedField(part.trimmed()), refusal);
         windows.push_back(window);
     }
     if (windows.empty())
@@ -133,7 +137,7 @@ void AvailabilityRulesDialog::display(const planning::WeekAvailability &availabi
     for (std::size_t index = 0; index < m_hours.size(); ++index)
         m_hours[index]->setValue(rules.*kHourFields[index].member);
     m_maxDays->setValue(rules.maxDays);
-    m_wage->setText(rules.wage ? planning::hoursNumber(*rules.wage) : QString());
+    m_wage->setText(rules.wage ? store::rangeNumber(*rules.wage) : QString()); // as typed: OK keeps it exactly
 }
 
 bool AvailabilityRulesDialog::save()
@@ -160,12 +164,11 @@ bool AvailabilityRulesDialog::save()
         rules.*kHourFields[index].member = m_hours[index]->value();
     rules.maxDays = m_maxDays->value();
     if (const QString wage = m_wage->text().trimmed(); !wage.isEmpty()) {
-        bool ok = false;
-        rules.wage = QLocale().toDouble(wage, &ok);
-        if (!ok)
-            rules.wage = QLocale::c().toDouble(wage, &ok);
-        if (!ok || *rules.wage < 0) {
-            m_messages.inform(QStringLiteral("\"%1\" is no wage: write an amount such as 15.50, or nothing.").arg(wage));
+        rules.wage = store::numberInRange(store::kWageRange, wage, QLocale());
+        if (!rules.wage)
+            rules.wage = store::numberInRange(store::kWageRange, wage);
+        if (!rules.wage) {
+            m_messages.inform(store::rangeRefusal(store::kWageRange, wage) + QStringLiteral(" Or nothing: no wage."));
             m_wage->setFocus();
             return false;
         }

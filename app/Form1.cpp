@@ -10,6 +10,7 @@
 #include "app/WindowUtilities.h"
 #include "planning/TimeOff.h"
 #include "platform/ErrorTrap.h"
+#include "platform/TargetFile.h"
 #include "platform/TimeText.h"
 #include "platform/WindowUtilities.h"
 #include "store/EmptyShift.h"
@@ -217,6 +218,7 @@ bool Form1::Form_Load()
         return false;
     }
     trap(101, [&] {
+        platform::checkLinks(store::databasePath(dataFolder)); // as every file the program writes
         m_dbConnection.Open(store::connectionString(dataFolder));
         // One message for all that is missing, instead of a report from every step that needs it.
         if (const QString missing = store::missingParts(m_dbConnection, store::databasePath(dataFolder));

@@ -6,7 +6,9 @@
 #include "planning/PlanSteps.h"
 #include "planning/WeekStore.h"
 #include "platform/ErrorTrap.h"
+#include "platform/TerminalText.h"
 #include "platform/TimeText.h"
+#include "store/Ranges.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -145,17 +147,17 @@ std::optional<planning::Need> StaffingNeedsDialog::needFrom(const QString &day, 
 {
     const int dayIndex = store::dayFromName(day.trimmed());
     const auto fromMinutes = planning::minutesFromText(from), toMinutes = planning::minutesFromText(to);
-    bool countOk = false;
-    const int heads = count.trimmed().toInt(&countOk);
+    const auto heads = store::numberInRange(store::kNeedCountRange, count);
     QString error;
     if (dayIndex < 0)
-        error = QStringLiteral("\"%1\" is no day: use Monday to Sunday.").arg(day);
+        error = QStringLiteral("%1 is no day: use Monday to Sunday.").arg(platform::quotedField(day));
     else if (!fromMinutes || !toMinutes)
-        error = QStringLiteral("\"%1\" is no time of day: write it as %2.")
-                    .arg(fromMinutes ? to : from, platform::shortTimeText(QTime(9, 15)));
-    else if (!countOk)
-        error = QStringLiteral("\"%1\" is no count: use a whole number.").arg(count);
-    const planning::Need need{0, dayIndex, position, fromMinutes.value_or(0), toMinutes.value_or(0), heads};
+        error = QStringLiteral("%1 is no time of day: write it as %2.")
+                    .arg(platform::quotedField(fromMinutes ? to : from), platform::shortTimeText(QTime(9, 15)));
+    else if (!heads)
+        error = store::rangeRefusal(store::kNeedCountRange, count);
+    const planning::Need need{0, dayIndex, position, fromMinutes.value_or(0), toMinutes.value_or(0),
+                              int(heads.value_or(1))};
     if (error.isEmpty())
         error = planning::needRefusal(need);
     if (!error.isEmpty()) {

@@ -1,9 +1,8 @@
 #include "app/UserDatabase.h"
 
 #include "platform/ErrorTrap.h"
+#include "platform/TargetFile.h"
 #include "store/ShiftDatabase.h"
-
-#include <QDir>
 
 namespace app {
 
@@ -32,8 +31,7 @@ bool OfferDatabase(platform::Services &services, const QString &folder, bool *de
             *declined = true;
         return false;
     }
-    if (!QDir().mkpath(folder))
-        throw platform::Error(QStringLiteral("Cannot create the folder %1").arg(folder));
+    platform::makeFolders(folder);
     store::createDatabase(store::databasePath(folder), false);
     return true;
 }

@@ -3,13 +3,17 @@
 // employees, every day from 6 AM to 10 PM) and of 200 employees, on the
 // 15-minute axis; the sheet job without picture, with a BMP and with a PNG; a
 // data command; the coverage of 200 employees and 100 needs on 15 minutes, and
-// their week grid as a PNG. Run one case at a time (--benchmark_filter) on a quiet machine.
+// their week grid as a PNG; the import of a needs.csv as large as the planning
+// files are read (4 MiB). Run one case at a time (--benchmark_filter) on a quiet
+// machine.
 
 #include "bench/BenchSupport.h"
 #include "planning/WeekStore.h"
 #include "store/ShiftDatabase.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -70,11 +74,27 @@ void addNeeds(const QString &folder, int needs)
     }
 }
 
-void process(benchmark::State &state, int employees, int needs, QStringList arguments)
+// A CSV exchange in folder/csv with no employees and a needs.csv of about mib MiB.
+void writeNeedsCsv(const QString &folder, int mib)
+{
+    QDir(folder).mkpath(QStringLiteral("csv"));
+    const auto write = [&](const char *name, const QByteArray &bytes) {
+        QFile file(folder + QStringLiteral("/csv/") + QLatin1String(name));
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    const QByteArray row("Monday,Cook,09:00,10:00,1\r\n"), header("day,position,from,to,count\r\n");
+    write("employees.csv", "id,name,position\r\n");
+    write("shifts.csv", "day,employee id,name,time in,time out\r\n");
+    write("needs.csv", header + row.repeated((qsizetype(mib) * 1024 * 1024 - header.size()) / row.size()));
+}
+
+void process(benchmark::State &state, int employees, int needs, int needsCsvMiB, QStringList arguments)
 {
     QTemporaryDir dir;
     bench::createWeek(dir.path(), employees);
     addNeeds(dir.path(), needs);
+    if (needsCsvMiB > 0)
+        writeNeedsCsv(dir.path(), needsCsvMiB);
     arguments.replaceInStrings(QStringLiteral("{dir}"), dir.path());
     double peak = 0, cpu = 0;
     for (auto _ : state) {
@@ -103,6 +123,7 @@ void registerAll()
         int employees;
         int needs;
         QStringList arguments;
+        int needsCsvMiB = 0;
     };
     const Case cases[] = {
         {"process/R20/sheet", 20, 0, sheet},
@@ -117,9 +138,13 @@ void registerAll()
         {"process/R200/grid-png-100-needs", 200, 100,
          {QStringLiteral("grid"), QStringLiteral("--interval"), QStringLiteral("15-minutes"), QStringLiteral("--folder"),
           QStringLiteral("{dir}"), QStringLiteral("--out"), QStringLiteral("{dir}/grid.png")}},
+        {"process/import-needs-4MiB", 0, 0,
+         {QStringLiteral("import"), QStringLiteral("--csv"), QStringLiteral("{dir}/csv"), QStringLiteral("--folder"),
+          QStringLiteral("{dir}")},
+         4},
     };
     for (const Case &job : cases)
-        benchmark::RegisterBenchmark(job.name, process, job.employees, job.needs, job.arguments)
+        benchmark::RegisterBenchmark(job.name, process, job.employees, job.needs, job.needsCsvMiB, job.arguments)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->Repetitions(7)

@@ -1,7 +1,9 @@
 #!/bin/sh
-# Builds the workbook reader's fuzz target with clang in its own build folder and
-# runs it for a bounded time on a corpus seeded from the test fixtures and from
-# files the writer makes. Exits non-zero when the fuzzer finds a crash.
+# Builds the fuzz targets with clang in their own build folder and runs each for a
+# bounded time: the workbook reader on a corpus seeded from the test fixtures and
+# from files the writer makes, then the planning rows (a database with random rows
+# in the planning tables and the roster) for half that time. Exits non-zero when
+# a fuzzer finds a crash.
 #   fuzz/run-fuzz.sh [seconds]        (default 60; FUZZ_BUILD_DIR overrides the folder)
 set -eu
 
@@ -29,5 +31,16 @@ LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
 tail -n 25 "$build/fuzz.log"
 if [ "$status" -ne 0 ]; then
     echo "fuzz_xls_reader failed (status $status); inputs are in $artifacts" >&2
+    exit "$status"
+fi
+
+rows="$build/rows-corpus"
+mkdir -p "$rows"
+TMPDIR="$build" "$build/fuzz_planning_rows" "$rows" -max_total_time="$((seconds / 2))" -max_len=4096 \
+    -rss_limit_mb=2048 -timeout=10 -artifact_prefix="$artifacts/rows-" -print_final_stats=1 \
+    2>"$build/fuzz-rows.log" || status=$?
+tail -n 15 "$build/fuzz-rows.log"
+if [ "$status" -ne 0 ]; then
+    echo "fuzz_planning_rows failed (status $status); inputs are in $artifacts" >&2
     exit "$status"
 fi

@@ -1,6 +1,7 @@
 #include "planning/CsvRows.h"
 
 #include "planning/WeekStore.h"
+#include "platform/TerminalText.h"
 #include "store/Roster.h"
 
 #include <QFileInfo>
@@ -16,7 +17,7 @@ void eachRow(const QDir &folder, const QString &name, const QStringList &columns
     const QString path = folder.filePath(name);
     if (!QFileInfo::exists(path))
         return;
-    for (const CsvRecord &row : store::readCsvFile(path, columns)) {
+    for (const CsvRecord &row : store::readCsvFile(path, columns, kLargestPlanningFile)) {
         try {
             take(row, path);
         } catch (const Refusal &refusal) {
@@ -29,7 +30,7 @@ int dayOf(const CsvRecord &row, int field, const QString &path)
 {
     const int day = store::dayFromName(row.fields[field].trimmed());
     if (day < 0)
-        throw CsvError(path, row.line, QStringLiteral("unknown day \"%1\"").arg(row.fields[field]));
+        throw CsvError(path, row.line, QStringLiteral("unknown day %1").arg(platform::quotedField(row.fields[field])));
     return day;
 }
 
@@ -37,7 +38,8 @@ int minutesOf(const CsvRecord &row, int field, const QString &path)
 {
     const auto minutes = minutesFromText(row.fields[field]);
     if (!minutes)
-        throw CsvError(path, row.line, QStringLiteral("bad time \"%1\" (write HH:MM)").arg(row.fields[field]));
+        throw CsvError(path, row.line,
+                       QStringLiteral("bad time %1 (write HH:MM)").arg(platform::quotedField(row.fields[field])));
     return *minutes;
 }
 
@@ -46,7 +48,8 @@ qint64 employeeOf(const CsvRecord &row, const QString &path, const QHash<qint64,
     const auto id = store::parseId(row.fields[field].trimmed());
     if (!id || !newIds.contains(*id))
         throw CsvError(path, row.line,
-                       QStringLiteral("unknown employee id \"%1\" (not in %2)").arg(row.fields[field], store::kEmployeesCsv));
+                       QStringLiteral("unknown employee id %1 (not in %2)")
+                           .arg(platform::quotedField(row.fields[field]), store::kEmployeesCsv));
     return newIds.value(*id);
 }
 

@@ -8,8 +8,12 @@
 
 namespace planning {
 
-// Reads one file's rows when it is present; each row's reading and saving under
-// its file and line (a Refusal becomes the row's CsvError).
+// The largest of these files that is read: a file's rows are held while they are
+// checked (about 20 times the file in memory), and 4 MiB is some 150,000 needs.
+constexpr qint64 kLargestPlanningFile = 4 * 1024 * 1024;
+
+// Reads one file's rows when it is present (at most kLargestPlanningFile); each
+// row's reading and saving under its file and line (a Refusal becomes the row's CsvError).
 void eachRow(const QDir &folder, const QString &name, const QStringList &columns,
              const std::function<void(const store::CsvRecord &, const QString &path)> &take);
 int dayOf(const store::CsvRecord &row, int field, const QString &path);

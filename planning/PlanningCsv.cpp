@@ -4,9 +4,9 @@
 #include "planning/WeekStore.h"
 #include "planning/WeeksCsv.h"
 #include "store/Csv.h"
+#include "store/Ranges.h"
 
 #include <QFileInfo>
-#include <QLocale>
 
 #include <map>
 
@@ -28,7 +28,7 @@ const QStringList kRulesColumns{QStringLiteral("employee id"), QStringLiteral("m
                                 QStringLiteral("max days"),    QStringLiteral("wage")};
 
 QString csvTime(int minutes) { return timeOfMinutes(minutes).toString(QStringLiteral("HH:mm")); }
-QString number(double value) { return hoursNumber(value); }
+QString number(double value) { return store::rangeNumber(value); }
 
 std::vector<std::pair<QString, QByteArray>> writeFiles(Connection &db)
 {
@@ -61,25 +61,30 @@ std::vector<std::pair<QString, QByteArray>> writeFiles(Connection &db)
     return files;
 }
 
-double amountOf(const CsvRecord &row, int field, const QString &path)
+// The number of a field, within its range: "nan", "inf", 1e308 and the empty
+// field are no numbers of any range.
+double amountOf(const CsvRecord &row, int field, const QString &path, const store::Range &range)
 {
-    bool ok = false;
-    const double value = QLocale::c().toDouble(row.fields[field].trimmed(), &ok);
-    if (!ok)
-        throw CsvError(path, row.line, QStringLiteral("\"%1\" is no number").arg(row.fields[field]));
-    return value;
+    const auto value = store::numberInRange(range, row.fields[field]);
+    if (!value)
+        throw CsvError(path, row.line, store::rangeRefusal(range, row.fields[field]));
+    return *value;
 }
 
 void readFiles(Connection &db, const QDir &folder, const QHash<qint64, qint64> &newIds)
 {
+    int needsLine = 0;
     eachRow(folder, kNeedsCsv, kNeedColumns, [&](const CsvRecord &row, const QString &path) {
-        bool ok = false;
-        const int count = row.fields[4].trimmed().toInt(&ok);
-        if (!ok)
-            throw CsvError(path, row.line, QStringLiteral("\"%1\" is no count").arg(row.fields[4]));
+        needsLine = row.line;
         insertNeed(db, {0, dayOf(row, 0, path), store::fromSpreadsheetText(row.fields[1]), minutesOf(row, 2, path),
-                        minutesOf(row, 3, path), count});
+                        minutesOf(row, 3, path), int(amountOf(row, 4, path, store::kNeedCountRange))});
     });
+    try {
+        if (needsLine > 0)
+            requireNeedTotal(db);
+    } catch (const Refusal &refusal) {
+        throw CsvError(folder.filePath(kNeedsCsv), needsLine, refusal.description());
+    }
 
     // The windows of a day come on several rows: gathered first, written per day.
     std::map<std::pair<qint64, int>, std::pair<int, DayAvailability>> days; // with the day's first line
@@ -113,14 +118,12 @@ void readFiles(Connection &db, const QDir &folder, const QHash<qint64, qint64> &
         if (const int first = lineOfRules.value(employee))
             throw CsvError(path, row.line, QStringLiteral("the employee's rules are already on line %1").arg(first));
         lineOfRules.insert(employee, row.line);
-        bool ok = false;
-        const int maxDays = row.fields[6].trimmed().toInt(&ok);
-        if (!ok)
-            throw CsvError(path, row.line, QStringLiteral("\"%1\" is no number of days").arg(row.fields[6]));
-        Rules rules{amountOf(row, 1, path), amountOf(row, 2, path), amountOf(row, 3, path), amountOf(row, 4, path),
-                    amountOf(row, 5, path), maxDays, std::nullopt};
+        Rules rules{amountOf(row, 1, path, store::kWeekHoursRange),   amountOf(row, 2, path, store::kWeekHoursRange),
+                    amountOf(row, 3, path, store::kShiftHoursRange),  amountOf(row, 4, path, store::kShiftHoursRange),
+                    amountOf(row, 5, path, store::kRestHoursRange),
+                    int(amountOf(row, 6, path, store::kWorkingDaysRange)), std::nullopt};
         if (!row.fields[7].trimmed().isEmpty())
-            rules.wage = amountOf(row, 7, path);
+            rules.wage = amountOf(row, 7, path, store::kWageRange);
         writeRules(db, employee, rules);
     });
     readWeekFiles(db, folder, newIds);

@@ -3,8 +3,11 @@
 #include "planning/SavedWeeks.h"
 #include "planning/TimeOff.h"
 #include "platform/db/Transaction.h"
+#include "store/CheckedRow.h"
 #include "store/PlanningTables.h"
 #include "store/WeekTools.h"
+
+#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -67,7 +70,26 @@ void refuseUnless(const QString &refusal)
         throw Refusal(refusal);
 }
 
-int minutesOf(const platform::db::Value &value) { return int(value.toInt()); }
+QString needTotalRefusal()
+{
+    return QStringLiteral("The needs add up to more than %1 people.")
+        .arg(QLocale(QLocale::English, QLocale::UnitedStates).toString(store::kLargestNeedTotal));
+}
+
+// A need as stored, each value checked as its input is.
+Need needOf(const Recordset &rs)
+{
+    const store::CheckedRow row(rs, kNeedTable, QStringLiteral("fldid"));
+    Need need{row.id(),
+              int(row.integer(QStringLiteral("fldday"), store::kDayRange)),
+              row.text(QStringLiteral("fldposition")),
+              int(row.integer(QStringLiteral("fldfrom"), store::kMinuteRange)),
+              int(row.integer(QStringLiteral("fldto"), store::kMinuteRange)),
+              int(row.integer(QStringLiteral("fldcount"), store::kNeedCountRange))};
+    if (const QString refusal = needRefusal(need); !refusal.isEmpty())
+        row.refuse(need.from == need.to ? QStringLiteral("fldto") : QStringLiteral("fldposition"), refusal);
+    return need;
+}
 
 // Every need, or the one of that id.
 std::vector<Need> readNeeds(Connection &db, std::optional<qint64> needId = std::nullopt)
@@ -75,16 +97,20 @@ std::vector<Need> readNeeds(Connection &db, std::optional<qint64> needId = std::
     std::vector<Need> needs;
     if (!store::tableExists(db, kNeedTable))
         return needs;
-    const QString select = QStringLiteral("select fldid,fldday,fldposition,fldfrom,fldto,fldcount from tblNeed ");
+    const QString select = QStringLiteral("select * from tblNeed ");
     Recordset rs;
     if (needId)
         rs.Open({select + QStringLiteral("where fldid=?"), {*needId}}, db);
     else
         rs.Open({select + QStringLiteral("order by fldday,fldfrom,fldid"), {}}, db);
     needs.reserve(std::size_t(rs.RecordCount()));
-    for (; !rs.EOF_(); rs.MoveNext())
-        needs.push_back({rs.Fields(0).toInt(), int(rs.Fields(1).toInt()), rs.Fields(2).toString(),
-                         minutesOf(rs.Fields(3)), minutesOf(rs.Fields(4)), int(rs.Fields(5).toInt())});
+    qint64 total = 0; // what any slot's head count can reach
+    for (; !rs.EOF_(); rs.MoveNext()) {
+        needs.push_back(needOf(rs));
+        if ((total += needs.back().count) > store::kLargestNeedTotal)
+            store::CheckedRow(rs, kNeedTable, QStringLiteral("fldid"))
+                .refuse(QStringLiteral("fldcount"), needTotalRefusal());
+    }
     rs.Close();
     return needs;
 }
@@ -109,17 +135,25 @@ QHash<qint64, WeekAvailability> readAvailability(Connection &db, std::optional<q
     QHash<qint64, WeekAvailability> byEmployee;
     Recordset rs;
     if (!openOfEmployee(rs, db, kAvailabilityTable,
-                        QStringLiteral("select fldempid,fldday,fldfrom,fldto from tblAvailability%1 "
-                                       "order by fldempid,fldday,fldfrom"),
-                        employeeId))
+                        QStringLiteral("select * from tblAvailability%1 order by fldempid,fldday,fldfrom"), employeeId))
         return byEmployee;
     for (; !rs.EOF_(); rs.MoveNext()) {
-        DayAvailability &day = byEmployee[rs.Fields(0).toInt()][std::size_t(rs.Fields(1).toInt())];
-        if (rs.Fields(2).isNull()) {
+        const store::CheckedRow row(rs, kAvailabilityTable, QStringLiteral("fldid"));
+        const qint64 employee = row.id(QStringLiteral("fldempid"));
+        DayAvailability &day =
+            byEmployee[employee][std::size_t(row.integer(QStringLiteral("fldday"), store::kDayRange))];
+        const bool off = row.isNull(QStringLiteral("fldfrom")) && row.isNull(QStringLiteral("fldto"));
+        if (off) {
             day = {DayAvailability::Kind::Off, {}};
-        } else if (day.kind != DayAvailability::Kind::Off) {
+            continue;
+        }
+        const Window window{int(row.integer(QStringLiteral("fldfrom"), store::kMinuteRange)),
+                            int(row.integer(QStringLiteral("fldto"), store::kWindowEndRange))};
+        if (const QString refusal = windowRefusal(window); !refusal.isEmpty())
+            row.refuse(QStringLiteral("fldto"), refusal);
+        if (day.kind != DayAvailability::Kind::Off) {
             day.kind = DayAvailability::Kind::Windows;
-            day.windows.push_back({minutesOf(rs.Fields(2)), minutesOf(rs.Fields(3))});
+            day.windows.push_back(window);
         }
     }
     rs.Close();
@@ -130,22 +164,24 @@ QHash<qint64, Rules> readRules(Connection &db, std::optional<qint64> employeeId)
 {
     QHash<qint64, Rules> byEmployee;
     Recordset rs;
-    if (!openOfEmployee(rs, db, kRulesTable,
-                        QStringLiteral("select fldempid,fldmaxhours,fldminhours,fldminshift,fldmaxshift,fldminrest,"
-                                       "fldmaxdays,fldwage from tblRules%1"),
-                        employeeId))
+    if (!openOfEmployee(rs, db, kRulesTable, QStringLiteral("select * from tblRules%1"), employeeId))
         return byEmployee;
-    const auto number = [&](int field) {
-        const platform::db::Value value = rs.Fields(field);
-        if (const double *real = std::get_if<double>(&value.data()))
-            return *real;
-        return double(value.toInt());
-    };
     for (; !rs.EOF_(); rs.MoveNext()) {
-        Rules rules{number(1), number(2), number(3), number(4), number(5), int(rs.Fields(6).toInt()), std::nullopt};
-        if (!rs.Fields(7).isNull())
-            rules.wage = number(7);
-        byEmployee.insert(rs.Fields(0).toInt(), rules);
+        const store::CheckedRow row(rs, kRulesTable, QStringLiteral("fldempid"));
+        Rules rules{row.number(QStringLiteral("fldmaxhours"), store::kWeekHoursRange),
+                    row.number(QStringLiteral("fldminhours"), store::kWeekHoursRange),
+                    row.number(QStringLiteral("fldminshift"), store::kShiftHoursRange),
+                    row.number(QStringLiteral("fldmaxshift"), store::kShiftHoursRange),
+                    row.number(QStringLiteral("fldminrest"), store::kRestHoursRange),
+                    int(row.integer(QStringLiteral("fldmaxdays"), store::kWorkingDaysRange)),
+                    std::nullopt};
+        if (!row.isNull(QStringLiteral("fldwage")))
+            rules.wage = row.number(QStringLiteral("fldwage"), store::kWageRange);
+        if (const QString refusal = rulesRefusal(rules); !refusal.isEmpty())
+            row.refuse(rules.minShiftHours > rules.maxShiftHours ? QStringLiteral("fldminshift")
+                                                                 : QStringLiteral("fldminhours"),
+                       refusal);
+        byEmployee.insert(row.id(), rules);
     }
     rs.Close();
     return byEmployee;
@@ -172,7 +208,13 @@ void changeExistingNeed(Connection &db, qint64 needId, const Statement &statemen
         throw Refusal(QStringLiteral("No need has the id %1.").arg(needId));
 }
 
-QString hoursText(double hours) { return hoursNumber(hours) + QStringLiteral(" h"); }
+void deleteRules(Connection &db, qint64 employeeId)
+{
+    if (store::tableExists(db, kRulesTable))
+        db.Execute({QStringLiteral("delete from tblRules where fldempid=?"), {employeeId}});
+}
+
+QString hoursText(double hours) { return store::rangeNumber(hours) + QStringLiteral(" h"); }
 
 } // namespace
 
@@ -246,10 +288,12 @@ QHash<qint64, Rules> loadAllRules(Connection &db) { return readRules(db, std::nu
 
 QString needRefusal(const Need &need)
 {
-    if (need.count < 1)
-        return QStringLiteral("A need is for 1 person or more, not %1.").arg(need.count);
+    if (!store::inRange(store::kNeedCountRange, need.count))
+        return store::rangeRefusal(store::kNeedCountRange, QString::number(need.count));
     if (positionKey(need.position).isEmpty())
         return QStringLiteral("A need names a position.");
+    if (const QString refusal = store::textTooLong(QStringLiteral("position"), need.position); !refusal.isEmpty())
+        return refusal;
     if (need.from == need.to)
         return QStringLiteral("A need ends after it starts: its time to must differ from its time from.");
     return {};
@@ -265,23 +309,21 @@ QString windowRefusal(const Window &window)
 
 QString rulesRefusal(const Rules &rules)
 {
-    const double week = kMinutesPerWeek / 60.0, day = kMinutesPerDay / 60.0;
+    const std::pair<const store::Range *, double> values[] = {
+        {&store::kWeekHoursRange, rules.maxHours},       {&store::kWeekHoursRange, rules.minHours},
+        {&store::kShiftHoursRange, rules.minShiftHours}, {&store::kShiftHoursRange, rules.maxShiftHours},
+        {&store::kRestHoursRange, rules.minRestHours},   {&store::kWorkingDaysRange, double(rules.maxDays)},
+        {&store::kWageRange, rules.wage.value_or(0)}};
+    for (const auto &[range, value] : values) {
+        if (!store::inRange(*range, value))
+            return store::rangeRefusal(*range, QString::number(value, 'g', QLocale::FloatingPointShortest));
+    }
     if (rules.minShiftHours > rules.maxShiftHours)
         return QStringLiteral("The shortest shift (%1) is longer than the longest (%2).")
             .arg(hoursText(rules.minShiftHours), hoursText(rules.maxShiftHours));
     if (rules.minHours > rules.maxHours)
         return QStringLiteral("The minimum hours (%1) are above the maximum (%2).")
             .arg(hoursText(rules.minHours), hoursText(rules.maxHours));
-    if (rules.maxHours > week || rules.minHours < 0)
-        return QStringLiteral("The hours of a week lie between 0 and %1.").arg(hoursText(week));
-    if (rules.maxShiftHours > day || rules.minShiftHours < 0)
-        return QStringLiteral("A shift lasts between 0 and %1.").arg(hoursText(day));
-    if (rules.minRestHours < 0 || rules.minRestHours > week)
-        return QStringLiteral("The rest between shifts lies between 0 and %1.").arg(hoursText(week));
-    if (rules.maxDays < 0 || rules.maxDays > store::kDays)
-        return QStringLiteral("The working days of a week are between 0 and %1.").arg(store::kDays);
-    if (rules.wage && (*rules.wage < 0 || !std::isfinite(*rules.wage)))
-        return QStringLiteral("A wage is 0 or more.");
     return {};
 }
 
@@ -295,6 +337,16 @@ qint64 insertNeed(Connection &db, const Need &need)
                 {need.id > 0 ? QVariant(need.id) : QVariant(), need.day, need.position.trimmed(), need.from, need.to,
                  need.count}});
     return db.lastInsertId();
+}
+
+void requireNeedTotal(Connection &db)
+{
+    Recordset rs;
+    rs.Open({QStringLiteral("select total(fldcount) from tblNeed"), {}}, db);
+    const double total = std::get<double>(rs.Fields(0).data());
+    rs.Close();
+    if (total > double(store::kLargestNeedTotal))
+        throw Refusal(needTotalRefusal());
 }
 
 void updateNeed(Connection &db, const Need &need)
@@ -345,6 +397,7 @@ qint64 addNeed(Connection &db, const Need &need, Need *stored)
 {
     return platform::db::inTransaction(db, [&] {
         const qint64 id = insertNeed(db, need);
+        requireNeedTotal(db);
         if (stored)
             *stored = *needRecord(db, id);
         return id;
@@ -357,6 +410,7 @@ void changeNeed(Connection &db, const Need &need, Need *before, Need *after)
         if (before)
             *before = needRecord(db, need.id).value_or(need); // none: updateNeed refuses
         updateNeed(db, need);
+        requireNeedTotal(db);
         if (after)
             *after = *needRecord(db, need.id);
     });
@@ -411,6 +465,14 @@ void saveRules(Connection &db, qint64 employeeId, const Rules &rules)
     changeRules(db, employeeId, [&](Rules &stored) { stored = rules; });
 }
 
+void clearRules(Connection &db, qint64 employeeId)
+{
+    platform::db::inTransaction(db, [&] {
+        requireEmployee(db, employeeId);
+        deleteRules(db, employeeId);
+    });
+}
+
 void savePlan(Connection &db, qint64 employeeId, const WeekAvailability &availability, const Rules &rules,
               StoredPlan *before, StoredPlan *after)
 {
@@ -439,8 +501,8 @@ void writePlan(Connection &db, qint64 employeeId, const StoredPlan &plan)
     }
     if (plan.rules)
         writeRules(db, employeeId, *plan.rules);
-    else if (store::tableExists(db, kRulesTable))
-        db.Execute({QStringLiteral("delete from tblRules where fldempid=?"), {employeeId}});
+    else
+        deleteRules(db, employeeId);
 }
 
 } // namespace planning

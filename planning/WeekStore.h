@@ -7,7 +7,10 @@
 // nothing stored; a read-only file refuses every save this way).
 //
 // Storage: times are whole minutes from the start of the day.
-//   tblNeed         fldid, fldday 0-6, fldposition, fldfrom, fldto (0-1439), fldcount >= 1
+//   tblNeed         fldid, fldday 0-6, fldposition, fldfrom, fldto (0-1439), fldcount 1-9999
+// Every value read is checked against the range its input takes (store/Ranges.h):
+// a row that breaks one is refused (store::BadRow, naming table, row, column and
+// value) and the read stores nothing; columns are read by name.
 //   tblAvailability fldid, fldempid, fldday 0-6, fldfrom, fldto (0-1440, from < to);
 //                   a day without rows is the whole day, one row without times is off
 //   tblRules        fldempid (key), fldmaxhours, fldminhours, fldminshift, fldmaxshift,
@@ -67,6 +70,9 @@ void deleteNeed(platform::db::Connection &db, qint64 needId, Need *gone = nullpt
 void addWindow(platform::db::Connection &db, qint64 employeeId, int day, const Window &window);
 void setDayAvailability(platform::db::Connection &db, qint64 employeeId, int day, const DayAvailability &availability);
 void saveRules(platform::db::Connection &db, qint64 employeeId, const Rules &rules);
+// Takes the employee's stored rules away, without reading them: the defaults hold
+// again (also the way out of a stored row that is refused).
+void clearRules(platform::db::Connection &db, qint64 employeeId);
 // Reads the employee's rules (defaults included), lets change alter them and saves
 // them, all in one transaction, so another writer's change in between is not lost.
 void changeRules(platform::db::Connection &db, qint64 employeeId, const std::function<void(Rules &)> &change);
@@ -89,6 +95,8 @@ void savePlan(platform::db::Connection &db, qint64 employeeId, const WeekAvailab
 qint64 insertNeed(platform::db::Connection &db, const Need &need);
 // The need with need.id rewritten or removed; Refusal when there is none.
 void updateNeed(platform::db::Connection &db, const Need &need);
+// Refusal when the stored needs add up past what a slot's head count holds.
+void requireNeedTotal(platform::db::Connection &db);
 void removeNeed(platform::db::Connection &db, qint64 needId);
 void writeDayAvailability(platform::db::Connection &db, qint64 employeeId, int day,
                           const DayAvailability &availability);

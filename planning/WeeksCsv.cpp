@@ -4,8 +4,10 @@
 #include "planning/SavedWeeks.h"
 #include "planning/TimeOff.h"
 #include "planning/WeekStore.h"
+#include "platform/TerminalText.h"
 #include "platform/TimeText.h"
 #include "store/Csv.h"
+#include "store/Ranges.h"
 
 #include <QSet>
 
@@ -33,7 +35,7 @@ QDate dateOf(const CsvRecord &row, int field, const QString &path)
 {
     const auto date = dateFromText(row.fields[field]);
     if (!date)
-        throw CsvError(path, row.line, QStringLiteral("\"%1\" is no date (write YYYY-MM-DD)").arg(row.fields[field]));
+        throw CsvError(path, row.line, QStringLiteral("%1 is no date (write YYYY-MM-DD)").arg(platform::quotedField(row.fields[field])));
     return *date;
 }
 
@@ -41,7 +43,7 @@ QTime timeOf(const CsvRecord &row, int field, const QString &path)
 {
     const auto time = platform::parseTimeText(row.fields[field]);
     if (!time)
-        throw CsvError(path, row.line, QStringLiteral("bad time \"%1\" (write HH:MM)").arg(row.fields[field]));
+        throw CsvError(path, row.line, QStringLiteral("bad time %1 (write HH:MM)").arg(platform::quotedField(row.fields[field])));
     return *time;
 }
 
@@ -50,7 +52,7 @@ SavedWeek &weekOf(std::map<QDate, std::pair<int, SavedWeek>> &weeks, const CsvRe
 {
     const auto found = weeks.find(dateOf(row, 0, path));
     if (found == weeks.end())
-        throw CsvError(path, row.line, QStringLiteral("the week of %1 is not in %2").arg(row.fields[0], kWeeksCsv));
+        throw CsvError(path, row.line, QStringLiteral("the week of %1 is not in %2").arg(platform::quotedField(row.fields[0]), kWeeksCsv));
     return found->second.second;
 }
 
@@ -89,17 +91,17 @@ void readWeekFiles(Connection &db, const QDir &folder, const QHash<qint64, qint6
     eachRow(folder, kWeeksCsv, kWeekColumns, [&](const CsvRecord &row, const QString &path) {
         const QDate monday = dateOf(row, 0, path);
         if (monday.dayOfWeek() != Qt::Monday)
-            throw CsvError(path, row.line, QStringLiteral("%1 is no Monday").arg(row.fields[0]));
+            throw CsvError(path, row.line, QStringLiteral("%1 is no Monday").arg(platform::quotedField(row.fields[0])));
         const auto interval = intervalFromWord(row.fields[3].trimmed());
         if (!interval)
             throw CsvError(path, row.line,
-                           QStringLiteral("\"%1\" is not hourly, half-hour or 15-minutes").arg(row.fields[3]));
+                           QStringLiteral("%1 is not hourly, half-hour or 15-minutes").arg(platform::quotedField(row.fields[3])));
         const SavedWeek week{monday,
                              {store::fromSpreadsheetText(row.fields[1]), store::fromSpreadsheetText(row.fields[2]), *interval},
                              {},
                              {}};
         if (!weeks.try_emplace(monday, row.line, week).second)
-            throw CsvError(path, row.line, QStringLiteral("the week of %1 is listed twice").arg(row.fields[0]));
+            throw CsvError(path, row.line, QStringLiteral("the week of %1 is listed twice").arg(platform::quotedField(row.fields[0])));
     });
     eachRow(folder, kWeekShiftsCsv, kWeekShiftColumns, [&](const CsvRecord &row, const QString &path) {
         SavedWeek &week = weekOf(weeks, row, path);
@@ -113,12 +115,11 @@ void readWeekFiles(Connection &db, const QDir &folder, const QHash<qint64, qint6
     });
     eachRow(folder, kWeekNeedsCsv, kWeekNeedColumns, [&](const CsvRecord &row, const QString &path) {
         SavedWeek &week = weekOf(weeks, row, path);
-        bool ok = false;
-        const int count = row.fields[5].trimmed().toInt(&ok);
-        if (!ok)
-            throw CsvError(path, row.line, QStringLiteral("\"%1\" is no count").arg(row.fields[5]));
+        const auto count = store::numberInRange(store::kNeedCountRange, row.fields[5]);
+        if (!count)
+            throw CsvError(path, row.line, store::rangeRefusal(store::kNeedCountRange, row.fields[5]));
         const Need need{0, dayOf(row, 1, path), store::fromSpreadsheetText(row.fields[2]), minutesOf(row, 3, path),
-                        minutesOf(row, 4, path), count};
+                        minutesOf(row, 4, path), int(*count)};
         if (const QString refused = needRefusal(need); !refused.isEmpty())
             throw CsvError(path, row.line, refused);
         week.needs.push_back(need);

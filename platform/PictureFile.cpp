@@ -25,7 +25,7 @@ void saveThrough(const QString &path, TargetFile::Mode mode, const std::function
     } catch (const Error &) {
         // An encoder that failed because the file did (a full disk) is told as
         // the file's failure, with its path, by the commit below.
-        if (target.device().error() == QFileDevice::NoError)
+        if (!target.writeFailed() && target.device().error() == QFileDevice::NoError)
             throw;
     }
     target.commit();

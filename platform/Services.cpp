@@ -192,7 +192,10 @@ void useOffscreenWithoutDisplay()
 
 QString temporaryFolder()
 {
-    const QString folder = QDir::tempPath();
+    // The folder as the user set it: the toolkit's own reading turns a missing
+    // one into "" (the root).
+    const QString given = qEnvironmentVariable("TMPDIR");
+    const QString folder = given.isEmpty() ? QStringLiteral("/tmp") : QDir::cleanPath(given);
     const QFileInfo info(folder);
     // Never the root: a folder or file made there would be everyone's business.
     if (!info.isAbsolute() || info.isRoot() || !info.isDir() || !info.isWritable())

@@ -122,6 +122,21 @@ bool linkUnnamed(int fd, const QString &path)
 
 } // namespace
 
+namespace {
+
+// A link of someone else is followed only when it is the system's (root's) and
+// not in a folder that everyone may write.
+bool foreignLink(const struct stat &link, const QString &parent)
+{
+    if (!S_ISLNK(link.st_mode) || link.st_uid == ::geteuid())
+        return false;
+    struct stat folder {};
+    const bool shared = ::stat(nameOf(parent).constData(), &folder) == 0 && (folder.st_mode & S_IWOTH);
+    return link.st_uid != 0 || shared;
+}
+
+} // namespace
+
 void checkPathParts(const QString &path)
 {
     const QStringList parts = QDir::cleanPath(QFileInfo(path).absoluteFilePath()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
@@ -133,17 +148,39 @@ void checkPathParts(const QString &path)
         struct stat info {};
         if (::lstat(name.constData(), &info) != 0)
             return; // the rest is missing: opening the file says so
-        if (S_ISLNK(info.st_mode) && info.st_uid != ::geteuid()) {
-            struct stat folder {};
-            const bool shared = ::stat(nameOf(parent).constData(), &folder) == 0 && (folder.st_mode & S_IWOTH);
-            if (info.st_uid != 0 || shared)
-                throw TargetError(QStringLiteral("\"%1\" is another user's link on the way to \"%2\"; nothing was written.")
-                                      .arg(prefix, path),
-                                  EPERM);
-        }
+        if (foreignLink(info, parent))
+            throw TargetError(QStringLiteral("\"%1\" is another user's link on the way to \"%2\"; nothing was written.")
+                                  .arg(prefix, path),
+                              EPERM);
         if (::stat(name.constData(), &info) == 0 && !S_ISDIR(info.st_mode))
             throw TargetError(QStringLiteral("\"%1\" is a file, not a folder; nothing was written.").arg(prefix), ENOTDIR);
     }
+}
+
+void checkLinks(const QString &path)
+{
+    checkPathParts(path);
+    const QFileInfo file(path);
+    struct stat info {};
+    if (::lstat(nameOf(file.absoluteFilePath()).constData(), &info) == 0 && foreignLink(info, file.absolutePath()))
+        throw TargetError(QStringLiteral("\"%1\" is another user's link; it was not opened.").arg(path), EPERM);
+}
+
+void makeFolders(const QString &folder)
+{
+    const QString absolute = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    checkPathParts(absolute + QStringLiteral("/file"));
+    const QStringList parts = absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString prefix;
+    for (const QString &part : parts) {
+        prefix += QLatin1Char('/') + part;
+        // Made for the user alone; the umask may narrow this further, never widen it.
+        if (::mkdir(nameOf(prefix).constData(), 0700) != 0 && errno != EEXIST)
+            throw TargetError(QStringLiteral("The folder \"%1\" cannot be made: %2.").arg(prefix, systemReason(errno)),
+                              errno);
+    }
+    if (!QFileInfo(absolute).isDir())
+        throw TargetError(QStringLiteral("\"%1\" is not a folder.").arg(absolute), ENOTDIR);
 }
 
 void checkReplaceable(const QString &path)
@@ -171,7 +208,7 @@ void checkReplaceable(const QString &path)
         throw TargetError(QStringLiteral("\"%1\" is write-protected; it was left as it is.").arg(path), EACCES);
 }
 
-TargetFile::TargetFile(const QString &path, Mode mode, Writer writer)
+TargetFile::TargetFile(const QString &path, Mode mode, Writer writer, Access access)
     : m_mode(mode), m_target(QFileInfo(path).absoluteFilePath()), m_file(std::make_unique<CheckedFile>())
 {
     checkPathParts(m_target);
@@ -185,7 +222,7 @@ TargetFile::TargetFile(const QString &path, Mode mode, Writer writer)
         const bool exists = ::lstat(name.constData(), &existing) == 0;
         if (mode == NewOnly && exists)
             fail(QStringLiteral("it already exists"), EEXIST);
-        mode_t fileMode = 0666; // narrowed by the umask
+        mode_t fileMode = access == OwnerOnly ? 0600 : 0666; // narrowed by the umask
         if (mode == Replace && exists) {
             checkReplaceable(m_target);
             // Through a link the file it names is replaced; the link stays.
@@ -237,6 +274,8 @@ TargetFile::~TargetFile()
 }
 
 QFile &TargetFile::device() { return *m_file; }
+
+bool TargetFile::writeFailed() const { return m_file->failure != 0; }
 
 void TargetFile::fail(const QString &reason, int code) const
 {

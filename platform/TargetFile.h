@@ -36,6 +36,15 @@ void checkPathParts(const QString &path);
 // checkPathParts first.
 void checkReplaceable(const QString &path);
 
+// The same rule for a file that is opened, not replaced (the database): a link
+// of another user there is refused as on the way to it.
+void checkLinks(const QString &path);
+
+// Makes folder and every missing folder on the way, each for the user alone
+// (0700, narrowed by the umask); checkPathParts first. TargetError names the
+// folder that cannot be made and the system's reason.
+void makeFolders(const QString &folder);
+
 class TargetFile {
 public:
     enum Mode {
@@ -56,13 +65,20 @@ public:
     // carries this process's id, and a later run removes it once that process
     // is gone.
     enum Writer { Device, ByName };
+    // Who may read a new file (a replaced one keeps its permissions): as the
+    // umask allows, or the user alone (0600, databases and exports of the staff's
+    // data).
+    enum Access { Shared, OwnerOnly };
 
-    TargetFile(const QString &path, Mode mode, Writer writer = Device);
+    TargetFile(const QString &path, Mode mode, Writer writer = Device, Access access = Shared);
     ~TargetFile();
     TargetFile(const TargetFile &) = delete;
     TargetFile &operator=(const TargetFile &) = delete;
 
     QFile &device();
+    // Whether a write to device() did not take every byte (a full disk): the
+    // commit then fails with the system's reason.
+    bool writeFailed() const;
     // The file being written until the commit, for ByName writers.
     QString writingPath() const { return m_writing; }
     // The path the file ends up at (a link's target for Replace).

@@ -49,7 +49,9 @@ struct Collector {
             collector.error = QStringLiteral("the text is not UTF-8");
             collector.errorLine = collector.startLine;
         }
-        if (text.size() > kLongestCsvField && collector.error.isEmpty()) {
+        // The apostrophe spreadsheetText puts before a formula-like text is not the text's own.
+        const qsizetype own = text.size() - (text.startsWith(QLatin1Char('\'')) ? 1 : 0);
+        if (own > kLongestCsvField && collector.error.isEmpty()) {
             collector.error = QStringLiteral("a field is longer than a cell holds (%1 characters)").arg(kLongestCsvField);
             collector.errorLine = collector.startLine;
         }
@@ -113,7 +115,7 @@ QString fromSpreadsheetText(const QString &field)
     return field.startsWith(QLatin1Char('\'')) && startsFormula(field.mid(1)) ? field.mid(1) : field;
 }
 
-QByteArray readCsvFile(const QString &path)
+QByteArray readCsvFile(const QString &path, qint64 largest)
 {
     // Opened without waiting (a pipe with no writer would block) and looked at
     // before a byte is read.
@@ -128,12 +130,12 @@ QByteArray readCsvFile(const QString &path)
                                              "not read.")
                                   .arg(path));
     }
-    if (info.st_size > kLargestCsvFile) {
+    if (info.st_size > largest) {
         ::close(fd);
         throw platform::Error(QStringLiteral("%1 is too large: %2 MiB, and at most %3 MiB are read.")
                                   .arg(path)
-                                  .arg(qint64(info.st_size) / (1024 * 1024))
-                                  .arg(kLargestCsvFile / (1024 * 1024)));
+                                  .arg(double(info.st_size) / (1024 * 1024), 0, 'f', 1)
+                                  .arg(largest / (1024 * 1024)));
     }
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);

@@ -39,8 +39,8 @@ constexpr qint64 kLargestCsvFile = 256 * 1024 * 1024;
 
 // The whole of a CSV file the user named, refused at once (platform::Error, the
 // path and the reason) when it is a pipe, a socket, a device or a folder, or is
-// larger than kLargestCsvFile; nothing else is read or waited on first.
-QByteArray readCsvFile(const QString &path);
+// larger than largest; nothing else is read or waited on first.
+QByteArray readCsvFile(const QString &path, qint64 largest = kLargestCsvFile);
 
 struct CsvRecord {
     int line = 0; // where the record starts, from 1

@@ -24,9 +24,9 @@ const QStringList kShiftColumns{QStringLiteral("day"), QStringLiteral("employee 
                                 QStringLiteral("time in"), QStringLiteral("time out")};
 
 // The rows of a file after its header, each with exactly the columns given.
-std::vector<CsvRecord> rowsOf(const QString &path, const QStringList &columns)
+std::vector<CsvRecord> rowsOf(const QString &path, const QStringList &columns, qint64 largest = kLargestCsvFile)
 {
-    std::vector<CsvRecord> records = readCsv(readCsvFile(path), path);
+    std::vector<CsvRecord> records = readCsv(readCsvFile(path, largest), path);
     const auto header = [&](const QStringList &fields) {
         if (fields.size() != columns.size())
             return false;
@@ -157,6 +157,9 @@ ExchangeCounts importCsv(Connection &db, const QString &folder, const CsvExtensi
     return {int(employees.size()), int(shifts.size())};
 }
 
-std::vector<CsvRecord> readCsvFile(const QString &path, const QStringList &columns) { return rowsOf(path, columns); }
+std::vector<CsvRecord> readCsvFile(const QString &path, const QStringList &columns, qint64 largest)
+{
+    return rowsOf(path, columns, largest);
+}
 
 } // namespace store

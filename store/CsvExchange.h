@@ -41,8 +41,8 @@ QString csvTime(QTime time);
 
 // The rows of a CSV file after its header, which must name exactly the columns
 // given; CsvError for a file that does not fit, platform::Error for one that
-// cannot be read.
-std::vector<CsvRecord> readCsvFile(const QString &path, const QStringList &columns);
+// cannot be read or is larger than largest.
+std::vector<CsvRecord> readCsvFile(const QString &path, const QStringList &columns, qint64 largest = kLargestCsvFile);
 
 // Writes both files into folder (made when missing), each replaced whole or not
 // at all. Shifts come day by day in start-time order; the name in shifts.csv is

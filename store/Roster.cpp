@@ -3,10 +3,9 @@
 #include "platform/TimeText.h"
 #include "platform/db/Transaction.h"
 #include "store/OverlapRule.h"
-#include "platform/xls/Biff.h"
+#include "store/CheckedRow.h"
 #include "store/PlanningTables.h"
 
-#include <QLocale>
 #include <QRegularExpression>
 
 namespace store {
@@ -14,19 +13,23 @@ namespace store {
 using platform::db::Connection;
 using platform::db::Recordset;
 
+namespace {
+
+// S1 takes every column: a table rebuilt by another program with more of them,
+// in another order, is read by the columns' names, each value checked.
+Employee employeeOf(const Recordset &rs)
+{
+    const CheckedRow row(rs, QStringLiteral("tblEmployee"), QStringLiteral("fldid"));
+    return {row.id(), row.text(QStringLiteral("fldname")), row.text(QStringLiteral("fldposition"))};
+}
+
+} // namespace
+
 QString employeeTooLong(const QString &name, const QString &position)
 {
-    const qsizetype limit = xls::biff::kMaxCellTextLength;
-    const auto refusal = [&](const QString &what, qsizetype length) {
-        const QLocale c(QLocale::English, QLocale::UnitedStates); // "32,767", as people write it
-        return QStringLiteral("The %1 is too long: it has %2 characters, and a cell of the schedule holds at most %3.")
-            .arg(what, c.toString(length), c.toString(limit));
-    };
-    if (name.size() > limit)
-        return refusal(QStringLiteral("name"), name.size());
-    if (position.size() > limit)
-        return refusal(QStringLiteral("position"), position.size());
-    return {};
+    if (const QString refusal = textTooLong(QStringLiteral("name"), name); !refusal.isEmpty())
+        return refusal;
+    return textTooLong(QStringLiteral("position"), position);
 }
 
 std::vector<Employee> loadRoster(Connection &db)
@@ -35,10 +38,8 @@ std::vector<Employee> loadRoster(Connection &db)
     Recordset rs;
     rs.Open(sql::S1(), db, platform::db::adOpenStatic, platform::db::adLockReadOnly);
     roster.reserve(std::size_t(rs.RecordCount()));
-    while (!rs.EOF_()) {
-        roster.push_back({rs.Fields(0).toInt(), rs.Fields(1).toString(), rs.Fields(2).toString()});
-        rs.MoveNext();
-    }
+    for (; !rs.EOF_(); rs.MoveNext())
+        roster.push_back(employeeOf(rs));
     rs.Close();
     return roster;
 }
@@ -69,7 +70,7 @@ std::optional<Employee> employeeRecord(Connection &db, qint64 employeeId)
     rs.Open(sql::employee(employeeId), db, platform::db::adOpenStatic, platform::db::adLockReadOnly);
     std::optional<Employee> found;
     if (!rs.EOF_())
-        found = Employee{rs.Fields(0).toInt(), rs.Fields(1).toString(), rs.Fields(2).toString()};
+        found = employeeOf(rs);
     rs.Close();
     return found;
 }

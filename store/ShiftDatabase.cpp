@@ -1,6 +1,7 @@
 #include "store/ShiftDatabase.h"
 
 #include "platform/TargetFile.h"
+#include "platform/TerminalText.h"
 #include "platform/TimeText.h"
 #include "platform/db/Transaction.h"
 
@@ -127,8 +128,8 @@ QTime shiftTime(const QString &text)
 {
     const auto time = platform::parseTimeText(text);
     if (!time)
-        throw DatabaseError(QStringLiteral("\"%1\" is not a time of day (expected e.g. %2 or 07:00).")
-                                .arg(text, platform::timeListText(QTime(7, 0))));
+        throw DatabaseError(QStringLiteral("%1 is not a time of day (expected e.g. %2 or 07:00).")
+                                .arg(platform::quotedField(text), platform::timeListText(QTime(7, 0))));
     return *time;
 }
 
@@ -168,12 +169,19 @@ QString missingParts(Connection &db, const QString &path)
     }
     QStringList missing;
     for (const auto &[table, columns] : needed) {
-        platform::db::Recordset info;
-        info.Open({QStringLiteral("select name from pragma_table_info(?)"), {table}}, db);
         QStringList present;
-        for (; !info.EOF_(); info.MoveNext())
-            present << info.Fields(0).toString().toLower();
-        info.Close();
+        try {
+            platform::db::Recordset info;
+            info.Open({QStringLiteral("select name from pragma_table_info(?)"), {table}}, db);
+            for (; !info.EOF_(); info.MoveNext())
+                present << info.Fields(0).toString().toLower();
+        } catch (const DatabaseError &error) {
+            // A view over a table that lacks a part cannot even be described:
+            // said once, when that part is not named already.
+            if (missing.isEmpty())
+                missing << QStringLiteral("a readable view %1 (%2)").arg(table, error.description());
+            continue;
+        }
         if (present.isEmpty()) {
             missing << QStringLiteral("the table %1").arg(table);
             continue;
@@ -193,7 +201,8 @@ void createDatabase(const QString &path, bool demo)
     // Built under a name of its own beside the target and put in place only when
     // complete: a run cut short leaves no half-made database at path, and an
     // existing file there, even one that appears meanwhile, is never touched.
-    platform::TargetFile target(path, platform::TargetFile::NewOnly, platform::TargetFile::ByName);
+    platform::TargetFile target(path, platform::TargetFile::NewOnly, platform::TargetFile::ByName,
+                               platform::TargetFile::OwnerOnly);
     try {
         Connection db;
         db.Create(target.writingPath());

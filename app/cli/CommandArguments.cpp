@@ -2,6 +2,7 @@
 
 #include "planning/WeekStore.h"
 #include "platform/Services.h"
+#include "platform/TargetFile.h"
 #include "platform/TerminalText.h"
 #include "store/Roster.h"
 #include "store/ShiftDatabase.h"
@@ -10,6 +11,8 @@
 #include <QFileInfo>
 
 #include <cstdio>
+
+#include <unistd.h>
 
 namespace app::cli {
 
@@ -122,7 +125,10 @@ bool CommandArguments::parse(const QStringList &args)
     for (const QString &arg : args)
         words << (arg.size() > 1 && arg[0] == QLatin1Char('-') && arg[1].isDigit() ? kDashedWord + arg : arg);
     if (!m_parser.parse(words)) {
-        m_error = m_parser.errorText();
+        // The parser quotes an unknown option whole; it is cut as every echo is.
+        const QStringList unknown = m_parser.unknownOptionNames();
+        m_error = unknown.isEmpty() ? m_parser.errorText()
+                                    : QStringLiteral("Unknown option %1.").arg(platform::quotedField(unknown.first()));
         return false;
     }
     const QStringList given = m_parser.optionNames();
@@ -199,6 +205,13 @@ int CommandArguments::unknownAction(const QString &action) const
 
 int openDatabase(const QString &folder, platform::db::Connection &connection)
 {
+    try {
+        // The database is reached by the same rule as every file the program writes (exit 1 as theirs).
+        platform::checkLinks(store::databasePath(folder));
+    } catch (const platform::TargetError &error) {
+        printError(error.description());
+        return Refused;
+    }
     if (!QFileInfo::exists(store::databasePath(folder))) {
         printError(store::notFoundMessage(folder)
                    + QStringLiteral(" (make one with: shiftsched init %1)").arg(QDir::toNativeSeparators(folder)));
@@ -257,6 +270,18 @@ int refusedOnFileError(const std::function<void()> &job)
 }
 
 void printLine(const QString &text) { writeLine(stdout, platform::terminalText(text, platform::LineBreaks::Keep)); }
+
+void writeCsvOutput(const QByteArray &csv)
+{
+    if (::isatty(STDOUT_FILENO)) {
+        const QString shown = QString::fromUtf8(csv).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        const QByteArray bytes = platform::terminalText(shown, platform::LineBreaks::Keep).toUtf8();
+        std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
+    } else {
+        std::fwrite(csv.constData(), 1, std::size_t(csv.size()), stdout);
+    }
+    std::fflush(stdout);
+}
 
 void printError(const QString &text) { writeLine(stderr, platform::terminalText(text, platform::LineBreaks::Keep)); }
 

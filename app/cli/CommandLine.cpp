@@ -138,6 +138,7 @@ constexpr CommandEntry kCommands[] = {
     {"rules",
      "shiftsched rules set EMPLOYEE-ID [--max-hours H] [--min-hours H] [--min-shift H] [--max-shift H] "
      "[--min-rest H] [--max-days N] [--wage AMOUNT]\n"
+     "shiftsched rules clear EMPLOYEE-ID\n"
      "shiftsched rules list",
      kRulesOptions, rulesCommand, Application::Core, DatabaseFailure, "An employee's rules for the proposed week: hours a week, shift lengths, rest, working days and the hourly wage."},
     {"coverage", "shiftsched coverage [--interval hourly|half-hour|15-minutes] [--csv]", kCoverageOptions,
@@ -315,9 +316,23 @@ bool asksForPicture(const QStringList &args)
     return false;
 }
 
+// The toolkit makes its runtime folder in the temporary folder when the session
+// has none: without a usable one it is not started (the command says why), so
+// nothing is made at the root instead.
+bool usableTemporaryFolder()
+{
+    try {
+        platform::temporaryFolder();
+        return true;
+    } catch (const platform::Error &) {
+        return false;
+    }
+}
+
 std::unique_ptr<QCoreApplication> makeApplication(Application kind, const QStringList &args, int &argc, char **argv)
 {
-    if (kind == Application::Core || (kind == Application::GuiForPicture && !asksForPicture(args)))
+    if (kind == Application::Core
+        || (kind == Application::GuiForPicture && (!asksForPicture(args) || !usableTemporaryFolder())))
         return std::make_unique<QCoreApplication>(argc, argv);
     // Pictures and pages are drawn without a window: a terminal or a script may have no display.
     platform::useOffscreenWithoutDisplay();

@@ -161,6 +161,10 @@ int refusedOnRule(const std::function<void()> &save);
 // Refused, like a missing or unreadable file.
 int refusedOnFileError(const std::function<void()> &job);
 
+// CSV for other programs on standard output: a pipe or a file gets it as it
+// is; a terminal gets it as the other listings are shown (control and
+// direction-changing characters escaped, lines ended by line feeds).
+void writeCsvOutput(const QByteArray &csv);
 void printLine(const QString &text);
 void printError(const QString &text);
 // Backslash, tab, line feed and carriage return written as \\, \t, \n and \r,

@@ -9,8 +9,6 @@
 #include "store/Csv.h"
 #include "store/ShiftDatabase.h"
 
-#include <cstdio>
-
 namespace app::cli {
 
 // shiftsched coverage [--interval hourly|half-hour|15-minutes] [--csv]
@@ -48,8 +46,7 @@ int coverageCommand(const CommandArguments &arguments)
             text += QStringLiteral("Short %1 person-hours, over %2 person-hours.\n")
                         .arg(hours(coverage.shortHours), hours(coverage.overHours))
                         .toUtf8();
-        std::fwrite(text.constData(), 1, std::size_t(text.size()), stdout);
-        std::fflush(stdout);
+        writeCsvOutput(text);
         return int(Done);
     });
 }

@@ -10,7 +10,6 @@
 #include "store/WeekTools.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace app::cli {
 
@@ -23,9 +22,7 @@ HoursWithRules loadHours(Connection &db) { return {store::weeklyHours(db), plann
 
 int printCsv(Connection &db)
 {
-    const QByteArray text = hoursCsv(loadHours(db));
-    std::fwrite(text.constData(), 1, std::size_t(text.size()), stdout);
-    std::fflush(stdout);
+    writeCsvOutput(hoursCsv(loadHours(db)));
     return Done;
 }
 

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace app::cli {
 
 // shiftsched init [FOLDER] [--demo]: a new, empty database (or one with the demo
@@ -25,14 +27,10 @@ int initCommand(const CommandArguments &arguments)
 
     const QString path = store::databasePath(folder);
     try {
-        platform::checkPathParts(path);
+        platform::makeFolders(folder);
     } catch (const platform::TargetError &error) {
         printError(error.description());
         return Refused;
-    }
-    if (!QDir().mkpath(folder)) {
-        printError(QStringLiteral("Cannot create the folder %1").arg(folder));
-        return DatabaseFailure;
     }
     if (QFileInfo::exists(path)) {
         printError(QStringLiteral("%1 already exists; it is left as it is.").arg(path));
@@ -49,6 +47,10 @@ int initCommand(const CommandArguments &arguments)
         return DatabaseFailure;
     }
     printLine(QStringLiteral("Created %1").arg(path));
+    struct stat folderInfo {};
+    if (::stat(QFile::encodeName(folder).constData(), &folderInfo) == 0 && (folderInfo.st_mode & (S_IRGRP | S_IROTH)))
+        printError(QStringLiteral("Other users of this machine can list the folder %1; the database in it is yours alone.")
+                       .arg(folder));
     return Done;
 }
 

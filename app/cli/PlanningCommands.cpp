@@ -10,9 +10,8 @@
 #include "platform/db/Transaction.h"
 #include "store/Roster.h"
 
-#include <QLocale>
-
-#include <cmath>
+#include "platform/TerminalText.h"
+#include "store/Ranges.h"
 
 namespace app::cli {
 
@@ -35,13 +34,13 @@ DayAndTimes dayAndTimes(const QString &day, const QString &from, const QString &
     DayAndTimes parsed;
     parsed.day = store::dayFromName(day);
     if (parsed.day < 0)
-        return {-1, 0, 0, QStringLiteral("\"%1\" is no day: use monday to sunday.").arg(day)};
+        return {-1, 0, 0, QStringLiteral("%1 is no day: use monday to sunday.").arg(platform::quotedField(day))};
     for (const QString *time : {&from, &to}) {
         const auto minutes = planning::minutesFromText(*time);
         if (!minutes)
             return {-1, 0, 0,
-                    QStringLiteral("\"%1\" is no time of day: write it as %2 or 09:15.")
-                        .arg(*time, platform::timeListText(QTime(9, 15)))};
+                    QStringLiteral("%1 is no time of day: write it as %2 or 09:15.")
+                        .arg(platform::quotedField(*time), platform::timeListText(QTime(9, 15)))};
         (time == &from ? parsed.from : parsed.to) = *minutes;
     }
     return parsed;
@@ -99,15 +98,18 @@ int listAvailability(Connection &db, std::optional<qint64> employeeId)
     return Done;
 }
 
-// The rules' options in hours, with where each goes in Rules.
+// The rules' options in hours, with where each goes in Rules and its range.
 struct RuleOption {
     const char *name;
     double planning::Rules::*hours;
+    const store::Range &range;
 };
 constexpr RuleOption kHourOptions[] = {
-    {"max-hours", &planning::Rules::maxHours},     {"min-hours", &planning::Rules::minHours},
-    {"min-shift", &planning::Rules::minShiftHours}, {"max-shift", &planning::Rules::maxShiftHours},
-    {"min-rest", &planning::Rules::minRestHours},
+    {"max-hours", &planning::Rules::maxHours, store::kWeekHoursRange},
+    {"min-hours", &planning::Rules::minHours, store::kWeekHoursRange},
+    {"min-shift", &planning::Rules::minShiftHours, store::kShiftHoursRange},
+    {"max-shift", &planning::Rules::maxShiftHours, store::kShiftHoursRange},
+    {"min-rest", &planning::Rules::minRestHours, store::kRestHoursRange},
 };
 
 int listRules(Connection &db)
@@ -116,24 +118,15 @@ int listRules(Connection &db)
     for (const planning::EmployeePlan &plan : week.employees) {
         QStringList fields{QString::number(plan.employee.id), tabField(plan.employee.name)};
         for (const RuleOption &option : kHourOptions)
-            fields << QLatin1String(option.name) + QLatin1Char(' ') + planning::hoursNumber(plan.rules.*option.hours);
+            fields << QLatin1String(option.name) + QLatin1Char(' ') + store::rangeNumber(plan.rules.*option.hours);
         fields << QStringLiteral("max-days %1").arg(plan.rules.maxDays)
-               << QStringLiteral("wage %1").arg(plan.rules.wage ? planning::hoursNumber(*plan.rules.wage)
+               << QStringLiteral("wage %1").arg(plan.rules.wage ? store::rangeNumber(*plan.rules.wage)
                                                                 : QStringLiteral("none"));
         printLine(fields.join(QLatin1Char('\t')));
     }
     return Done;
 }
 
-// A number of hours or an amount as typed: decimal, 0 or more; nullopt otherwise.
-std::optional<double> parseAmount(const QString &text)
-{
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok || value < 0 || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
 
 } // namespace
 
@@ -148,14 +141,15 @@ int needCommand(const CommandArguments &arguments)
         const DayAndTimes parsed = dayAndTimes(words[1], words[3], words[4]);
         if (!parsed.error.isEmpty())
             return arguments.badArguments(parsed.error);
-        bool ok = false;
-        const int count = words[5].trimmed().toInt(&ok);
-        if (!ok)
-            return arguments.badArguments(QStringLiteral("\"%1\" is no count: use a whole number.").arg(words[5]));
+        const auto count = store::numberInRange(store::kNeedCountRange, words[5]);
+        if (!count)
+            return arguments.badArguments(store::rangeRefusal(store::kNeedCountRange, words[5]));
+        if (const QString refusal = store::textTooLong(QStringLiteral("position"), words[2]); !refusal.isEmpty())
+            return arguments.badArguments(refusal);
         return withDatabase(arguments.folder(), [&](Connection &db) {
             return refusedOnRule([&] {
                 printLine(QString::number(
-                    planning::addNeed(db, {0, parsed.day, words[2], parsed.from, parsed.to, count})));
+                    planning::addNeed(db, {0, parsed.day, words[2], parsed.from, parsed.to, int(*count)})));
             });
         });
     }
@@ -183,7 +177,8 @@ int availabilityCommand(const CommandArguments &arguments)
     const QString action = words.value(0);
     const auto employeeId = words.size() > 1 ? parseId(words[1]) : std::nullopt;
     if (words.size() > 1 && !employeeId)
-        return arguments.badArguments(QStringLiteral("\"%1\" is no employee id: use a whole number.").arg(words[1]));
+        return arguments.badArguments(
+            QStringLiteral("%1 is no employee id: use a whole number.").arg(platform::quotedField(words[1])));
     if (action == QLatin1String("list")) {
         if (words.size() > 2)
             return arguments.badArguments(QStringLiteral("availability list takes at most an EMPLOYEE-ID."));
@@ -194,7 +189,7 @@ int availabilityCommand(const CommandArguments &arguments)
                                                                                                 : 0;
     if (expected == 0)
         return arguments.badArguments(action.isEmpty() ? QStringLiteral("Say what to do: set, off, clear or list.")
-                                                       : QStringLiteral("Unknown action \"%1\".").arg(action));
+                                                       : QStringLiteral("Unknown action %1.").arg(platform::quotedField(action)));
     if (words.size() != expected)
         return arguments.badArguments(QStringLiteral("Wrong number of arguments for availability %1.").arg(action));
     const DayAndTimes parsed = dayAndTimes(words[2], words.value(3, QStringLiteral("0:00")),
@@ -215,7 +210,7 @@ int availabilityCommand(const CommandArguments &arguments)
     });
 }
 
-// shiftsched rules set EMPLOYEE-ID [--max-hours H] ... [--wage AMOUNT] | list
+// shiftsched rules set EMPLOYEE-ID [--max-hours H] ... [--wage AMOUNT] | clear EMPLOYEE-ID | list
 int rulesCommand(const CommandArguments &arguments)
 {
     const QStringList words = arguments.positional();
@@ -225,9 +220,17 @@ int rulesCommand(const CommandArguments &arguments)
             return arguments.badArguments(QStringLiteral("rules list takes no more arguments."));
         return withDatabase(arguments.folder(), listRules);
     }
+    if (action == QLatin1String("clear")) {
+        const auto employeeId = words.size() == 2 ? parseId(words[1]) : std::nullopt;
+        if (!employeeId)
+            return arguments.badArguments(QStringLiteral("rules clear takes one EMPLOYEE-ID, a whole number."));
+        return withDatabase(arguments.folder(), [&](Connection &db) {
+            return refusedOnRule([&] { planning::clearRules(db, *employeeId); });
+        });
+    }
     if (action != QLatin1String("set"))
-        return arguments.badArguments(action.isEmpty() ? QStringLiteral("Say what to do: set or list.")
-                                                       : QStringLiteral("Unknown action \"%1\".").arg(action));
+        return arguments.badArguments(action.isEmpty() ? QStringLiteral("Say what to do: set, clear or list.")
+                                                       : QStringLiteral("Unknown action %1.").arg(platform::quotedField(action)));
     const auto employeeId = words.size() == 2 ? parseId(words[1]) : std::nullopt;
     if (!employeeId)
         return arguments.badArguments(QStringLiteral("rules set takes one EMPLOYEE-ID, a whole number."));
@@ -238,26 +241,27 @@ int rulesCommand(const CommandArguments &arguments)
         const QString name = QLatin1String(option.name);
         if (!arguments.isSet(name))
             continue;
-        const auto value = parseAmount(arguments.value(name));
+        const auto value = store::numberInRange(option.range, arguments.value(name));
         if (!value)
             return arguments.badArguments(
-                QStringLiteral("--%1 \"%2\" is no number of hours (0 or more, e.g. 7.5).").arg(name, arguments.value(name)));
+                QStringLiteral("--%1 %2").arg(name, store::rangeRefusal(option.range, arguments.value(name))));
         hours.emplace_back(option.hours, *value);
     }
     std::optional<int> maxDays;
     if (arguments.isSet(QStringLiteral("max-days"))) {
-        bool ok = false;
-        maxDays = arguments.value(QStringLiteral("max-days")).trimmed().toInt(&ok);
-        if (!ok || *maxDays < 0)
-            return arguments.badArguments(QStringLiteral("--max-days \"%1\" is no number of days (0 to 7).")
-                                              .arg(arguments.value(QStringLiteral("max-days"))));
+        const QString text = arguments.value(QStringLiteral("max-days"));
+        const auto days = store::numberInRange(store::kWorkingDaysRange, text);
+        if (!days)
+            return arguments.badArguments(QStringLiteral("--max-days ") + store::rangeRefusal(store::kWorkingDaysRange, text));
+        maxDays = int(*days);
     }
     std::optional<std::optional<double>> wage; // "none" takes the wage away
     if (arguments.isSet(QStringLiteral("wage"))) {
         const QString text = arguments.value(QStringLiteral("wage"));
-        wage = text == QLatin1String("none") ? std::nullopt : parseAmount(text);
+        wage = text == QLatin1String("none") ? std::nullopt : store::numberInRange(store::kWageRange, text);
         if (text != QLatin1String("none") && !*wage)
-            return arguments.badArguments(QStringLiteral("--wage \"%1\" is no amount (0 or more, or none).").arg(text));
+            return arguments.badArguments(QStringLiteral("--wage ") + store::rangeRefusal(store::kWageRange, text)
+                                          + QStringLiteral(" Or none: no wage."));
     }
     return withDatabase(arguments.folder(), [&](Connection &db) {
         return refusedOnRule([&] {

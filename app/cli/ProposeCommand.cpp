@@ -9,10 +9,9 @@
 #include "planning/Solver.h"
 #include "planning/TimeOffReasons.h"
 #include "planning/WeekStore.h"
+#include "platform/TerminalText.h"
 #include "store/Csv.h"
 #include "store/WeekTools.h"
-
-#include <cstdio>
 
 namespace app::cli {
 
@@ -35,8 +34,7 @@ void writeCsv(const std::vector<planning::ProposedShift> &shifts)
         text += store::csvRecord({store::dayName(shift.day), QString::number(shift.employeeId),
                                   store::spreadsheetText(shift.name), planning::clockText(shift.timeIn),
                                   planning::clockText(shift.timeOut)});
-    std::fwrite(text.constData(), 1, std::size_t(text.size()), stdout);
-    std::fflush(stdout);
+    writeCsvOutput(text);
 }
 
 int propose(platform::db::Connection &db, const ProposeOptions &options)
@@ -92,14 +90,14 @@ int proposeCommand(const CommandArguments &arguments)
     ProposeOptions options;
     const std::optional<planning::Interval> interval = planning::intervalFromWord(arguments.value(QStringLiteral("interval")));
     if (!interval)
-        return arguments.badArguments(QStringLiteral("\"%1\" is no interval: use hourly, half-hour or 15-minutes.")
-                                          .arg(arguments.value(QStringLiteral("interval"))));
+        return arguments.badArguments(QStringLiteral("%1 is no interval: use hourly, half-hour or 15-minutes.")
+                                          .arg(platform::quotedField(arguments.value(QStringLiteral("interval")))));
     options.interval = *interval;
     bool number = false;
     options.timeLimit = arguments.value(QStringLiteral("time-limit")).toDouble(&number);
     if (!number || !(options.timeLimit > 0) || options.timeLimit > 86400)
-        return arguments.badArguments(QStringLiteral("\"%1\" is no time limit: give seconds above 0.")
-                                          .arg(arguments.value(QStringLiteral("time-limit"))));
+        return arguments.badArguments(QStringLiteral("%1 is no time limit: give seconds above 0.")
+                                          .arg(platform::quotedField(arguments.value(QStringLiteral("time-limit")))));
     options.apply = arguments.isSet(QStringLiteral("apply"));
     options.csv = arguments.isSet(QStringLiteral("csv"));
     return withDatabase(arguments.folder(), [&](platform::db::Connection &db) { return propose(db, options); });

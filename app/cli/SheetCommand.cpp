@@ -8,6 +8,7 @@
 #include "platform/PictureFile.h"
 #include "planning/SavedWeeks.h"
 #include "planning/TimeOff.h"
+#include "platform/TerminalText.h"
 #include "planning/Week.h"
 #include "platform/spreadsheet/Excel.h"
 #include "platform/spreadsheet/WorkbookFile.h"
@@ -182,7 +183,8 @@ int sheetCommand(const CommandArguments &arguments)
     excel::registerEngine();
 
     if (!arguments.positional().isEmpty())
-        return arguments.badArguments(QStringLiteral("Unexpected argument: ") + arguments.positional().first());
+        return arguments.badArguments(QStringLiteral("Unexpected argument: ")
+                                      + platform::quotedField(arguments.positional().first()));
     const QString outPath = arguments.value(QStringLiteral("out"));
     const QString pdfPath = arguments.value(QStringLiteral("pdf"));
     if (outPath.isEmpty() && pdfPath.isEmpty())
@@ -199,7 +201,8 @@ int sheetCommand(const CommandArguments &arguments)
     }
     const auto step = planning::intervalFromWord(arguments.value(QStringLiteral("interval")));
     if (!step)
-        return arguments.badArguments(QStringLiteral("Unknown interval: ") + arguments.value(QStringLiteral("interval")));
+        return arguments.badArguments(QStringLiteral("Unknown interval: ")
+                                          + platform::quotedField(arguments.value(QStringLiteral("interval"))));
 
     for (const char *option : {"week", "department"}) {
         if (arguments.value(QLatin1String(option)).size() > xls::biff::kMaxCellTextLength)
@@ -217,6 +220,15 @@ int sheetCommand(const CommandArguments &arguments)
             printError(QStringLiteral("shiftsched: ") + error.description());
             return Refused;
         }
+    }
+
+    // The run's files (and the toolkit's) live in the temporary folder: one that
+    // is missing is said before anything is made elsewhere.
+    try {
+        platform::temporaryFolder();
+    } catch (const platform::Error &error) {
+        printError(QStringLiteral("shiftsched: ") + error.description());
+        return Refused;
     }
 
     platform::db::Connection connection;

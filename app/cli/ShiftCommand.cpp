@@ -125,8 +125,8 @@ int shiftCommand(const CommandArguments &arguments)
     if (arguments.isSet(QStringLiteral("employee"))) {
         employee = parseId(arguments.value(QStringLiteral("employee")));
         if (!edit || !employee)
-            return arguments.badArguments(edit ? QStringLiteral("\"%1\" is no id: use a whole number.")
-                                                     .arg(arguments.value(QStringLiteral("employee")))
+            return arguments.badArguments(edit ? QStringLiteral("%1 is no id: use a whole number.")
+                                                     .arg(platform::quotedField(arguments.value(QStringLiteral("employee"))))
                                                : QStringLiteral("--employee belongs to shift edit."));
     }
     const int day = store::dayFromName(words[1]);

@@ -1,5 +1,7 @@
 #include "platform/automation/Runtime.h"
 
+#include "platform/Services.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,7 +33,8 @@ QString defaultTableFolder()
     const QByteArray runtimeDir = qgetenv("XDG_RUNTIME_DIR");
     if (!runtimeDir.isEmpty() && QFileInfo(QString::fromLocal8Bit(runtimeDir)).isDir())
         return QString::fromLocal8Bit(runtimeDir) + QStringLiteral("/shiftsched-rot");
-    return QDir::tempPath() + QStringLiteral("/shiftsched-rot-") + QString::number(getuid());
+    // Never beside the temporary folder the user set: a missing one is said, not replaced by the root.
+    return platform::temporaryFolder() + QStringLiteral("/shiftsched-rot-") + QString::number(getuid());
 }
 
 // Creates the folder private to this user, or accepts it when it already is.

@@ -72,7 +72,9 @@ private slots:
                                                           << "Monday: \"13:00-9:00\": A window of availability ends";
         QTest::newRow("no window") << 2 << "9-5" << 4.0 << "" << "Monday: \"9-5\" is no window";
         QTest::newRow("rules that contradict") << 1 << "" << 9.0 << "" << "The shortest shift (9 h) is longer";
-        QTest::newRow("no wage") << 0 << "" << 4.0 << "ten" << "\"ten\" is no wage";
+        QTest::newRow("no wage") << 0 << "" << 4.0 << "ten" << "\"ten\" is no hourly wage";
+        QTest::newRow("shift below a quarter hour") << 1 << "" << 0.1 << "" << "\"0.1\" is no length of a shift in hours";
+        QTest::newRow("wage of cents, OK again") << 2 << "17:00-12:00 AM, 9:00 AM-1:00 PM" << 3.0 << "12345.67" << "";
     }
 
     void availabilityAndRules()
@@ -119,7 +121,12 @@ private slots:
         QCOMPARE(dayText(stored[0]), QStringLiteral("2[540-780][1020-1440]"));
         QCOMPARE(dayText(stored[1]), QStringLiteral("1"));
         QCOMPARE(rules.minShiftHours, 3.0);
-        QCOMPARE(rules.wage, std::optional<double>(15.5));
+        QCOMPARE(rules.wage, std::optional<double>(wage.toDouble()));
+        // OK again without a change keeps every value exactly.
+        inModal<app::AvailabilityRulesDialog>(*form, menu->availabilityAction(), [&](app::AvailabilityRulesDialog &dialog) {
+            dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        });
+        QCOMPARE(planning::loadRules(*data.db, ann), rules);
     }
 
     // The needs table adds, changes and deletes needs; the chart follows needs and
@@ -157,7 +164,7 @@ private slots:
 
         dialog->table()->item(0, 4)->setText("0");
         QCOMPARE(data.fakes.messages.shown.size(), 1);
-        QCOMPARE(data.fakes.messages.shown.front().text, QStringLiteral("A need is for 1 person or more, not 0."));
+        QCOMPARE(data.fakes.messages.shown.front().text, QStringLiteral("\"0\" is no head count: a whole number from 1 to 9,999."));
         QCOMPARE(dialog->table()->item(0, 4)->text(), QStringLiteral("2"));
         dialog->table()->item(0, 4)->setText("1");
         QCOMPARE(planning::loadNeeds(*data.db).front().count, 1);

@@ -532,7 +532,7 @@ private slots:
                                << QStringList{"2\tSunday\tServer\t" + clock(22) + "\t" + clock(2) + "\t1"};
         QTest::newRow("bad needs store nothing")
             << QStringList{"2 need|add|funday|cook|11:00|12:00|1", "2 need|add|monday|cook|25:00|12:00|1",
-                           "2 need|add|monday|cook|11:00|12:00|x", "1 need|add|monday|cook|11:00|12:00|0",
+                           "2 need|add|monday|cook|11:00|12:00|x", "2 need|add|monday|cook|11:00|12:00|0",
                            "1 need|add|monday|cook|11:00|11:00|1", "2 need|list|x", "0 need|list"}
             << QStringList{};
         QTest::newRow("availability")

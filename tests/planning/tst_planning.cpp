@@ -195,7 +195,7 @@ private slots:
         QTest::addColumn<QString>("what");
         QTest::addColumn<int>("value");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("need of nobody") << "count" << 0 << "A need is for 1 person or more, not 0.";
+        QTest::newRow("need of nobody") << "count" << 0 << "\"0\" is no head count: a whole number from 1 to 9,999.";
         QTest::newRow("need without length") << "need length" << 1 << "A need ends after it starts";
         QTest::newRow("window ending before it starts") << "window" << 600 << "A window of availability ends after it starts";
         QTest::newRow("window of no length") << "window" << 720 << "A window of availability ends after it starts";
@@ -254,7 +254,7 @@ private slots:
         };
         const QStringList errors{"availability.csv, line 3: a day is either off or has windows, not both",
                                  "rules.csv, line 2: The minimum hours (31 h) are above the maximum (30 h).",
-                                 "needs.csv, line 2: A need is for 1 person or more, not 0."};
+                                 "needs.csv, line 2: \"0\" is no head count: a whole number from 1 to 9,999."};
         for (std::size_t index = 0; index < std::size(badRows); ++index) {
             QFile file(folder + '/' + badRows[index].first);
             const QByteArray kept = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();

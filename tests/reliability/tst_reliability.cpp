@@ -436,6 +436,8 @@ private slots:
         QTest::newRow("calendars") << full << QStringList{"ical", "--week-of", "2026-12-07", "--out", "T/ics"} << 1 << "T/ics/1-Ann.ics" + noRoom;
         QTest::newRow("new database") << full << QStringList{"init", "T/db", "--demo"} << 1 << "T/db/dbShiftSchedule.mdb\" cannot be made";
         QTest::newRow("second csv refused") << "protected" << QStringList{"export", "--csv", "T/csv"} << 1 << "T/csv/shifts.csv\" is write-protected";
+        for (const char *picture : {"T/fresh.png", "T/fresh.bmp"}) // a new name, the disk full half way
+            QTest::newRow(picture + 2) << "room" << QStringList{"sheet", "--out", "W/new.xls", "--picture", picture} << 1 << picture + noRoom;
         QTest::newRow("build error") << "long name" << QStringList{"sheet", "--out", "T/week.xls", "--picture", "T/week.png"} << 4 << "";
     }
 
@@ -446,7 +448,7 @@ private slots:
         QFETCH(int, code);
         QFETCH(QString, message);
         const QString targets = expand(QStringLiteral("T/")).chopped(1);
-        const bool full = setup == QLatin1String("full");
+        const bool full = setup == QLatin1String("full") || setup == QLatin1String("room");
         QVERIFY(QDir().mkpath(targets));
         const auto unmount = qScopeGuard([&] { if (full) QProcess::execute(QStringLiteral("umount"), {targets}); });
         if (full && (!isRoot() || QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=256k", "tmpfs", targets}) != 0))
@@ -459,10 +461,13 @@ private slots:
             writeFile(targets + QLatin1Char('/') + QLatin1String(file), file);
         if (setup == QLatin1String("protected"))
             QVERIFY(QFile::setPermissions(targets + QStringLiteral("/csv/shifts.csv"), QFileDevice::ReadOwner));
+        QFile reserve(targets + QStringLiteral("/reserve")); // "room": 8 KiB left, freed once the rest is full
+        QVERIFY(setup != QLatin1String("room") || (reserve.open(QIODevice::WriteOnly) && reserve.write(QByteArray(8192, 'r')) == 8192 && reserve.flush()));
         QFile filler(targets + QStringLiteral("/filler")); // every block taken
         while (full && (filler.isOpen() || filler.open(QIODevice::WriteOnly)) && filler.write(QByteArray(4096, 'f')) == 4096
                && filler.flush()) {
         }
+        QVERIFY(setup != QLatin1String("room") || reserve.remove());
         const auto tree = [&] {
             QStringList files;
             for (QDirIterator it(targets, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
@@ -486,11 +491,15 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("link in a shared folder (root)") << QStringList{"sheet", "--out", "W/shared/into/week.xls"}
                                                         << "\"W/shared/into\" is another user's link";
+        QTest::newRow("database through a link in a shared folder (root)")
+            << QStringList{"need", "add", "monday", "Cook", "9:00", "10:00", "1", "--folder", "W/shared/into"}
+            << "\"W/shared/into\" is another user's link";
         const QString file = QStringLiteral("\"W/afile\" is a file, not a folder");
         QTest::newRow("sheet, file as folder") << QStringList{"sheet", "--out", "W/afile/week.xls"} << file;
         QTest::newRow("export, file as folder") << QStringList{"export", "--csv", "W/afile/out"} << file;
         QTest::newRow("init, file as folder") << QStringList{"init", "W/afile/db"} << file;
         QTest::newRow("missing TMPDIR") << QStringList{"sheet", "--pdf", "W/week.pdf"} << "(TMPDIR) is missing";
+        QTest::newRow("missing TMPDIR, workbook only") << QStringList{"sheet", "--out", "W/week.xls"} << "\"W/gone\" (TMPDIR) is missing";
     }
 
     void everyPartOfAPathIsChecked()

@@ -1,0 +1,86 @@
+#include "store/CheckedRow.h"
+
+#include "platform/TerminalText.h"
+
+namespace store {
+
+using platform::db::Value;
+
+namespace {
+
+// A value as a message shows it: NULL, a number, or a text in quotes (cut to 80 characters).
+QString shown(const Value &value)
+{
+    if (value.isNull())
+        return QStringLiteral("NULL");
+    if (std::holds_alternative<QString>(value.data()) || value.isTime())
+        return platform::quotedField(value.toString());
+    return value.toString();
+}
+
+// The number a value holds; nullopt for NULL, a text or a time.
+std::optional<double> numberOf(const Value &value)
+{
+    if (const auto *whole = std::get_if<qint64>(&value.data()))
+        return double(*whole);
+    if (const auto *real = std::get_if<double>(&value.data()))
+        return *real;
+    return std::nullopt;
+}
+
+} // namespace
+
+CheckedRow::CheckedRow(const platform::db::Recordset &rs, QString table, QString idColumn)
+    : m_rs(rs), m_table(std::move(table)), m_idColumn(std::move(idColumn))
+{
+}
+
+Value CheckedRow::value(const QString &column) const
+{
+    try {
+        return m_rs.Fields(column);
+    } catch (const platform::db::DatabaseError &) {
+        throw BadRow(QStringLiteral("%1 has no column %2.").arg(m_table, column));
+    }
+}
+
+void CheckedRow::refuse(const QString &column, const QString &reason) const
+{
+    throw BadRow(QStringLiteral("%1, row %2 %3, column %4: %5")
+                     .arg(m_table, m_idColumn, shown(value(m_idColumn)), column, reason));
+}
+
+bool CheckedRow::isNull(const QString &column) const { return value(column).isNull(); }
+
+qint64 CheckedRow::id(const QString &column) const
+{
+    const QString named = column.isEmpty() ? m_idColumn : column;
+    const Value read = value(named);
+    if (const auto *whole = std::get_if<qint64>(&read.data()))
+        return *whole;
+    refuse(named, QStringLiteral("%1 is no id: a whole number.").arg(shown(read)));
+}
+
+qint64 CheckedRow::integer(const QString &column, const Range &range) const
+{
+    return qint64(number(column, range));
+}
+
+double CheckedRow::number(const QString &column, const Range &range) const
+{
+    const Value read = value(column);
+    const std::optional<double> number = numberOf(read);
+    if (!number || !inRange(range, *number))
+        refuse(column, rangeWords(range, shown(read)));
+    return *number;
+}
+
+QString CheckedRow::text(const QString &column) const
+{
+    const QString text = value(column).toString();
+    if (const QString refusal = textTooLong(QStringLiteral("text"), text); !refusal.isEmpty())
+        refuse(column, refusal);
+    return text;
+}
+
+} // namespace store
