@@ -440,6 +440,22 @@ bool keepRules(const PlanGrid &grid, std::vector<std::vector<SlotShift>> &added)
     return kept;
 }
 
+// Shifts found on another grid of the same week (a coarser one) on this grid.
+// Every hourly shift lies on the finer grids too and keeps the same rules there,
+// which keepRules confirms.
+std::vector<std::vector<SlotShift>> onGrid(const PlanGrid &grid, const PlanGrid &other,
+                                           const std::vector<std::vector<SlotShift>> &added)
+{
+    std::vector<std::vector<SlotShift>> moved(grid.people.size());
+    for (std::size_t index = 0; index < added.size(); ++index) {
+        for (const SlotShift &shift : added[index])
+            moved[index].push_back({shift.start * other.step / grid.step, shift.length * other.step / grid.step});
+    }
+    keepRules(grid, moved);
+    return moved;
+}
+
+
 // Each part's model stays in memory while it is solved.
 constexpr std::size_t kMostWorkers = 4;
 
@@ -583,12 +599,18 @@ public:
         // On a finer grid the week is first searched with hourly shifts alone,
         // in a quarter of the time: far fewer shifts, counted against the same
         // needs, solve far faster, and their best is a start the greedy fill
-        // rarely matches.
+        // rarely matches. That search starts from the greedy fill of the week
+        // on the hourly grid (each hour needing the most any of its slots needs),
+        // which stands alone where no model of hourly shifts fits.
         const int hour = stepMinutes(Interval::Hourly) / grid.step;
-        if (hour > 1 && anyPartFits(grid, request, hour)) {
+        if (hour > 1) {
             const double hourlyEnd = watch.seconds() + 0.25 * (limit - watch.seconds());
-            const std::vector<std::vector<SlotShift>> none(grid.people.size());
-            starts.push_back(searchWeek(grid, {none}, request, hour, hourlyEnd, watch).added);
+            const PlanGrid coarse = coarsened(grid, hour);
+            const std::vector<std::vector<SlotShift>> hourly = onGrid(
+                grid, coarse, greedyFill(coarse, [&] { return watch.cancelled() || watch.seconds() > hourlyEnd; }));
+            starts.push_back(startIsBest(grid, hourly) || !anyPartFits(grid, request, hour)
+                                 ? hourly
+                                 : searchWeek(grid, {hourly}, request, hour, hourlyEnd, watch).added);
         }
         // The greedy fill is the answer when the search finds nothing better: it
         // may take half the time left (a quarter beside a coarse start, all of

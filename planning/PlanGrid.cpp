@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ranges>
 
 namespace planning {
 
@@ -164,6 +165,50 @@ PlanGrid makePlanGrid(const Week &week, Interval interval)
             ++grid.headcount[std::size_t(person.position)];
     }
     return grid;
+}
+
+PlanGrid coarsened(const PlanGrid &grid, int factor)
+{
+    PlanGrid coarse;
+    coarse.step = grid.step * factor;
+    coarse.slotsPerDay = grid.slotsPerDay / factor;
+    coarse.weekSlots = grid.weekSlots / factor;
+    coarse.positions = grid.positions;
+    coarse.headcount = grid.headcount;
+    const auto within = [&](int slot) { return std::views::iota(slot * factor, (slot + 1) * factor); };
+    for (std::size_t position = 0; position < grid.need.size(); ++position) {
+        coarse.need.emplace_back(std::size_t(coarse.weekSlots), 0);
+        coarse.staffed.emplace_back(std::size_t(coarse.weekSlots), 0);
+        for (int slot = 0; slot < coarse.weekSlots; ++slot) {
+            for (const int fine : within(slot)) {
+                coarse.need[position][std::size_t(slot)] = std::max(coarse.need[position][std::size_t(slot)], grid.need[position][std::size_t(fine)]);
+                coarse.staffed[position][std::size_t(slot)] = fine == slot * factor ? grid.staffed[position][std::size_t(fine)]
+                    : std::min(coarse.staffed[position][std::size_t(slot)], grid.staffed[position][std::size_t(fine)]);
+            }
+        }
+    }
+    for (GridPerson person : grid.people) {
+        std::vector<char> available(std::size_t(coarse.weekSlots)), joins(std::size_t(coarse.weekSlots)), blocked(std::size_t(coarse.weekSlots));
+        for (int slot = 0; slot < coarse.weekSlots; ++slot) {
+            const auto all = [&](const std::vector<char> &of) {
+                return std::all_of(within(slot).begin(), within(slot).end(), [&](int fine) { return bool(of[std::size_t(fine)]); });
+            };
+            available[std::size_t(slot)] = all(person.available);
+            blocked[std::size_t(slot)] = std::any_of(within(slot).begin(), within(slot).end(),
+                                                     [&](int fine) { return bool(person.blocked[std::size_t(fine)]); });
+            // Joined inside the coarse slot and on to the next.
+            joins[std::size_t(slot)] = all(person.joins);
+        }
+        person.available = std::move(available);
+        person.joins = std::move(joins);
+        person.blocked = std::move(blocked);
+        person.minSlots = (person.minSlots + factor - 1) / factor;
+        person.maxSlots = person.maxSlots / factor;
+        person.restSlots = (person.restSlots + factor - 1) / factor;
+        person.measure();
+        coarse.people.push_back(std::move(person));
+    }
+    return coarse;
 }
 
 PlanGrid positionPart(const PlanGrid &grid, int position, std::vector<std::size_t> &people)

@@ -83,6 +83,12 @@ struct PlanGrid {
 
 PlanGrid makePlanGrid(const Week &week, Interval interval);
 
+// The week on a grid `factor` times coarser (a divisor of the slots per day),
+// for a first search whose every shift lies on this grid and keeps its rules
+// there: a coarse slot is open where all its slots are, needs the most and is
+// staffed by the fewest of them, and a person's lengths and rest round inwards.
+PlanGrid coarsened(const PlanGrid &grid, int factor);
+
 // The part of the week that concerns one position: its people and its needs
 // (position -1: the people without a position, and no needs). `people` gets
 // their indices in grid.people. Nothing ties two parts: a rule binds one person,
