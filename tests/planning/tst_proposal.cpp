@@ -339,6 +339,9 @@ void TestProposal::proposal_data()
         {"two heads, one cook", {"emp Ana Cook", "need Fri Cook 12:00 16:00 2"}, 4, 4,
          "Friday 12:00-16:00 x1 those available already work that day"},
         {"minimum hours before fewest hours", {"emp Ana Cook minHours=8", "need Mon Cook 10:00 12:00 1"}, 0, 8, ""},
+        {"at the maximum hours, not in need of rest",
+         {"emp Ana Cook maxHours=4", "need Mon Cook 20:00 00:00 1", "need Tue Cook 02:00 03:00 1"}, 1, 4,
+         "Tuesday 02:00-03:00 x1 those available are at their maximum hours"},
     };
     for (const auto &c : cases) {
         for (const bool slotModel : {false, true})
@@ -425,6 +428,19 @@ void TestProposal::randomWeeks()
         const QStringList lines = randomWeek(random);
         const Interval interval = std::array{Interval::Hourly, Interval::HalfHour, Interval::QuarterHour}[round % 3];
         const Week plan = weekOf(lines);
+        if (interval != Interval::Hourly) {
+            // The hourly grid's greedy fill, which starts the search on a finer
+            // grid, keeps every rule there as it stands.
+            const PlanGrid grid = makePlanGrid(plan, interval);
+            const int factor = 60 / grid.step;
+            std::vector<std::vector<SlotShift>> moved = greedyFill(coarsened(grid, factor));
+            for (auto &shifts : moved) {
+                for (SlotShift &shift : shifts)
+                    shift = {shift.start * factor, shift.length * factor};
+            }
+            const Proposal start = reportProposal(plan, grid, moved, false, std::nullopt);
+            QVERIFY2(brokenRules(plan, start.shifts, grid.step).isEmpty(), qPrintable(lines.join(" / ")));
+        }
         const Proposal proposal = propose(plan, interval, round % 2);
         QVERIFY2(proposal.optimal, qPrintable(lines.join(" / ")));
         if (const auto best = exhaustive(plan, interval, 2e4)) {
