@@ -44,6 +44,7 @@ private slots:
             "week save 2026-12-09 --week Week_50 --department Kitchen --interval half-hour|0|2026-12-07",
             "week list|0|2026-12-07\tWeek 50\t2\t12.00",
             "week list --csv|0|date,week,shifts,hours,cost",
+            "grid --out saved.png --week-of 2026-12-09|0|saved.png", "grid --out bad.png --week-of 2026-13-01|2|no date",
             "week show 2026-12-07|0|Tuesday\n2\t10:00:00", // times as the locale writes them
             "week save 2026-12-07|1|saved already",
             "week save 2026-12-07 --replace --week Other|0|2026-12-07",
