@@ -3,7 +3,9 @@
 // positions, half-hour), a 24-hour site (60, 3 positions, 15 minutes, night
 // needs) and demand curves in quarter hours for 10 to 1000 staff. Each reports
 // the wall time (the limit bounds it), whether every level was proven, each
-// level's value, the gap to the shortfall's proven bound, the peak memory, and
+// level's value, the shortfall's proven bound and the gap to it (in hours and
+// in percent of the week's demand), the peak memory (run one benchmark a
+// process for its own: the counter is the process's peak), and
 // the plain greedy fill's shortfall and hours beside the solver's.
 
 #include "bench/BenchSupport.h"
@@ -117,33 +119,39 @@ Week plainStore(int employees = 25)
 
 // A week planned from a demand curve in quarter hours, as a store's footfall
 // gives it: open 6 AM to 10 PM, a morning and an evening peak that vary by day,
-// staff of one position on shifts of 6 to 10 h with 14 h of rest and 12 to 40 h
-// a week. The demand asks about four fifths of what the staff can give.
-Week demandCurve(int staff, unsigned seed)
+// staff of one position (or several in turn, each with a curve of its own) on
+// shifts of 6 to 10 h with 14 h of rest and 12 to 40 h a week. The demand asks
+// about four fifths of what the staff can give.
+Week demandCurve(int staff, unsigned seed, int positions = 1)
 {
     std::mt19937 random(seed);
     Week week;
-    double capacity = 0;
+    std::vector<double> capacity(std::size_t(positions), 0);
+    const auto positionName = [&](int position) {
+        return positions == 1 ? QStringLiteral("Crew") : QStringLiteral("Crew %1").arg(position + 1);
+    };
     for (int index = 0; index < staff; ++index) {
         EmployeePlan plan;
-        plan.employee = {index + 1, QStringLiteral("Employee %1").arg(index + 1), QStringLiteral("Crew")};
+        plan.employee = {index + 1, QStringLiteral("Employee %1").arg(index + 1), positionName(index % positions)};
         plan.rules = {double(24 + random() % 17), double(12 + random() % 9), 6, 10, 14, 5, 15.0 + double(random() % 500) / 100};
-        capacity += plan.rules.maxHours * 60;
+        capacity[std::size_t(index % positions)] += plan.rules.maxHours * 60;
         week.employees.push_back(plan);
     }
-    std::vector<double> curve;
-    for (int day = 0; day < 7; ++day) {
-        const double morning = 10 + double(random() % 4), evening = 17 + double(random() % 3);
-        for (int quarter = 6 * 4; quarter < 22 * 4; ++quarter) {
-            const double hour = quarter / 4.0;
-            curve.push_back(1 + 2 * std::exp(-std::pow(hour - morning, 2) / 3) + 2.5 * std::exp(-std::pow(hour - evening, 2) / 4));
+    for (int position = 0; position < positions; ++position) {
+        std::vector<double> curve;
+        for (int day = 0; day < 7; ++day) {
+            const double morning = 10 + double(random() % 4), evening = 17 + double(random() % 3);
+            for (int quarter = 6 * 4; quarter < 22 * 4; ++quarter) {
+                const double hour = quarter / 4.0;
+                curve.push_back(1 + 2 * std::exp(-std::pow(hour - morning, 2) / 3) + 2.5 * std::exp(-std::pow(hour - evening, 2) / 4));
+            }
         }
-    }
-    const double scale = 0.8 * capacity / 15 / std::accumulate(curve.begin(), curve.end(), 0.0);
-    for (int day = 0, at = 0; day < 7; ++day) {
-        for (int quarter = 6 * 4; quarter < 22 * 4; ++quarter, ++at) {
-            if (const int count = int(std::lround(curve[std::size_t(at)] * scale)); count > 0)
-                week.needs.push_back({0, day, QStringLiteral("Crew"), quarter * 15, quarter * 15 + 15, count});
+        const double scale = 0.8 * capacity[std::size_t(position)] / 15 / std::accumulate(curve.begin(), curve.end(), 0.0);
+        for (int day = 0, at = 0; day < 7; ++day) {
+            for (int quarter = 6 * 4; quarter < 22 * 4; ++quarter, ++at) {
+                if (const int count = int(std::lround(curve[std::size_t(at)] * scale)); count > 0)
+                    week.needs.push_back({0, day, positionName(position), quarter * 15, quarter * 15 + 15, count});
+            }
         }
     }
     return week;
@@ -160,8 +168,16 @@ void propose(benchmark::State &state, const Week &week, Interval interval, doubl
         state.counters["optimal"] = proposal.optimal;
         state.counters["short_before_h"] = proposal.shortBefore / 60;
         state.counters["short_h"] = proposal.shortAfter / 60;
+        // The gap as the week's demand measures it: how far the shortfall found
+        // may lie above the least possible, in person-hours and in percent of
+        // all the week's needs.
         const double bound = proposal.shortBound.value_or(proposal.shortAfter);
-        state.counters["gap_pct"] = proposal.shortAfter > 0 ? 100 * (proposal.shortAfter - bound) / proposal.shortAfter : 0;
+        double demand = 0;
+        for (const Need &need : week.needs)
+            demand += double(need.count) * (spanEnd(need.from, need.to) - need.from);
+        state.counters["bound_h"] = bound / 60;
+        state.counters["gap_h"] = (proposal.shortAfter - bound) / 60;
+        state.counters["gap_pct_of_demand"] = demand > 0 ? 100 * (proposal.shortAfter - bound) / demand : 0;
         state.counters["hours_added"] = proposal.minutesAdded / 60.0;
         state.counters["missing_to_minimum_h"] = proposal.deficitMinutes / 60;
         state.counters["cost"] = proposal.cost.value_or(0);
@@ -200,7 +216,10 @@ int main(int argc, char **argv)
         // Scale: memory and the time limit on large staffs.
         benchmark::RegisterBenchmark("propose/demand_curve_200_staff_10s", propose, demandCurve(200, 200), Interval::QuarterHour, 10.0)
             ->Iterations(1)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("propose/demand_curve_1000_staff_5s", propose, demandCurve(1000, 1000), Interval::QuarterHour, 5.0)
+        benchmark::RegisterBenchmark("propose/demand_curve_200_staff_4_positions_10s", propose, demandCurve(200, 204, 4),
+                                     Interval::QuarterHour, 10.0)
+            ->Iterations(1)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("propose/demand_curve_1000_staff_30s", propose, demandCurve(1000, 1000), Interval::QuarterHour, 30.0)
             ->Iterations(1)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("propose/cafe_8_hourly", propose, cafe(), Interval::Hourly, 10.0)
             ->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -1,33 +1,23 @@
-// Proposes a week with CBC. The lexicographic objective (shortfall, then the
-// minutes missing to minimum hours, then the hours added, then the cost) is
-// solved in stages: each stage keeps the levels before it at the value they
-// reached by a row, so no later level can trade any of an earlier one. Weights
-// in one objective would need factors beyond 1e9 between the levels, far past
-// the solver's tolerances, so stages are what makes the order exact.
+// Proposes a week with CBC. A small week is searched whole, each position's
+// part to its proven best (planning/Stages.h). A large one starts from the
+// better of the greedy fills, is searched piece by piece (planning/
+// NeighbourhoodSearch.h), first with shifts on the hour and then on the
+// week's own grid, and is measured against the proven bound of an anonymous
+// model (planning/BoundModel.h).
 
+#include "planning/BoundModel.h"
 #include "planning/GreedyFill.h"
+#include "planning/Levels.h"
 #include "planning/MipModel.h"
+#include "planning/NeighbourhoodSearch.h"
+#include "planning/PlanAssignment.h"
 #include "planning/ProposalReport.h"
 #include "planning/Solver.h"
+#include "planning/Stages.h"
 
-#include <CbcEventHandler.hpp>
-#include <ClpEventHandler.hpp>
-#include <CbcHeuristic.hpp>
-#include <CbcHeuristicDiveCoefficient.hpp>
-#include <CbcHeuristicRINS.hpp>
-#include <CbcHeuristicFPump.hpp>
-#include <CbcModel.hpp>
-#include <CoinPackedVector.hpp>
-#include <CoinPackedMatrix.hpp>
-#include <OsiClpSolverInterface.hpp>
+#include <CoinError.hpp>
 
-#include <array>
-#include <chrono>
-#include <cmath>
-#include <mutex>
-#include <memory>
-#include <numeric>
-#include <string>
+#include <atomic>
 #include <system_error>
 #include <thread>
 
@@ -35,431 +25,25 @@ namespace planning {
 
 namespace {
 
-// What the search reports while it runs, and the cancel flag it obeys: one for
-// the whole week, shared by the parts solved side by side.
-class SearchWatch {
-public:
-    SearchWatch(const ProgressCallback &progress, const std::atomic<bool> &cancel,
-                std::chrono::steady_clock::time_point started)
-        : m_progress(progress), m_cancel(cancel), m_started(started)
-    {
-    }
-    // The parts searched; fixedShortfall: what no search can change.
-    void track(std::size_t parts, double fixedShortfall)
-    {
-        const std::lock_guard lock(m_mutex);
-        m_shortfall.assign(parts, 0.0);
-        m_fixedShortfall = fixedShortfall;
-    }
-    bool cancelled() const { return m_cancel.load(); }
-    double seconds() const
-    {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count();
-    }
-
-    // The shortfall of the best proposal for a part so far.
-    void setShortfall(std::size_t part, double minutes)
-    {
-        const std::lock_guard lock(m_mutex);
-        m_shortfall[part] = minutes;
-    }
-    // At most five reports a second, each with the week's best shortfall so far.
-    void report(bool last = false)
-    {
-        const std::lock_guard lock(m_mutex);
-        const double now = seconds();
-        if (!m_progress || (!last && now - m_lastReport < 0.2))
-            return;
-        m_lastReport = now;
-        m_progress(SolveProgress{now, std::accumulate(m_shortfall.begin(), m_shortfall.end(), m_fixedShortfall)});
-    }
-
-private:
-    const ProgressCallback &m_progress;
-    const std::atomic<bool> &m_cancel;
-    const std::chrono::steady_clock::time_point m_started;
-    std::mutex m_mutex; // guards what follows
-    double m_fixedShortfall = 0;
-    double m_lastReport = -1;
-    std::vector<double> m_shortfall;
-};
-
-// Ends a simplex solve, in the relaxation or at any node of the search, once
-// the part's deadline has passed or the user cancelled: a single solve of a
-// large week's relaxation may take seconds. Cloned with the LP solver into
-// CBC's search; all clones share `stopped`, since an LP cut short proves nothing.
-class LpStop : public ClpEventHandler {
-public:
-    LpStop(const SearchWatch &watch, double deadline, std::shared_ptr<std::atomic<bool>> stopped)
-        : m_watch(watch), m_deadline(deadline), m_stopped(std::move(stopped))
-    {
-    }
-    ClpEventHandler *clone() const override { return new LpStop(*this); }
-    int event(Event which) override
-    {
-        if (which != endOfIteration || !(m_watch.cancelled() || m_watch.seconds() > m_deadline))
-            return -1;
-        *m_stopped = true;
-        return 0;
-    }
-    bool stopped() const { return *m_stopped; }
-
-private:
-    const SearchWatch &m_watch;
-    double m_deadline;
-    std::shared_ptr<std::atomic<bool>> m_stopped;
-};
-
-class WatchHandler : public CbcEventHandler {
-public:
-    // shortfallOf: the part whose shortfall the search improves, if it does.
-    // beyond: the shortfall the model leaves out (PlanGrid::beyondReach).
-    WatchHandler(SearchWatch &watch, double deadline, std::optional<std::size_t> shortfallOf, double beyond)
-        : m_watch(watch), m_deadline(deadline), m_part(shortfallOf), m_beyond(beyond)
-    {
-    }
-    CbcEventHandler *clone() const override { return new WatchHandler(*this); }
-
-    CbcAction event(CbcEvent which) override
-    {
-        if (m_watch.cancelled() || m_watch.seconds() > m_deadline)
-            return stop;
-        if (m_part && (which == solution || which == heuristicSolution) && model_ && model_->getSolutionCount() > 0)
-            m_watch.setShortfall(*m_part, std::max(0.0, model_->getObjValue()) + m_beyond);
-        m_watch.report();
-        return noAction;
-    }
-
-private:
-    SearchWatch &m_watch;
-    double m_deadline;
-    std::optional<std::size_t> m_part;
-    double m_beyond;
-};
-
-struct StageResult {
-    std::vector<double> values; // empty when the search found no solution
-    bool proven = false;
-    double bound = 0;
-};
-
-double valueOf(const std::vector<double> &objective, const std::vector<double> &values)
-{
-    double sum = 0;
-    for (std::size_t column = 0; column < values.size(); ++column)
-        sum += objective[column] * values[column];
-    return sum;
-}
-
-// Whether a level's value is the least possible given a lower bound on it. A
-// level whose values are multiples of `step` (0: not known to be) reaches its
-// bound when no multiple lies between the two.
-bool meetsBound(double value, double bound, double step)
-{
-    const double slack = 1e-7 * std::max(1.0, std::abs(value));
-    return step > 0 ? value < bound + step - slack : value <= bound + slack;
-}
-
-// CBC stopped by its time limit early in the search may hand back as its best
-// solution values that are none: fractional, and outside rows.
-bool isSolution(const OsiClpSolverInterface &solver, const MipModel &model, const double *values)
-{
-    constexpr double kTolerance = 1e-6;
-    for (int column = 0; column < model.columns(); ++column) {
-        if (model.isInteger(column) && std::abs(values[column] - std::round(values[column])) > kTolerance)
-            return false;
-    }
-    const CoinPackedMatrix *rows = solver.getMatrixByRow();
-    std::vector<double> activity(std::size_t(rows->getNumRows()));
-    rows->times(values, activity.data());
-    for (int row = 0; row < rows->getNumRows(); ++row) {
-        const double scale = std::max(1.0, std::abs(activity[std::size_t(row)]));
-        if (activity[std::size_t(row)] < solver.getRowLower()[row] - kTolerance * scale
-            || activity[std::size_t(row)] > solver.getRowUpper()[row] + kTolerance * scale)
-            return false;
-    }
-    return true;
-}
-
-// One stage: CBC's branch and bound on the model with the given objective,
-// from `start`, until `deadline` on the watch, driven through CbcModel itself
-// (CBC's command-line driver keeps shared state, so two parts could not search
-// at once). No preprocessing (CBC 2.10 crashed in its post-processing on these
-// models) and no cut generators: on the weeks measured the relaxation's bound
-// is mostly the optimum already, so the search's work is to find a solution
-// that meets it. Strong branching is off; rounding, diving, RINS and the
-// feasibility pump look for solutions near the relaxation and the incumbent
-// (the pump finds the first ones where a search starts from no shift at all).
-StageResult solveStage(OsiClpSolverInterface &solver, const MipModel &model, const std::vector<double> &objective,
-                       double step, const std::vector<double> &start, SearchWatch &watch, double deadline,
-                       const LpStop &lpStop, WatchHandler handler)
-{
-    solver.setObjective(objective.data());
-    // Solved here from the basis of the stage before when there is one, the
-    // relaxation hands CBC its basis: the search starts from it instead of
-    // solving from scratch, the dearest part of a stage on a large week.
-    if (solver.basisIsAvailable()) {
-        solver.resolve();
-    } else {
-        solver.setHintParam(OsiDoPresolveInInitial, true, OsiHintTry);
-        solver.initialSolve();
-        solver.setHintParam(OsiDoPresolveInInitial, false, OsiHintTry);
-    }
-    StageResult result;
-    const double startValue = valueOf(objective, start);
-    if (!solver.isProvenOptimal() || lpStop.stopped() || !isSolution(solver, model, start.data())) {
-        result.values = start; // out of time: the start stands, unproven
-        return result;
-    }
-    result.bound = solver.getObjValue();
-    // A start as good as the relaxation's bound needs no search.
-    if (meetsBound(startValue, result.bound, step)) {
-        result.values = start;
-        result.proven = true;
-        result.bound = startValue;
-        return result;
-    }
-    const double seconds = deadline - watch.seconds();
-    if (seconds <= 0) {
-        result.values = start;
-        return result;
-    }
-    CbcModel cbc(solver);
-    cbc.setLogLevel(0);
-    cbc.messageHandler()->setLogLevel(0);
-    cbc.setNumberStrong(0);
-    cbc.setNumberBeforeTrust(0);
-    // A better solution must gain at least a step of the level: the search
-    // then drops every node that cannot.
-    if (step > 0)
-        cbc.setCutoffIncrement(step * (1 - 1e-6));
-    CbcRounding rounding(cbc);
-    cbc.addHeuristic(&rounding);
-    CbcHeuristicDiveCoefficient diving(cbc);
-    diving.setWhen(3);
-    cbc.addHeuristic(&diving);
-    CbcHeuristicRINS rins(cbc);
-    cbc.addHeuristic(&rins);
-    CbcHeuristicFPump pump(cbc);
-    cbc.addHeuristic(&pump);
-    // Not checked by CBC: isSolution has, and CBC 2.10's own check left the
-    // start's values fixed in the search, which then proved the start best.
-    cbc.setBestSolution(start.data(), model.columns(), startValue, false);
-    cbc.setMaximumSeconds(seconds);
-    cbc.setUseElapsedTime(true);
-    cbc.passInEventHandler(&handler);
-    cbc.initialSolve();
-    cbc.branchAndBound();
-
-    // CBC's best, when it is a solution and better than the start.
-    const double *best = cbc.bestSolution();
-    const bool improved = best && cbc.getNumCols() == model.columns() && isSolution(solver, model, best)
-                          && valueOf(objective, std::vector<double>(best, best + model.columns())) < startValue;
-    result.values = improved ? std::vector<double>(best, best + model.columns()) : start;
-    const double value = valueOf(objective, result.values);
-    // A search that ran to its end proves the best it found. (Ended at the root
-    // because nothing can beat the start, CBC states no bound.) Not when an LP
-    // was cut short: CBC counts such a node as infeasible.
-    const bool ranToEnd = cbc.status() == 0 && (cbc.secondaryStatus() == 0 || cbc.secondaryStatus() == 1)
-                          && !lpStop.stopped() && !watch.cancelled();
-    const double bound = ranToEnd ? value : std::max(result.bound, cbc.getBestPossibleObjValue());
-    result.proven = ranToEnd || meetsBound(value, bound, step);
-    result.bound = std::min(bound, value);
-    return result;
-}
-
-// What one part of the week (see positionPart) came to.
-struct PartResult {
-    std::vector<std::vector<SlotShift>> added; // indexed like the part's people
-    bool optimal = true;
-    double shortfall = 0;  // person-minutes
-    double shortBound = 0; // proven lower bound on the shortfall
-};
-
-// A lower bound on a level that needs no relaxation: no level counts below 0,
-// and each slot worked staffs at most one slot of need, so the slots added are
-// at least the need that the shortfall (person-minutes) leaves staffed.
-double quickBound(const PlanGrid &grid, int level, double shortfall)
-{
-    if (level != 2)
-        return 0;
-    double open = 0;
-    for (std::size_t position = 0; position < grid.need.size(); ++position) {
-        for (int slot = 0; slot < grid.weekSlots; ++slot)
-            open += grid.residual(int(position), slot);
-    }
-    return std::max(0.0, open - shortfall / grid.step);
-}
-
-// The steps a level's value moves in: person-minutes of a slot for the
-// shortfall, whole minutes and slots for the next two, a cent's share of a slot
-// for the cost when every wage is in whole cents and none is scaled (0 when not).
-double levelStep(const PlanGrid &grid, int level)
-{
-    if (level == 0)
-        return grid.step;
-    if (level < 3)
-        return 1;
-    for (const GridPerson &person : grid.people) {
-        if (std::abs(person.wage * 100 - std::round(person.wage * 100)) > 1e-6)
-            return 0;
-    }
-    return costScale(grid) == 1 ? 0.01 * grid.step / 60 : 0;
-}
-
-// A proposal's levels in their order (shortfall, minutes missing to minimum
-// hours, hours added, cost), for choosing the better of two starts.
-std::array<double, MipModel::kLevels> levelsOf(const PlanGrid &grid, const std::vector<std::vector<SlotShift>> &added)
-{
-    std::array<double, MipModel::kLevels> levels{shortfallMinutes(grid, added), 0, 0, 0};
-    for (std::size_t index = 0; index < added.size(); ++index) {
-        const GridPerson &person = grid.people[index];
-        int minutes = 0;
-        for (const SlotShift &shift : added[index])
-            minutes += shift.length * grid.step;
-        levels[1] += std::max(0, person.minMinutes - person.storedMinutes - minutes);
-        levels[2] += minutes;
-        levels[3] += person.wage * minutes / 60;
-    }
-    return levels;
-}
-
-// Whether the start is best on every level by quickBound alone: nothing short,
-// nobody below their minimum hours, no slot worked beyond the need, and within
-// each position one wage, so the cost follows from the hours.
-bool startIsBest(const PlanGrid &grid, const std::vector<std::vector<SlotShift>> &start)
-{
-    const auto levels = levelsOf(grid, start);
-    if (levels[0] > 0 || levels[1] > 0 || levels[2] / grid.step > quickBound(grid, 2, 0) + 1e-9)
-        return false;
-    for (const GridPerson &person : grid.people) {
-        for (const GridPerson &other : grid.people) {
-            if (other.position == person.position && other.wage != person.wage)
-                return false;
-        }
-    }
-    return true;
-}
-
-// Solves the levels of a part in turn from `start`, until `deadline` seconds on the watch's clock.
-PartResult solvePart(const PlanGrid &grid, const std::vector<std::vector<SlotShift>> &start,
-                     const ProposalRequest &request, int stride, int together, double deadline, SearchWatch &watch,
-                     std::size_t index)
-{
-    PartResult part;
-    part.added = start;
-    part.shortfall = shortfallMinutes(grid, start);
-    part.shortBound = 0;
-    part.optimal = startIsBest(grid, start);
-    if (part.optimal || watch.cancelled() || watch.seconds() >= deadline)
-        return part;
-    const std::unique_ptr<MipModel> built = makeMipModel(grid, request.slotFormulation, stride, together);
-    if (!built) {
-        part.optimal = false; // too large to search: the start stands
-        return part;
-    }
-    const MipModel &model = *built;
-    std::vector<int> levels;
-    for (int level = 0; level < MipModel::kLevels; ++level) {
-        if (model.levelMatters(level))
-            levels.push_back(level);
-    }
-    part.optimal = true;
-    part.shortBound = levels.empty() || levels.front() != 0 ? part.shortfall : 0;
-    if (levels.empty())
-        return part;
-
-    OsiClpSolverInterface solver;
-    solver.messageHandler()->setLogLevel(0);
-    model.load(solver);
-    LpStop lpStop(watch, deadline, std::make_shared<std::atomic<bool>>(false));
-    solver.getModelPtr()->passInEventHandler(&lpStop);
-    std::vector<double> values = model.valuesOf(start);
-    model.complete(values);
-    double shortfall = 0; // the level reached by the shortfall, as the model counts it
-    const double beyond = grid.beyondReach();
-    for (std::size_t stage = 0; stage < levels.size(); ++stage) {
-        const int level = levels[stage];
-        const double left = deadline - watch.seconds();
-        const double step = levelStep(grid, level);
-        double bound = quickBound(grid, level, shortfall); // the level's proven lower bound
-        if (!meetsBound(valueOf(model.objective(level), values), bound, step)) {
-            if (left <= 0 || watch.cancelled()) {
-                part.optimal = false; // the later levels keep the best found so far
-                break;
-            }
-            // The shortfall matters most: it gets most of the time; each later
-            // level shares what is left with those after it.
-            const double share = stage + 1 == levels.size() ? 1.0 : level == 0 ? 0.7 : 1.0 / double(levels.size() - stage);
-            const StageResult result = solveStage(
-                solver, model, model.objective(level), step, values, watch, watch.seconds() + left * share,
-                lpStop, WatchHandler(watch, deadline, level == 0 ? std::optional(index) : std::nullopt, beyond));
-            // The columns that follow from the shifts, as low as they go, so the
-            // rows that keep this level hold the solution for the next.
-            values = result.values;
-            model.complete(values);
-            part.optimal = part.optimal && result.proven;
-            bound = std::max(bound, result.bound);
-        }
-        const double achieved = valueOf(model.objective(level), values);
-        if (level == 0) {
-            shortfall = achieved;
-            part.shortBound = std::clamp(bound, 0.0, achieved) + beyond;
-            watch.setShortfall(index, achieved + beyond);
-        }
-        // Later stages keep this level at what it reached.
-        CoinPackedVector row;
-        const std::vector<double> &objective = model.objective(level);
-        for (std::size_t column = 0; column < objective.size(); ++column) {
-            if (objective[column] != 0)
-                row.insert(int(column), objective[column]);
-        }
-        solver.addRow(row, -COIN_DBL_MAX, achieved + 1e-6 * std::max(1.0, std::abs(achieved)));
-    }
-    part.optimal = part.optimal && !watch.cancelled() && !lpStop.stopped();
-    part.added = model.shiftsOf(values.data());
-    part.shortfall = shortfallMinutes(grid, part.added);
-    part.shortBound = std::min(part.shortBound, part.shortfall);
-    return part;
-}
-
-// The new shifts that keep every rule, in order; false when any had to be left out.
-bool keepRules(const PlanGrid &grid, std::vector<std::vector<SlotShift>> &added)
-{
-    bool kept = true;
-    for (std::size_t index = 0; index < added.size(); ++index) {
-        std::vector<SlotShift> fitting;
-        for (const SlotShift &shift : added[index]) {
-            if (whyNot(grid, grid.people[index], fitting, shift))
-                kept = false;
-            else
-                fitting.push_back(shift);
-        }
-        added[index] = std::move(fitting);
-    }
-    return kept;
-}
-
-// Shifts found on another grid of the same week (a coarser one) on this grid.
-// Every hourly shift lies on the finer grids too and keeps the same rules there,
-// which keepRules confirms.
-std::vector<std::vector<SlotShift>> onGrid(const PlanGrid &grid, const PlanGrid &other,
-                                           const std::vector<std::vector<SlotShift>> &added)
-{
-    std::vector<std::vector<SlotShift>> moved(grid.people.size());
-    for (std::size_t index = 0; index < added.size(); ++index) {
-        for (const SlotShift &shift : added[index])
-            moved[index].push_back({shift.start * other.step / grid.step, shift.length * other.step / grid.step});
-    }
-    keepRules(grid, moved);
-    return moved;
-}
-
-
 // Each part's model stays in memory while it is solved.
 constexpr std::size_t kMostWorkers = 4;
 
 std::size_t searchWorkers() { return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostWorkers); }
+
+// A week with at most this many possible shifts in all is searched whole: its
+// models prove their best within seconds on the weeks measured, where pieces
+// could never prove the later levels.
+constexpr double kWholeWeekShifts = 40000;
+
+bool searchedWhole(const PlanGrid &grid)
+{
+    double shifts = 0;
+    for (const GridPerson &person : grid.people) {
+        for (int slot = 0; slot < grid.weekSlots; ++slot)
+            shifts += person.open(slot) * std::max(0, person.maxSlots - person.minSlots + 1);
+    }
+    return shifts <= kWholeWeekShifts;
+}
 
 struct WeekResult {
     std::vector<std::vector<SlotShift>> added; // indexed like grid.people
@@ -468,10 +52,10 @@ struct WeekResult {
 };
 
 // Searches the week on `grid` (with shifts on the stride, see makeMipModel)
-// until `limit` on the watch, from the better of the starts for each part. The week is solved a part at a time
-// (positionPart): each part's model is a fraction of the whole week's, and
-// apart their searches do not multiply. The parts are independent, so they
-// are solved side by side, one per processor.
+// until `limit` on the watch, from the better of the starts for each part. The
+// week is solved a part at a time (positionPart): each part's model is a
+// fraction of the whole week's, and apart their searches do not multiply. The
+// parts are independent, so they are solved side by side, one per processor.
 WeekResult searchWeek(const PlanGrid &grid, const std::vector<std::vector<std::vector<SlotShift>>> &starts,
                       const ProposalRequest &request, int stride, double limit, SearchWatch &watch)
 {
@@ -479,19 +63,19 @@ WeekResult searchWeek(const PlanGrid &grid, const std::vector<std::vector<std::v
         PlanGrid grid;
         std::vector<std::size_t> people;
         std::vector<std::vector<SlotShift>> start; // the best start's shifts of its people
-        PartResult result;
+        StagedResult result;
     };
     std::vector<Part> parts;
     double unstaffed = 0; // the shortfall of needs nobody can staff
     for (int position = -1; position < int(grid.positions.size()); ++position) {
         Part part;
         part.grid = positionPart(grid, position, part.people);
-        std::optional<std::array<double, MipModel::kLevels>> best;
+        std::optional<Levels> best;
         for (const auto &start : starts) {
             std::vector<std::vector<SlotShift>> mine;
             for (const std::size_t index : part.people)
                 mine.push_back(start[index]);
-            const auto levels = levelsOf(part.grid, mine);
+            const Levels levels = levelsOf(part.grid, mine);
             if (!best || levels < *best) {
                 best = levels;
                 part.start = std::move(mine);
@@ -499,7 +83,6 @@ WeekResult searchWeek(const PlanGrid &grid, const std::vector<std::vector<std::v
         }
         part.result.shortfall = shortfallMinutes(part.grid, part.start);
         part.result.added = part.start;
-        part.result.optimal = false;
         // A part nobody can staff keeps its shortfall; one with people is solved.
         if (!part.people.empty())
             parts.push_back(std::move(part));
@@ -519,13 +102,12 @@ WeekResult searchWeek(const PlanGrid &grid, const std::vector<std::vector<std::v
         for (std::size_t index = next++; index < parts.size(); index = next++) {
             const double now = watch.seconds();
             const double rounds = std::ceil(double(parts.size() - index) / double(workers));
-            const double deadline = now + (limit - now) / rounds;
+            const StageLimits limits{request.slotFormulation, stride, together, now + (limit - now) / rounds};
             try {
-                parts[index].result =
-                    solvePart(parts[index].grid, parts[index].start, request, stride, together, deadline, watch, index);
-            } catch (...) {
-                // CBC gave up on the part (it throws its own errors): its
-                // start stands, unproven.
+                parts[index].result = solveLevels(parts[index].grid, parts[index].start, limits, watch,
+                                                  [&](double shortfall) { watch.setShortfall(index, shortfall); });
+            } catch (const CoinError &) {
+                // CBC gave up on the part: its start stands, unproven.
             }
         }
     };
@@ -555,6 +137,21 @@ WeekResult searchWeek(const PlanGrid &grid, const std::vector<std::vector<std::v
     week.optimal = keepRules(grid, week.added) && week.optimal;
     week.shortBound = std::min(week.shortBound, shortfallMinutes(grid, week.added));
     return week;
+}
+
+// Shifts found on another grid of the same week (a coarser one) on this grid.
+// Every hourly shift lies on the finer grids too and keeps the same rules there,
+// which keepRules confirms.
+std::vector<std::vector<SlotShift>> onGrid(const PlanGrid &grid, const PlanGrid &other,
+                                           const std::vector<std::vector<SlotShift>> &added)
+{
+    std::vector<std::vector<SlotShift>> moved(grid.people.size());
+    for (std::size_t index = 0; index < added.size(); ++index) {
+        for (const SlotShift &shift : added[index])
+            moved[index].push_back({shift.start * other.step / grid.step, shift.length * other.step / grid.step});
+    }
+    keepRules(grid, moved);
+    return moved;
 }
 
 // The time the report's reasons may take: every shift each person could
@@ -595,37 +192,74 @@ public:
         SearchWatch watch(progress, cancel, request.started);
         const PlanGrid grid = makePlanGrid(week, request.interval);
         const double limit = request.timeLimitSeconds - std::min(1.0, 0.1 * request.timeLimitSeconds) - reportSeconds(grid);
-        std::vector<std::vector<std::vector<SlotShift>>> starts;
-        // On a finer grid the week is first searched with hourly shifts alone,
-        // in a quarter of the time: far fewer shifts, counted against the same
-        // needs, solve far faster, and their best is a start the greedy fill
-        // rarely matches. That search starts from the greedy fill of the week
-        // on the hourly grid (each hour needing the most any of its slots needs),
-        // which stands alone where no model of hourly shifts fits.
-        const int hour = stepMinutes(Interval::Hourly) / grid.step;
-        if (hour > 1) {
-            const double hourlyEnd = watch.seconds() + 0.25 * (limit - watch.seconds());
-            const PlanGrid coarse = coarsened(grid, hour);
-            const std::vector<std::vector<SlotShift>> hourly = onGrid(
-                grid, coarse, greedyFill(coarse, [&] { return watch.cancelled() || watch.seconds() > hourlyEnd; }));
-            starts.push_back(startIsBest(grid, hourly) || !anyPartFits(grid, request, hour)
-                                 ? hourly
-                                 : searchWeek(grid, {hourly}, request, hour, hourlyEnd, watch).added);
-        }
-        // The greedy fill is the answer when the search finds nothing better: it
-        // may take half the time left (a quarter beside a coarse start, all of
-        // it where no part can be searched), the search the rest. A coarse start
-        // that is best already needs neither.
-        if (starts.empty() || !startIsBest(grid, starts.front())) {
-            const double share = !anyPartFits(grid, request) ? 1 : starts.empty() ? 0.5 : 0.25;
-            const double greedyEnd = watch.seconds() + share * (limit - watch.seconds());
-            starts.push_back(greedyFill(grid, [&] { return watch.cancelled() || watch.seconds() > greedyEnd; }));
-        }
-        const WeekResult result = searchWeek(grid, starts, request, 1, limit, watch);
+        const WeekResult result = searchedWhole(grid) ? searchSmall(grid, request, limit, watch)
+                                                      : searchLarge(grid, limit, watch);
         Proposal proposal = reportProposal(week, grid, result.added, result.optimal, result.shortBound);
         proposal.cancelled = cancel.load();
         watch.report(true);
         return proposal;
+    }
+
+private:
+    // The week whole, each position's part to its proven best.
+    static WeekResult searchSmall(const PlanGrid &grid, const ProposalRequest &request, double limit, SearchWatch &watch)
+    {
+        std::vector<std::vector<std::vector<SlotShift>>> starts;
+        // On a finer grid the week is first searched with hourly shifts alone,
+        // in a quarter of the time: far fewer shifts, counted against the same
+        // needs, solve far faster, and their best is a start the greedy fill
+        // rarely matches.
+        const int hour = stepMinutes(Interval::Hourly) / grid.step;
+        if (hour > 1) {
+            const double hourlyEnd = watch.seconds() + 0.25 * (limit - watch.seconds());
+            const std::vector<std::vector<SlotShift>> hourly = hourlyFill(grid, watch, hourlyEnd);
+            starts.push_back(startIsBest(grid, hourly) || !anyPartFits(grid, request, hour)
+                                 ? hourly
+                                 : searchWeek(grid, {hourly}, request, hour, hourlyEnd, watch).added);
+        }
+        if (starts.empty() || !startIsBest(grid, starts.front()))
+            starts.push_back(greedyFill(grid, [&] { return watch.over(limit); }));
+        return searchWeek(grid, starts, request, 1, limit, watch);
+    }
+
+    // The week piece by piece, from the best of three starts: the greedy fills
+    // on the hourly grid and on the week's own, and the anonymous model's plan
+    // given to people. The anonymous model gives the proven bound. A start
+    // that is best by counting alone (a plain week) ends the search at once.
+    static WeekResult searchLarge(const PlanGrid &grid, double limit, SearchWatch &watch)
+    {
+        WeekResult week;
+        const auto stop = [&] { return watch.over(limit); };
+        const auto best = [&](std::vector<std::vector<SlotShift>> start) {
+            if (week.added.empty() || levelsOf(grid, start) < levelsOf(grid, week.added))
+                week.added = std::move(start);
+            return startIsBest(grid, week.added);
+        };
+        const auto proven = [&] {
+            week.optimal = !watch.cancelled();
+            week.shortBound = shortfallMinutes(grid, week.added);
+            return week;
+        };
+        if (stepMinutes(Interval::Hourly) > grid.step && best(hourlyFill(grid, watch, limit)))
+            return proven();
+        if (best(greedyFill(grid, stop)))
+            return proven();
+        const double now = watch.seconds();
+        const AnonymousWeek anonymous = anonymousWeek(grid, watch, limit, now + 0.15 * (limit - now));
+        week.shortBound = anonymous.shortBound.value_or(grid.beyondReach());
+        if (best(assignShifts(grid, anonymous.planned, stop)))
+            return proven();
+        week.added = searchPieces(grid, std::move(week.added), {limit, week.shortBound, 1, 1}, watch);
+        week.shortBound = std::min(week.shortBound, shortfallMinutes(grid, week.added));
+        return week;
+    }
+
+    // The greedy fill of the week on the hourly grid (each hour needing the most
+    // any of its slots needs), on the week's own grid.
+    static std::vector<std::vector<SlotShift>> hourlyFill(const PlanGrid &grid, const SearchWatch &watch, double end)
+    {
+        const PlanGrid coarse = coarsened(grid, stepMinutes(Interval::Hourly) / grid.step);
+        return onGrid(grid, coarse, greedyFill(coarse, [&] { return watch.over(end); }));
     }
 };
 

@@ -24,30 +24,64 @@ int minutesLeft(const PlanGrid &grid, const GridPerson &person, const std::vecto
 }
 
 // The day's best new shift among `people`; gain 0 when none covers a slot
-// still short, or when the fill must stop.
+// still short, or when the fill must stop. A shift's gain does not depend on
+// who works it, so the shifts of the day are ranked once and people are tried
+// on them from the most hours left down, the first that fits deciding: the
+// same pick as trying every person on every shift, in a fraction of the time
+// on a large staff.
 Pick bestPick(const PlanGrid &grid, const std::vector<std::size_t> &people, int day,
               const std::vector<std::vector<SlotShift>> &added, const std::vector<int> &stillShort, const StopCheck &stop)
 {
-    Pick best;
-    for (const std::size_t index : people) {
-        if (stop())
-            return {};
-        const GridPerson &person = grid.people[index];
-        const int left = minutesLeft(grid, person, added[index]);
-        for (int start = day * grid.slotsPerDay; start < (day + 1) * grid.slotsPerDay; ++start) {
-            int gain = 0;
-            for (int length = 1; length <= person.maxSlots; ++length) {
-                gain += stillShort[std::size_t(grid.wrap(start + length - 1))] > 0;
-                const bool better = gain > best.gain
-                                    || (gain == best.gain && gain > 0
-                                        && (left > best.minutesLeft
-                                            || (left == best.minutesLeft && length < best.shift.length)));
-                if (length >= person.minSlots && better && !whyNot(grid, person, added[index], SlotShift{start, length}))
-                    best = Pick{index, SlotShift{start, length}, gain, left};
-            }
+    int longest = 0;
+    for (const std::size_t index : people)
+        longest = std::max(longest, grid.people[index].maxSlots);
+    struct Ranked {
+        int gain, length, start;
+    };
+    std::vector<Ranked> shifts;
+    for (int start = day * grid.slotsPerDay; start < (day + 1) * grid.slotsPerDay; ++start) {
+        int gain = 0;
+        for (int length = 1; length <= longest; ++length) {
+            gain += stillShort[std::size_t(grid.wrap(start + length - 1))] > 0;
+            if (gain > 0)
+                shifts.push_back({gain, length, start});
         }
     }
-    return best;
+    std::sort(shifts.begin(), shifts.end(), [](const Ranked &a, const Ranked &b) {
+        return a.gain != b.gain ? a.gain > b.gain : a.length != b.length ? a.length < b.length : a.start < b.start;
+    });
+    std::vector<std::pair<int, std::size_t>> byHoursLeft; // minutes left, person: most first, then roster order
+    for (const std::size_t index : people)
+        byHoursLeft.push_back({minutesLeft(grid, grid.people[index], added[index]), index});
+    std::stable_sort(byHoursLeft.begin(), byHoursLeft.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+
+    for (std::size_t first = 0; first < shifts.size();) {
+        if (stop())
+            return {};
+        std::size_t last = first;
+        while (last < shifts.size() && shifts[last].gain == shifts[first].gain)
+            ++last;
+        Pick best;
+        for (const auto &[left, index] : byHoursLeft) {
+            if (best.gain > 0 && left < best.minutesLeft)
+                break;
+            const GridPerson &person = grid.people[index];
+            for (std::size_t at = first; at < last; ++at) {
+                const Ranked &shift = shifts[at];
+                if (best.gain > 0 && shift.length >= best.shift.length)
+                    break; // of equal hours left, only a shorter shift is better
+                if (shift.length >= person.minSlots && shift.length <= person.maxSlots
+                    && !whyNot(grid, person, added[index], SlotShift{shift.start, shift.length})) {
+                    best = Pick{index, SlotShift{shift.start, shift.length}, shift.gain, left};
+                    break;
+                }
+            }
+        }
+        if (best.gain > 0)
+            return best;
+        first = last;
+    }
+    return {};
 }
 
 // What a shift's slots are worth to a top-up: slots still short count most;

@@ -157,8 +157,13 @@ ModelSize modelSize(const PlanGrid &grid)
 {
     ModelSize size;
     for (const GridPerson &person : grid.people) {
-        const auto open = double(std::count(person.available.begin(), person.available.end(), 1));
-        const double shifts = open * std::max(0, person.maxSlots - person.minSlots + 1);
+        // Slots the person may work, and those a new shift may start in.
+        double open = 0, starts = 0;
+        for (int slot = 0; slot < grid.weekSlots; ++slot) {
+            open += person.open(slot);
+            starts += person.open(slot) && !person.worksDay[std::size_t(grid.day(slot))];
+        }
+        const double shifts = starts * std::max(0, person.maxSlots - person.minSlots + 1);
         size.shifts += shifts;
         size.shiftEntries += shifts * (person.maxSlots + person.restSlots + 6);
         size.slotEntries += open * (10 + person.minSlots + person.maxSlots + 2.0 * person.restSlots / person.minSlots);

@@ -7,6 +7,7 @@
 // possible shifts are few enough) and SlotModel (a column per employee and slot:
 // compact for fine grids and many employees).
 
+#include "planning/Levels.h"
 #include "planning/PlanGrid.h"
 
 #include <array>
@@ -20,7 +21,7 @@ namespace planning {
 
 class MipModel {
 public:
-    static constexpr int kLevels = 4;
+    static constexpr int kLevels = planning::kLevels;
     virtual ~MipModel() = default;
 
     int columns() const { return int(m_lower.size()); }
