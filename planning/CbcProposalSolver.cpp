@@ -56,8 +56,8 @@ struct WeekResult {
 // week is solved a part at a time (positionPart): each part's model is a
 // fraction of the whole week's, and apart their searches do not multiply. The
 // parts are independent, so they are solved side by side, one per processor.
-WeekResult searchWeek(const PlanGrid &grid, const std::vector<std::vector<std::vector<SlotShift>>> &starts,
-                      const ProposalRequest &request, int stride, double limit, SearchWatch &watch)
+WeekResult searchWeek(const PlanGrid &grid, const std::vector<std::vector<std::vector<SlotShift>>> &starts, int stride,
+                      double limit, SearchWatch &watch)
 {
     struct Part {
         PlanGrid grid;
@@ -102,7 +102,7 @@ WeekResult searchWeek(const PlanGrid &grid, const std::vector<std::vector<std::v
         for (std::size_t index = next++; index < parts.size(); index = next++) {
             const double now = watch.seconds();
             const double rounds = std::ceil(double(parts.size() - index) / double(workers));
-            const StageLimits limits{request.slotFormulation, stride, together, now + (limit - now) / rounds};
+            const StageLimits limits{stride, together, now + (limit - now) / rounds, true};
             try {
                 parts[index].result = solveLevels(parts[index].grid, parts[index].start, limits, watch,
                                                   [&](double shortfall) { watch.setShortfall(index, shortfall); });
@@ -166,7 +166,7 @@ double reportSeconds(const PlanGrid &grid)
 }
 
 // Whether the model of any position's part is small enough to search.
-bool anyPartFits(const PlanGrid &grid, const ProposalRequest &request, int stride = 1)
+bool anyPartFits(const PlanGrid &grid, int stride)
 {
     std::vector<PlanGrid> parts;
     std::vector<std::size_t> people;
@@ -177,7 +177,7 @@ bool anyPartFits(const PlanGrid &grid, const ProposalRequest &request, int strid
     }
     const int together = int(std::min(searchWorkers(), parts.size()));
     return std::any_of(parts.begin(), parts.end(), [&](const PlanGrid &part) {
-        return modelFits(part, request.slotFormulation, stride, together);
+        return modelFits(part, stride, together);
     });
 }
 
@@ -192,7 +192,7 @@ public:
         SearchWatch watch(progress, cancel, request.started);
         const PlanGrid grid = makePlanGrid(week, request.interval);
         const double limit = request.timeLimitSeconds - std::min(1.0, 0.1 * request.timeLimitSeconds) - reportSeconds(grid);
-        const WeekResult result = searchedWhole(grid) ? searchSmall(grid, request, limit, watch)
+        const WeekResult result = searchedWhole(grid) ? searchSmall(grid, limit, watch)
                                                       : searchLarge(grid, limit, watch);
         Proposal proposal = reportProposal(week, grid, result.added, result.optimal, result.shortBound);
         proposal.cancelled = cancel.load();
@@ -202,7 +202,7 @@ public:
 
 private:
     // The week whole, each position's part to its proven best.
-    static WeekResult searchSmall(const PlanGrid &grid, const ProposalRequest &request, double limit, SearchWatch &watch)
+    static WeekResult searchSmall(const PlanGrid &grid, double limit, SearchWatch &watch)
     {
         std::vector<std::vector<std::vector<SlotShift>>> starts;
         // On a finer grid the week is first searched with hourly shifts alone,
@@ -213,13 +213,13 @@ private:
         if (hour > 1) {
             const double hourlyEnd = watch.seconds() + 0.25 * (limit - watch.seconds());
             const std::vector<std::vector<SlotShift>> hourly = hourlyFill(grid, watch, hourlyEnd);
-            starts.push_back(startIsBest(grid, hourly) || !anyPartFits(grid, request, hour)
+            starts.push_back(startIsBest(grid, hourly) || !anyPartFits(grid, hour)
                                  ? hourly
-                                 : searchWeek(grid, {hourly}, request, hour, hourlyEnd, watch).added);
+                                 : searchWeek(grid, {hourly}, hour, hourlyEnd, watch).added);
         }
         if (starts.empty() || !startIsBest(grid, starts.front()))
             starts.push_back(greedyFill(grid, [&] { return watch.over(limit); }));
-        return searchWeek(grid, starts, request, 1, limit, watch);
+        return searchWeek(grid, starts, 1, limit, watch);
     }
 
     // The week piece by piece, from the best of three starts: the greedy fills

@@ -146,35 +146,21 @@ double costScale(const PlanGrid &grid)
 
 namespace {
 
-// Each formulation's size in entries of its matrix, estimated from the grid
-// before it is built: the shift model's per possible shift, the slot model's
-// per open slot of each person.
-struct ModelSize {
-    double shifts = 0, shiftEntries = 0, slotEntries = 0;
-};
-
-ModelSize modelSize(const PlanGrid &grid)
+// The model's size in entries of its matrix, estimated from the grid before it
+// is built: per possible shift, its slots, its rest and a few rows more.
+double modelEntries(const PlanGrid &grid)
 {
-    ModelSize size;
+    double entries = 0;
     for (const GridPerson &person : grid.people) {
-        // Slots the person may work, and those a new shift may start in.
-        double open = 0, starts = 0;
-        for (int slot = 0; slot < grid.weekSlots; ++slot) {
-            open += person.open(slot);
+        // The slots a new shift may start in.
+        double starts = 0;
+        for (int slot = 0; slot < grid.weekSlots; ++slot)
             starts += person.open(slot) && !person.worksDay[std::size_t(grid.day(slot))];
-        }
-        const double shifts = starts * std::max(0, person.maxSlots - person.minSlots + 1);
-        size.shifts += shifts;
-        size.shiftEntries += shifts * (person.maxSlots + person.restSlots + 6);
-        size.slotEntries += open * (10 + person.minSlots + person.maxSlots + 2.0 * person.restSlots / person.minSlots);
+        entries += starts * std::max(0, person.maxSlots - person.minSlots + 1) * (person.maxSlots + person.restSlots + 6);
     }
-    return size;
+    return entries;
 }
 
-// The shift model has a column for every possible shift; past some hundred
-// thousand its relaxation alone takes longer than a search may, where the
-// slot model's stays quick.
-constexpr double kShiftModelColumns = 100000;
 // Models beyond this many entries in all, of the parts searched at once, would
 // need more memory than a desktop program should take (CBC holds the matrix
 // several times over: some 100 bytes an entry) and more time for their
@@ -183,22 +169,16 @@ constexpr double kMostEntries = 2.5e6;
 
 } // namespace
 
-bool modelFits(const PlanGrid &grid, bool preferSlots, int stride, int together)
+bool modelFits(const PlanGrid &grid, int stride, int together)
 {
-    const ModelSize size = modelSize(grid);
-    const double most = kMostEntries / std::max(1, together);
-    if (stride > 1)
-        return size.shiftEntries / (stride * stride) <= most;
-    return (preferSlots || size.shifts > kShiftModelColumns ? size.slotEntries : size.shiftEntries) <= most;
+    return modelEntries(grid) / (stride * stride) <= kMostEntries / std::max(1, together);
 }
 
-std::unique_ptr<MipModel> makeMipModel(const PlanGrid &grid, bool preferSlots, int stride, int together)
+std::unique_ptr<MipModel> makeMipModel(const PlanGrid &grid, int stride, int together)
 {
-    if (!modelFits(grid, preferSlots, stride, together))
+    if (!modelFits(grid, stride, together))
         return nullptr;
-    if (stride > 1)
-        return makeShiftModel(grid, stride);
-    return preferSlots || modelSize(grid).shifts > kShiftModelColumns ? makeSlotModel(grid) : makeShiftModel(grid);
+    return makeShiftModel(grid, stride);
 }
 
 } // namespace planning

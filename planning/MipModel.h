@@ -2,10 +2,8 @@
 // A mixed-integer model of a week's proposal, as the solver driver sees it:
 // columns with bounds, rows, one objective per level (shortfall, minutes missing
 // to minimum hours, hours added, cost), and the translation between new shifts
-// and column values. Two exact formulations of the same problem derive from it:
-// ShiftModel (a column per possible shift: the tighter, for weeks where the
-// possible shifts are few enough) and SlotModel (a column per employee and slot:
-// compact for fine grids and many employees).
+// and column values. The formulation derives from it: ShiftModel, a column per
+// possible shift (planning/ShiftModel.cpp).
 
 #include "planning/Levels.h"
 #include "planning/PlanGrid.h"
@@ -75,15 +73,12 @@ private:
 // (1 when none is).
 double costScale(const PlanGrid &grid);
 
-// The formulation for the grid: ShiftModel unless its possible shifts would
-// make the model too large, then SlotModel; preferSlots forces SlotModel.
-// Null when even that would be too large to search (modelFits false) beside
-// the `together` models searched at the same time. A stride above 1 asks for
-// ShiftModel with only the shifts that start and last whole multiples of that
-// many slots.
-std::unique_ptr<MipModel> makeMipModel(const PlanGrid &grid, bool preferSlots = false, int stride = 1, int together = 1);
-bool modelFits(const PlanGrid &grid, bool preferSlots = false, int stride = 1, int together = 1);
+// The model of the grid, with only the shifts that start and last whole
+// multiples of `stride` slots when that is above 1; null when it would be too
+// large to search (modelFits false) beside the `together` models searched at
+// the same time.
+std::unique_ptr<MipModel> makeMipModel(const PlanGrid &grid, int stride = 1, int together = 1);
+bool modelFits(const PlanGrid &grid, int stride = 1, int together = 1);
 std::unique_ptr<MipModel> makeShiftModel(const PlanGrid &grid, int stride = 1);
-std::unique_ptr<MipModel> makeSlotModel(const PlanGrid &grid);
 
 } // namespace planning

@@ -104,8 +104,19 @@ PlanGrid makePlanGrid(const Week &week, Interval interval)
         // Each slot's window of its day, so that a shift stays inside one window
         // of each day it touches.
         std::vector<int> windowOf(std::size_t(weekSlots), -1);
+        // Time off on the week's Monday leaves the next Monday, which a Sunday
+        // night shift runs into, as the employee's days are: its slots take
+        // the day's own availability, and no new shift starts in them.
+        const auto onLeave = [&](int day) {
+            return std::find_if(week.timeOff.begin(), week.timeOff.end(), [&](const TimeOffDay &away) {
+                return away.employeeId == plan.employee.id && away.day == day;
+            });
+        };
+        const auto mondayOff = onLeave(0);
+        const bool nextMonday = mondayOff != week.timeOff.end() && onLeave(store::kDays - 1) == week.timeOff.end();
         for (int day = 0; day < store::kDays; ++day) {
-            const std::vector<Window> windows = windowsOf(plan.availability[std::size_t(day)]);
+            const std::vector<Window> windows =
+                windowsOf(day == 0 && nextMonday ? mondayOff->stored : plan.availability[std::size_t(day)]);
             for (int slot = 0; slot < grid.slotsPerDay; ++slot) {
                 for (std::size_t w = 0; w < windows.size(); ++w) {
                     if (windows[w].from <= slot * step && (slot + 1) * step <= windows[w].to) {
@@ -146,6 +157,8 @@ PlanGrid makePlanGrid(const Week &week, Interval interval)
             }
         }
         person.storedDays = int(std::count(person.worksDay.begin(), person.worksDay.end(), true));
+        person.leaveDay[0] = nextMonday;
+        person.worksDay[0] = person.worksDay[0] || nextMonday;
         person.minSlots = std::max(1, slotsOf(rules.minShiftHours, step, true));
         // A shift of a whole day would have equal times, which count nothing.
         person.maxSlots = std::min(grid.slotsPerDay - 1, slotsOf(rules.maxShiftHours, step, false));

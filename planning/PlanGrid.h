@@ -30,7 +30,10 @@ struct GridPerson {
     std::vector<char> available; // slot within the day's availability
     std::vector<char> joins;     // slot k and k + 1 may belong to one shift (one window, or across midnight)
     std::vector<char> blocked;   // slot within a stored shift or its rest before or after
-    std::array<bool, store::kDays> worksDay{}; // a stored shift starts that day
+    std::array<bool, store::kDays> worksDay{}; // no new shift starts that day: a stored one does, or leaveDay
+    // Time off that day; its slots are open only to a shift from the night
+    // before that runs into the next week's day (see makePlanGrid).
+    std::array<bool, store::kDays> leaveDay{};
     int storedMinutes = 0;
     int storedDays = 0;
     int minSlots = 1, maxSlots = 1, restSlots = 0;

@@ -18,9 +18,6 @@ struct ProposalRequest {
     Interval interval = Interval::Hourly;
     // Bounds the whole run from `started` (reading the week included) to the answer.
     double timeLimitSeconds = 10;
-    // The compact slot formulation even where the tighter shift formulation
-    // fits: both are exact, and the tests hold them to the same answers.
-    bool slotFormulation = false;
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
 

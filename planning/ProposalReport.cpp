@@ -55,7 +55,7 @@ ShortReason reasonFor(const PlanGrid &grid, const std::vector<std::vector<int>> 
         if (grid.people[index].position != position)
             continue;
         anyOfPosition = true;
-        if (!grid.people[index].available[std::size_t(slot)])
+        if (!grid.people[index].available[std::size_t(slot)] || grid.people[index].leaveDay[std::size_t(grid.day(slot))])
             continue;
         anyAvailable = true;
         const int how = closest[index][std::size_t(slot)];

@@ -9,6 +9,12 @@
 #include <CbcHeuristicFPump.hpp>
 #include <CbcHeuristicRINS.hpp>
 #include <CbcModel.hpp>
+#include <CglClique.hpp>
+#include <CglFlowCover.hpp>
+#include <CglGomory.hpp>
+#include <CglKnapsackCover.hpp>
+#include <CglMixedIntegerRounding2.hpp>
+#include <CglProbing.hpp>
 #include <CoinPackedMatrix.hpp>
 #include <CoinPackedVector.hpp>
 #include <OsiClpSolverInterface.hpp>
@@ -58,13 +64,13 @@ bool isSolution(const OsiClpSolverInterface &solver, const MipModel &model, cons
 // from `start`, until `deadline` on the watch, driven through CbcModel itself
 // (CBC's command-line driver keeps shared state, so two pieces could not search
 // at once). No preprocessing (CBC 2.10 crashed in its post-processing on these
-// models) and no cut generators: on the weeks measured the relaxation's bound
-// is mostly the optimum already, so the search's work is to find a solution
-// that meets it. Strong branching is off; rounding, diving, RINS and the
+// models), and cut generators only where asked (StageLimits::cuts): on the
+// weeks measured the relaxation's bound of the shortfall is mostly the
+// optimum already, so the search's work is to find a solution that meets it. Strong branching is off; rounding, diving, RINS and the
 // feasibility pump look for solutions near the relaxation and the incumbent.
 StageResult solveStage(OsiClpSolverInterface &solver, const MipModel &model, const std::vector<double> &objective,
                        double step, const std::vector<double> &start, SearchWatch &watch, double deadline,
-                       const LpStop &lpStop, SearchStop handler)
+                       bool cuts, const LpStop &lpStop, SearchStop handler)
 {
     solver.setObjective(objective.data());
     // Solved here from the basis of the stage before when there is one, the
@@ -109,6 +115,23 @@ StageResult solveStage(OsiClpSolverInterface &solver, const MipModel &model, con
     // then drops every node that cannot.
     if (step > 0)
         cbc.setCutoffIncrement(step * (1 - 1e-6));
+    CglProbing probing;
+    probing.setUsingObjective(1);
+    CglGomory gomory;
+    CglKnapsackCover knapsack;
+    CglClique clique;
+    clique.setStarCliqueReport(false);
+    clique.setRowCliqueReport(false);
+    CglMixedIntegerRounding2 rounding2;
+    CglFlowCover flow;
+    if (cuts) {
+        cbc.addCutGenerator(&probing, -1, "Probing");
+        cbc.addCutGenerator(&gomory, -1, "Gomory");
+        cbc.addCutGenerator(&knapsack, -1, "Knapsack");
+        cbc.addCutGenerator(&clique, -1, "Clique");
+        cbc.addCutGenerator(&rounding2, -1, "MixedIntegerRounding2");
+        cbc.addCutGenerator(&flow, -1, "FlowCover");
+    }
     CbcRounding rounding(cbc);
     cbc.addHeuristic(&rounding);
     CbcHeuristicDiveCoefficient diving(cbc);
@@ -144,10 +167,35 @@ StageResult solveStage(OsiClpSolverInterface &solver, const MipModel &model, con
     return result;
 }
 
+StagedResult solveOnce(const PlanGrid &grid, const std::vector<std::vector<SlotShift>> &start, const StageLimits &limits,
+                       SearchWatch &watch, const std::function<void(double)> &found);
+
 } // namespace
 
 StagedResult solveLevels(const PlanGrid &grid, const std::vector<std::vector<SlotShift>> &start, const StageLimits &limits,
                          SearchWatch &watch, const std::function<void(double)> &found)
+{
+    // A level that ran out of its share while the later ones were proven
+    // sooner leaves time: the search starts again from its best, where the
+    // levels proven before are proven again at once and the open one gets
+    // that time, until every level is proven or the time is up.
+    StagedResult result = solveOnce(grid, start, limits, watch, found);
+    while (!result.optimal && !watch.over(limits.deadline)) {
+        const StagedResult again = solveOnce(grid, result.added, limits, watch, found);
+        if (levelsOf(grid, result.added) < levelsOf(grid, again.added) || again.added.empty())
+            break; // cannot happen: a search keeps its start at worst
+        result.added = again.added;
+        result.optimal = again.optimal;
+        result.shortfall = again.shortfall;
+        result.shortBound = std::max(result.shortBound, again.shortBound);
+    }
+    return result;
+}
+
+namespace {
+
+StagedResult solveOnce(const PlanGrid &grid, const std::vector<std::vector<SlotShift>> &start, const StageLimits &limits,
+                       SearchWatch &watch, const std::function<void(double)> &found)
 {
     StagedResult part;
     part.added = start;
@@ -157,7 +205,7 @@ StagedResult solveLevels(const PlanGrid &grid, const std::vector<std::vector<Slo
     if (part.optimal || watch.over(limits.deadline))
         return part;
     const std::unique_ptr<MipModel> built =
-        makeMipModel(grid, limits.slotFormulation, limits.stride, limits.together);
+        makeMipModel(grid, limits.stride, limits.together);
     if (!built)
         return part; // too large to search: the start stands
     const MipModel &model = *built;
@@ -190,14 +238,16 @@ StagedResult solveLevels(const PlanGrid &grid, const std::vector<std::vector<Slo
                 part.optimal = false; // the later levels keep the best found so far
                 break;
             }
-            // The shortfall matters most: it gets most of the time; each later
-            // level shares what is left with those after it.
-            const double share = stage + 1 == levels.size() ? 1.0 : level == 0 ? 0.7 : 1.0 / double(levels.size() - stage);
+            // A level gets most of the time left, each later one keeping a
+            // small share: a search cut short starts its tree again, so the
+            // time of a level is best given at once (solveLevels searches a
+            // level left open again when the later ones leave time).
+            const double share = 1.0 - 0.05 * double(levels.size() - 1 - stage);
             std::function<void(double)> onShortfall;
             if (level == 0 && found)
                 onShortfall = [&](double value) { found(std::max(0.0, value) + beyond); };
             const StageResult result = solveStage(solver, model, model.objective(level), step, values, watch,
-                                                  watch.seconds() + left * share, lpStop,
+                                                  watch.seconds() + left * share, limits.cuts, lpStop,
                                                   SearchStop(watch, limits.deadline, onShortfall));
             // The columns that follow from the shifts, as low as they go, so the
             // rows that keep this level hold the solution for the next.
@@ -228,5 +278,7 @@ StagedResult solveLevels(const PlanGrid &grid, const std::vector<std::vector<Slo
     part.shortBound = std::min(part.shortBound, part.shortfall);
     return part;
 }
+
+} // namespace
 
 } // namespace planning

@@ -20,10 +20,13 @@ struct StagedResult {
 };
 
 struct StageLimits {
-    bool slotFormulation = false; // ProposalRequest::slotFormulation
     int stride = 1;               // shifts on a coarser grid of starts and lengths (makeMipModel)
     int together = 1;             // models searched at the same time, which share the memory
     double deadline = 0;          // seconds on the watch
+    // Cut generators at every node: they close the gaps of small weeks' later
+    // levels (the minutes missing to minimum hours) many times faster, and
+    // cost more than they prove on the pieces of a large week.
+    bool cuts = false;
 };
 
 // Searches the grid's week from `start` (shifts that keep every rule), level

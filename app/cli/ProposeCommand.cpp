@@ -96,7 +96,7 @@ int proposeCommand(const CommandArguments &arguments)
     bool number = false;
     options.timeLimit = arguments.value(QStringLiteral("time-limit")).toDouble(&number);
     if (!number || !(options.timeLimit > 0) || options.timeLimit > 86400)
-        return arguments.badArguments(QStringLiteral("%1 is no time limit: give seconds above 0.")
+        return arguments.badArguments(QStringLiteral("%1 is no time limit: give seconds above 0 and at most 86400 (a day).")
                                           .arg(platform::quotedField(arguments.value(QStringLiteral("time-limit")))));
     options.apply = arguments.isSet(QStringLiteral("apply"));
     options.csv = arguments.isSet(QStringLiteral("csv"));

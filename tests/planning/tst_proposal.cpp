@@ -2,12 +2,14 @@
 // by a checker of its own; tiny weeks are compared with an exhaustive search;
 // the reasons for what stays short; applying is all or nothing.
 #include "planning/ApplyProposal.h"
+#include "planning/BoundModel.h"
 #include "planning/Coverage.h"
 #include "planning/GreedyFill.h"
 #include "planning/ProposalReport.h"
 #include "planning/Solver.h"
 #include "planning/WeekStore.h"
 #include "store/WeekTools.h"
+#include "tests/planning/WeekLines.h"
 #include "tests/support/ProgramFolder.h"
 
 #include <QTest>
@@ -18,151 +20,14 @@
 #include <thread>
 
 using namespace planning;
+using namespace testsupport;
 
 namespace {
 
-int at(const QString &time) { return *minutesFromText(time); }
-int dayOf(const QString &prefix)
-{
-    int day = 0;
-    while (!store::dayName(day).startsWith(prefix))
-        ++day;
-    return day;
-}
-
-// A week from lines: "emp Ana Cook [maxHours=4] [maxDays=1] [minShift=4]
-// [maxShift=8] [rest=11] [minHours=8] [wage=12.5] [only=Mon:12:00-16:00,Tue:...]" (other
-// days off when "only" is given), "need Mon Cook 11:00 14:00 2" (_ for a blank),
-// "shift Ana Mon 09:00 13:00".
-Week weekOf(const QStringList &lines)
-{
-    Week week;
-    for (const QString &line : lines) {
-        const QStringList w = line.split(QLatin1Char(' '));
-        if (w[0] == QLatin1String("emp")) {
-            EmployeePlan plan;
-            plan.employee = {qint64(week.employees.size() + 1), w[1], w[2]};
-            for (const QString &option : w.mid(3)) {
-                const QString key = option.section(QLatin1Char('='), 0, 0), value = option.section(QLatin1Char('='), 1);
-                Rules &r = plan.rules;
-                double *field = key == "maxHours" ? &r.maxHours : key == "minHours" ? &r.minHours
-                                : key == "minShift" ? &r.minShiftHours : key == "maxShift" ? &r.maxShiftHours
-                                : key == "rest" ? &r.minRestHours : nullptr;
-                if (field)
-                    *field = value.toDouble();
-                else if (key == "maxDays")
-                    r.maxDays = value.toInt();
-                else if (key == "wage")
-                    r.wage = value.toDouble();
-                else {
-                    for (DayAvailability &day : plan.availability)
-                        day.kind = DayAvailability::Kind::Off;
-                    for (const QString &window : value.split(QLatin1Char(','))) {
-                        DayAvailability &day = plan.availability[std::size_t(dayOf(window.left(3)))];
-                        day.kind = DayAvailability::Kind::Windows;
-                        const int to = at(window.mid(10, 5));
-                        day.windows.push_back({at(window.mid(4, 5)), to == 0 ? kMinutesPerDay : to});
-                    }
-                }
-            }
-            week.employees.push_back(plan);
-        } else if (w[0] == QLatin1String("need")) {
-            week.needs.push_back({0, dayOf(w[1]), QString(w[2]).replace(QLatin1Char('_'), QLatin1Char(' ')), at(w[3]), at(w[4]), w[5].toInt()});
-        } else {
-            const auto &employees = week.employees;
-            const auto who = std::find_if(employees.begin(), employees.end(), [&](auto &e) { return e.employee.name == w[1]; });
-            week.shifts.push_back({0, who->employee.id, dayOf(w[2]), at(w[3]), at(w[4])});
-        }
-    }
-    return week;
-}
-
-struct Span {
-    int day, begin, end; // minutes of the week
-};
-
-Span spanOf(int day, int in, int out) { return {day, day * kMinutesPerDay + in, day * kMinutesPerDay + spanEnd(in, out)}; }
-
-bool insideAvailability(const EmployeePlan &plan, const Span &span)
-{
-    const auto inside = [&](int day, int from, int to) {
-        const DayAvailability &a = plan.availability[std::size_t(day % store::kDays)];
-        if (a.kind != DayAvailability::Kind::Windows)
-            return a.kind == DayAvailability::Kind::WholeDay;
-        // Windows that overlap or touch are one: every minute lies in one of them.
-        for (int minute = from; minute < to; ++minute) {
-            if (std::none_of(a.windows.begin(), a.windows.end(), [&](const Window &w) { return w.from <= minute && minute < w.to; }))
-                return false;
-        }
-        return true;
-    };
-    const int start = span.begin - span.day * kMinutesPerDay, end = span.end - span.day * kMinutesPerDay;
-    return inside(span.day, start, std::min(end, kMinutesPerDay))
-           && (end <= kMinutesPerDay || inside(span.day + 1, 0, end - kMinutesPerDay));
-}
-
-// Every hard rule, written apart from the solver: the broken ones as text.
-QStringList brokenRules(const Week &week, const std::vector<ProposedShift> &added, int step)
-{
-    QStringList broken;
-    for (const EmployeePlan &plan : week.employees) {
-        const Rules &r = plan.rules;
-        std::vector<Span> stored, mine;
-        for (const WeekShift &s : week.shifts) {
-            if (s.employeeId == plan.employee.id && s.timeIn != s.timeOut)
-                stored.push_back(spanOf(s.day, s.timeIn, s.timeOut));
-        }
-        for (const ProposedShift &s : added) {
-            if (s.employeeId == plan.employee.id)
-                mine.push_back(spanOf(s.day, s.timeIn, s.timeOut));
-        }
-        if (mine.empty())
-            continue;
-        QSet<int> days;
-        int minutes = 0;
-        for (const WeekShift &s : week.shifts) {
-            if (s.employeeId == plan.employee.id) {
-                days.insert(s.day);
-                minutes += s.timeIn == s.timeOut ? 0 : spanEnd(s.timeIn, s.timeOut) - s.timeIn;
-            }
-        }
-        const QString who = plan.employee.name + QLatin1Char(' ');
-        for (std::size_t i = 0; i < mine.size(); ++i) {
-            const Span &s = mine[i];
-            const int length = s.end - s.begin;
-            minutes += length;
-            if (days.contains(s.day))
-                broken << who + "second shift on a day";
-            days.insert(s.day);
-            if (s.begin % step || length % step)
-                broken << who + "off the grid";
-            if (length < r.minShiftHours * 60 || length > r.maxShiftHours * 60)
-                broken << who + "length";
-            if (!insideAvailability(plan, s))
-                broken << who + "availability";
-            std::vector<Span> others = stored;
-            others.insert(others.end(), mine.begin() + std::ptrdiff_t(i) + 1, mine.end());
-            for (const Span &o : others) {
-                for (int shift = -kMinutesPerWeek; shift <= kMinutesPerWeek; shift += kMinutesPerWeek) {
-                    // Shifts never touch: without rest a minute apart at least.
-                    const double rest = std::max(1.0, r.minRestHours * 60);
-                    if (s.begin < o.end + shift + rest && o.begin + shift < s.end + rest)
-                        broken << who + "rest or overlap";
-                }
-            }
-        }
-        if (minutes > r.maxHours * 60)
-            broken << who + "hours";
-        if (days.size() > r.maxDays)
-            broken << who + "days";
-    }
-    return broken;
-}
-
-Proposal propose(const Week &week, Interval interval, bool slotModel)
+Proposal propose(const Week &week, Interval interval)
 {
     const std::atomic<bool> cancel{false};
-    Proposal proposal = makeCbcSolver()->solve(week, ProposalRequest{interval, 20, slotModel}, {}, cancel);
+    Proposal proposal = makeCbcSolver()->solve(week, ProposalRequest{interval, 10}, {}, cancel);
     const QStringList broken = brokenRules(week, proposal.shifts, stepMinutes(interval));
     if (!broken.isEmpty())
         qWarning() << "broken:" << broken;
@@ -254,7 +119,7 @@ QString levelsDiffer(const Proposal &proposal, const std::array<double, 4> &best
     return {};
 }
 
-// A small week of chance: up to three employees of two positions, windows on
+// A small week of chance: up to four employees of two positions, windows on
 // two or three days (some overlapping, touching or running to midnight), rest
 // of 0 to 12 h, minimum hours, wages in cents, needs that may run overnight,
 // now and then a stored shift.
@@ -264,7 +129,7 @@ QStringList randomWeek(std::mt19937 &random)
     const QStringList days{"Mon", "Tue", "Wed", "Sun"};
     const auto time = [](int halfHours) { return QStringLiteral("%1:%2").arg(halfHours / 2 % 24, 2, 10, QLatin1Char('0')).arg(halfHours % 2 * 30, 2, 10, QLatin1Char('0')); };
     QStringList lines;
-    const int employees = pick(1, 3);
+    const int employees = pick(1, 4);
     for (int e = 0; e < employees; ++e) {
         const int minShift = pick(1, 4);
         QStringList windows;
@@ -307,7 +172,6 @@ private slots:
 void TestProposal::proposal_data()
 {
     QTest::addColumn<QStringList>("week");
-    QTest::addColumn<bool>("slotModel");
     QTest::addColumn<double>("shortAfter"); // person-hours
     QTest::addColumn<double>("hoursAdded");
     QTest::addColumn<QString>("reasons");
@@ -339,26 +203,26 @@ void TestProposal::proposal_data()
         {"two heads, one cook", {"emp Ana Cook", "need Fri Cook 12:00 16:00 2"}, 4, 4,
          "Friday 12:00-16:00 x1 those available already work that day"},
         {"minimum hours before fewest hours", {"emp Ana Cook minHours=8", "need Mon Cook 10:00 12:00 1"}, 0, 8, ""},
+        {"time off on Monday leaves the next Monday to a Sunday night",
+         {"emp Ana Guard", "off Ana Mon", "need Sun Guard 22:00 04:00 1", "need Mon Guard 10:00 14:00 1"}, 4, 6,
+         "Monday 10:00-14:00 x1 nobody of it is available then"},
         {"at the maximum hours, not in need of rest",
          {"emp Ana Cook maxHours=4", "need Mon Cook 20:00 00:00 1", "need Tue Cook 02:00 03:00 1"}, 1, 4,
          "Tuesday 02:00-03:00 x1 those available are at their maximum hours"},
     };
     for (const auto &c : cases) {
-        for (const bool slotModel : {false, true})
-            QTest::addRow("%s%s", c.name, slotModel ? " (slots)" : "") << c.week << slotModel << c.shortAfter << c.hoursAdded
-                                                                << QString::fromLatin1(c.reasons);
+        QTest::newRow(c.name) << c.week << c.shortAfter << c.hoursAdded << QString::fromLatin1(c.reasons);
     }
 }
 
 void TestProposal::proposal()
 {
     QFETCH(QStringList, week);
-    QFETCH(bool, slotModel);
     QFETCH(double, shortAfter);
     QFETCH(double, hoursAdded);
     QFETCH(QString, reasons);
     const Week plan = weekOf(week);
-    const Proposal proposal = propose(plan, Interval::Hourly, slotModel);
+    const Proposal proposal = propose(plan, Interval::Hourly);
     QVERIFY(proposal.optimal);
     QCOMPARE(proposal.shortAfter / 60, shortAfter);
     QCOMPARE(proposal.minutesAdded / 60.0, hoursAdded);
@@ -409,25 +273,28 @@ void TestProposal::matchesExhaustiveSearch()
     const Week plan = weekOf(week);
     const auto best = exhaustive(plan, Interval::Hourly);
     QVERIFY(best);
-    for (const bool slotModel : {false, true}) {
-        const Proposal proposal = propose(plan, Interval::Hourly, slotModel);
-        QVERIFY(proposal.optimal);
-        QCOMPARE(levelsDiffer(proposal, *best), QString());
-        for (const ShortStretch &stretch : proposal.reasons)
-            QVERIFY(stretch.reason != ShortReason::SearchStopped);
-    }
+    const Proposal proposal = propose(plan, Interval::Hourly);
+    QVERIFY(proposal.optimal);
+    QCOMPARE(levelsDiffer(proposal, *best), QString());
+    for (const ShortStretch &stretch : proposal.reasons)
+        QVERIFY(stretch.reason != ShortReason::SearchStopped);
 }
 
-// Small weeks of chance on every grid: each proposal keeps every rule, and
-// where the combinations are few its levels are the exhaustive search's.
+// Small weeks of chance on every grid: each proposal keeps every rule, is
+// proven, and where the combinations are few its levels are the exhaustive
+// search's, and the anonymous model's bound lies at or below them. SHIFTSCHED_RANDOM_WEEKS and SHIFTSCHED_RANDOM_SEED try more of them
+// (thousands, before a change to the search lands); every week that fails is named.
 void TestProposal::randomWeeks()
 {
-    std::mt19937 random(2026);
+    const int rounds = qEnvironmentVariableIsSet("SHIFTSCHED_RANDOM_WEEKS") ? qEnvironmentVariableIntValue("SHIFTSCHED_RANDOM_WEEKS") : 150;
+    std::mt19937 random(qEnvironmentVariableIsSet("SHIFTSCHED_RANDOM_SEED") ? unsigned(qEnvironmentVariableIntValue("SHIFTSCHED_RANDOM_SEED")) : 2026u);
     int compared = 0;
-    for (int round = 0; round < 150; ++round) {
+    QStringList failures;
+    for (int round = 0; round < rounds; ++round) {
         const QStringList lines = randomWeek(random);
         const Interval interval = std::array{Interval::Hourly, Interval::HalfHour, Interval::QuarterHour}[round % 3];
         const Week plan = weekOf(lines);
+        const QString week = QStringLiteral("%1 min: %2").arg(stepMinutes(interval)).arg(lines.join(" / "));
         if (interval != Interval::Hourly) {
             // The hourly grid's greedy fill, which starts the search on a finer
             // grid, keeps every rule there as it stands.
@@ -439,17 +306,26 @@ void TestProposal::randomWeeks()
                     shift = {shift.start * factor, shift.length * factor};
             }
             const Proposal start = reportProposal(plan, grid, moved, false, std::nullopt);
-            QVERIFY2(brokenRules(plan, start.shifts, grid.step).isEmpty(), qPrintable(lines.join(" / ")));
+            if (!brokenRules(plan, start.shifts, grid.step).isEmpty())
+                failures << week + ": the hourly start breaks a rule";
         }
-        const Proposal proposal = propose(plan, interval, round % 2);
-        QVERIFY2(proposal.optimal, qPrintable(lines.join(" / ")));
+        const Proposal proposal = propose(plan, interval);
+        if (!proposal.optimal)
+            failures << week + ": not proven";
         if (const auto best = exhaustive(plan, interval, 2e4)) {
             ++compared;
-            const QString differ = levelsDiffer(proposal, *best);
-            QVERIFY2(differ.isEmpty(), qPrintable(lines.join(" / ") + ": " + differ));
+            if (const QString differ = levelsDiffer(proposal, *best); !differ.isEmpty())
+                failures << week + ": " + differ;
+            // The anonymous model's bound never lies above the best.
+            const std::atomic<bool> cancel{false};
+            SearchWatch watch({}, cancel, std::chrono::steady_clock::now());
+            const AnonymousWeek anonymous = anonymousWeek(makePlanGrid(plan, interval), watch, 60, 0);
+            if (!anonymous.shortBound || *anonymous.shortBound > (*best)[0] * 60 + 1e-6)
+                failures << week + QStringLiteral(": bound %1 above the best").arg(anonymous.shortBound.value_or(-1) / 60);
         }
     }
-    QVERIFY(compared > 50);
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+    QVERIFY(compared > rounds / 4);
 }
 
 // What changed since the proposal was made refuses it whole, naming the shift

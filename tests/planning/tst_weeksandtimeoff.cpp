@@ -55,7 +55,7 @@ private slots:
         QCOMPARE(staffedTuesday, away ? 0 : 1);
 
         const std::atomic<bool> cancel{false};
-        Proposal proposal = makeCbcSolver()->solve(week, {Interval::Hourly, 20, false}, {}, cancel);
+        Proposal proposal = makeCbcSolver()->solve(week, {Interval::Hourly, 20}, {}, cancel);
         explainTimeOff(proposal, week);
         QCOMPARE(proposal.shifts.empty(), away);
         QCOMPARE(!proposal.reasons.empty() && stretchText(proposal.reasons.front()).endsWith(": on leave"), away);
