@@ -12,9 +12,9 @@ namespace planning {
 
 class SearchWatch {
 public:
-    SearchWatch(const ProgressCallback &progress, const std::atomic<bool> &cancel,
+    SearchWatch(ProgressCallback progress, const std::atomic<bool> &cancel,
                 std::chrono::steady_clock::time_point started)
-        : m_progress(progress), m_cancel(cancel), m_started(started)
+        : m_progress(std::move(progress)), m_cancel(cancel), m_started(started)
     {
     }
     bool cancelled() const { return m_cancel.load(); }
@@ -31,7 +31,7 @@ public:
     void report(bool last = false);
 
 private:
-    const ProgressCallback &m_progress;
+    const ProgressCallback m_progress;
     const std::atomic<bool> &m_cancel;
     const std::chrono::steady_clock::time_point m_started;
     std::mutex m_mutex; // guards what follows

@@ -6,6 +6,7 @@
 #include "planning/GreedyFill.h"
 #include "planning/Levels.h"
 #include "planning/Neighbourhood.h"
+#include "planning/PlanAssignment.h"
 #include "planning/ProposalReport.h"
 #include "planning/Solver.h"
 #include "tests/planning/WeekLines.h"
@@ -67,7 +68,49 @@ private slots:
     void piecesChangeTheWeekByTheirLevels();
     void largeWeeks_data();
     void largeWeeks();
+    void anonymousPlan_data();
+    void anonymousPlan();
 };
+
+void TestSearch::anonymousPlan_data()
+{
+    QTest::addColumn<QStringList>("week");
+    QTest::addColumn<double>("bound");       // person-hours
+    QTest::addColumn<double>("shortAfter");  // of the plan given to people
+    QTest::newRow("one cook for two heads") << QStringList{"emp Ana Cook", "need Mon Cook 10:00 14:00 2"} << 4.0 << 4.0;
+    // The morning shift can start at 9:00 at the earliest, 11 h after the evening's end.
+    QTest::newRow("a late shift and an early one within the rest")
+        << QStringList{"emp Ana Cook rest=11", "need Mon Cook 18:00 22:00 1", "need Tue Cook 06:00 10:00 1"} << 3.0 << 3.0;
+    QTest::newRow("more shifts than days left")
+        << QStringList{"emp Ana Cook maxDays=1", "emp Bo Cook maxDays=1", "need Mon Cook 10:00 14:00 1",
+                       "need Tue Cook 10:00 14:00 1", "need Wed Cook 10:00 14:00 1"}
+        << 4.0 << 4.0;
+    // Ana takes the morning first (most hours left); the afternoon is only
+    // hers to take once she hands the morning on to Bo.
+    QTest::newRow("a shift handed on")
+        << QStringList{"emp Ana Cook maxHours=8", "emp Bo Cook maxHours=4 only=Mon:08:00-12:00", "need Mon Cook 08:00 12:00 1",
+                       "need Mon Cook 14:00 18:00 1"}
+        << 0.0 << 0.0;
+}
+
+// The anonymous model's bound where it is known, and its plan given to people
+// within every rule.
+void TestSearch::anonymousPlan()
+{
+    QFETCH(QStringList, week);
+    QFETCH(double, bound);
+    QFETCH(double, shortAfter);
+    const Week plan = weekOf(week);
+    const PlanGrid grid = makePlanGrid(plan, Interval::Hourly);
+    const std::atomic<bool> cancel{false};
+    SearchWatch watch({}, cancel, std::chrono::steady_clock::now());
+    const AnonymousWeek anonymous = anonymousWeek(grid, watch, 60, 30);
+    QCOMPARE(anonymous.shortBound.value_or(-1) / 60, bound);
+    const std::vector<std::vector<SlotShift>> added = assignShifts(grid, anonymous.planned, [] { return false; });
+    QCOMPARE(shortfallMinutes(grid, added) / 60, shortAfter);
+    const Proposal proposal = reportProposal(plan, grid, added, false, std::nullopt);
+    QCOMPARE(brokenRules(plan, proposal.shifts, grid.step), QStringList());
+}
 
 void TestSearch::piecesChangeTheWeekByTheirLevels_data()
 {
