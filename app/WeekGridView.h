@@ -9,7 +9,7 @@
 // employee, Ctrl+wheel zooms.
 
 #include "app/WeekGridEdits.h"
-#include "app/WeekGridPainter.h"
+#include "drawing/WeekGridPainter.h"
 #include "planning/ShiftCheck.h"
 
 #include <QAbstractScrollArea>

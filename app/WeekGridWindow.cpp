@@ -1,8 +1,8 @@
 #include "app/WeekGridWindow.h"
 
 #include "app/Form1.h"
-#include "app/WeekGridFile.h"
-#include "app/WeekGridPainter.h"
+#include "drawing/WeekGridFile.h"
+#include "drawing/WeekGridPainter.h"
 #include "app/WeekGridView.h"
 #include "platform/ErrorTrap.h"
 #include "platform/SaveTarget.h"

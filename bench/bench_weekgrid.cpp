@@ -5,7 +5,7 @@
 // is in bench_process.
 #include "bench/BenchSupport.h"
 #include "app/Form1.h"
-#include "app/WeekGridPainter.h"
+#include "drawing/WeekGridPainter.h"
 #include "app/WeekGridView.h"
 #include "app/WeekGridWindow.h"
 #include "planning/WeekStore.h"

@@ -4,7 +4,7 @@
 // bars where the shifts are and a night shift at both ends of its days.
 #include "AppFixture.h"
 
-#include "app/WeekGridPainter.h"
+#include "drawing/WeekGridPainter.h"
 #include "app/WeekGridView.h"
 #include "app/WeekGridWindow.h"
 #include "planning/WeekStore.h"

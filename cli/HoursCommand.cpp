@@ -2,7 +2,7 @@
 // "Weekly Hours" window shows them, with the cost when wages are set; --csv for
 // other programs.
 
-#include "app/cli/Commands.h"
+#include "cli/Commands.h"
 
 #include "app/HoursWithRules.h"
 #include "planning/PayAndLimits.h"

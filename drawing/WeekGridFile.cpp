@@ -1,6 +1,6 @@
-#include "app/WeekGridFile.h"
+#include "drawing/WeekGridFile.h"
 
-#include "app/WeekGridPainter.h"
+#include "drawing/WeekGridPainter.h"
 #include "platform/PictureFile.h"
 #include "platform/picture/PngWriter.h"
 

@@ -1,7 +1,7 @@
 // "shiftsched ical --week-of YYYY-MM-DD --out DIR": one calendar file per
 // employee with the shifts of that week.
 
-#include "app/cli/Commands.h"
+#include "cli/Commands.h"
 
 #include "platform/TerminalText.h"
 #include "store/Calendar.h"

@@ -3,7 +3,7 @@
 // id or number exits 2; a value that a rule of the data refuses exits 1 with the
 // rule's message; either way nothing is stored.
 
-#include "app/cli/Commands.h"
+#include "cli/Commands.h"
 
 #include "planning/WeekStore.h"
 #include "platform/TimeText.h"

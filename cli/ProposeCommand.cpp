@@ -2,7 +2,7 @@
 // the rules; --apply adds it in one transaction, --csv gives the shifts to
 // other programs (the summary and the reasons then go to standard error).
 
-#include "app/cli/Commands.h"
+#include "cli/Commands.h"
 
 
 #include "planning/ApplyProposal.h"

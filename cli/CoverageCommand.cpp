@@ -2,7 +2,7 @@
 // per day, position and slot where the need or the staffed count is above 0,
 // then the person-hours short and over.
 
-#include "app/cli/Commands.h"
+#include "cli/Commands.h"
 
 #include "planning/Coverage.h"
 #include "planning/WeekStore.h"

@@ -1,6 +1,6 @@
-#include "app/WeekGridPainter.h"
+#include "drawing/WeekGridPainter.h"
 
-#include "app/CoverageChart.h"
+#include "drawing/CoverageColour.h"
 #include "planning/PayAndLimits.h"
 #include "planning/PlanGrid.h"
 #include "planning/Proposal.h"
@@ -270,9 +270,9 @@ void WeekGridPainter::paintHeader(QPainter &painter, QSize viewport, int scrollX
                 const auto need = [&](int at) { return row < 0 ? 0 : m_coverage.rows[std::size_t(row)].need[std::size_t(at)]; };
                 const auto staffed = [&](int at) { return row < 0 ? 0 : m_coverage.rows[std::size_t(row)].staffed[std::size_t(at)]; };
                 const bool needed = row >= 0 && m_coverage.rows[std::size_t(row)].needed();
-                const QColor colour = CoverageChart::cellColour(need(slot), staffed(slot), needed);
+                const QColor colour = coverageColour(need(slot), staffed(slot), needed);
                 int end = slot + 1;
-                while (end < m_coverage.slotsPerDay && CoverageChart::cellColour(need(end), staffed(end), needed) == colour)
+                while (end < m_coverage.slotsPerDay && coverageColour(need(end), staffed(end), needed) == colour)
                     ++end;
                 const double from = xOf(day * 1440.0 + slot * slotMinutes, scrollX),
                              to = xOf(day * 1440.0 + end * slotMinutes, scrollX);

@@ -30,7 +30,7 @@
 //   control and invisible characters escaped (platform/TerminalText.h); tabField
 //   makes a text safe for one field of a tab-separated line.
 
-#include "app/cli/CommandLine.h"
+#include "cli/CommandLine.h"
 #include "platform/db/Database.h"
 
 #include <QCommandLineParser>

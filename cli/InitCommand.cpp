@@ -1,4 +1,4 @@
-#include "app/cli/Commands.h"
+#include "cli/Commands.h"
 
 #include "platform/TargetFile.h"
 #include "store/ShiftDatabase.h"

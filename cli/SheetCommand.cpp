@@ -2,7 +2,7 @@
 // the same session steps, builder and save as "Start Creating Template", and can
 // draw the picture of the saved file as the preview would show it.
 
-#include "app/cli/Commands.h"
+#include "cli/Commands.h"
 
 #include "platform/ErrorTrap.h"
 #include "platform/PictureFile.h"

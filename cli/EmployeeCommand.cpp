@@ -1,4 +1,4 @@
-#include "app/cli/Commands.h"
+#include "cli/Commands.h"
 
 #include "platform/TerminalText.h"
 #include "store/Roster.h"

@@ -1,6 +1,6 @@
-#include "app/cli/BashCompletion.h"
+#include "cli/BashCompletion.h"
 
-#include "app/cli/Commands.h"
+#include "cli/Commands.h"
 #include "store/ShiftDatabase.h"
 
 #include <QRegularExpression>

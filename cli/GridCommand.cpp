@@ -2,11 +2,11 @@
 // drawn by the window's own painter; titled with the week text and department
 // the window last kept, on the main window's interval.
 
-#include "app/cli/Commands.h"
+#include "cli/Commands.h"
 
 #include "app/Form1.h"
-#include "app/WeekGridFile.h"
-#include "app/WeekGridPainter.h"
+#include "drawing/WeekGridFile.h"
+#include "drawing/WeekGridPainter.h"
 #include "planning/SavedWeeks.h"
 #include "planning/TimeOff.h"
 #include "planning/WeekStore.h"

@@ -5,7 +5,7 @@
 // unless the whole change is.
 
 #include "app/WeekSettingsStore.h"
-#include "app/cli/Commands.h"
+#include "cli/Commands.h"
 
 #include "planning/PayAndLimits.h"
 #include "planning/SavedWeekCopy.h"

@@ -2,7 +2,7 @@
 // the week's shifts as employees.csv and shifts.csv, the needs, availability and
 // rules as needs.csv, availability.csv and rules.csv.
 
-#include "app/cli/Commands.h"
+#include "cli/Commands.h"
 
 #include "planning/PlanningCsv.h"
 #include "platform/TerminalText.h"

@@ -1,7 +1,7 @@
-#include "app/cli/CommandLine.h"
+#include "cli/CommandLine.h"
 
-#include "app/cli/Commands.h"
-#include "app/cli/Version.h"
+#include "cli/Commands.h"
+#include "cli/Version.h"
 #include "platform/ErrorTrap.h"
 #include "platform/Services.h"
 #include "platform/TerminalText.h"

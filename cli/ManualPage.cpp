@@ -1,6 +1,6 @@
-#include "app/cli/ManualPage.h"
+#include "cli/ManualPage.h"
 
-#include "app/cli/Commands.h"
+#include "cli/Commands.h"
 #include "store/ShiftDatabase.h"
 
 #include <QStringList>
