@@ -4,6 +4,7 @@
 #include "platform/Services.h"
 #include "platform/TargetFile.h"
 #include "platform/TerminalText.h"
+#include "session/WorkSession.h"
 #include "store/Roster.h"
 #include "store/ShiftDatabase.h"
 
@@ -234,11 +235,17 @@ int openDatabase(const QString &folder, platform::db::Connection &connection)
 
 int withDatabase(const QString &folder, const std::function<int(platform::db::Connection &)> &job)
 {
-    platform::db::Connection connection;
-    if (const int opened = openDatabase(folder, connection); opened != Done)
+    return withSession(folder, [&](session::WorkSession &session) { return job(session.db()); });
+}
+
+int withSession(const QString &folder, const std::function<int(session::WorkSession &)> &job)
+{
+    platform::SystemServices system;
+    session::WorkSession session(system.services());
+    if (const int opened = openDatabase(folder, session.db()); opened != Done)
         return opened;
     try {
-        return job(connection);
+        return job(session);
     } catch (...) {
         printError(platform::describe(std::current_exception()));
         return DatabaseFailure;

@@ -41,6 +41,10 @@
 #include <optional>
 #include <span>
 
+namespace session {
+class WorkSession;
+}
+
 namespace app::cli {
 
 class CommandArguments;
@@ -151,6 +155,9 @@ std::span<const ExitCodeEntry> exitCodes();
 int openDatabase(const QString &folder, platform::db::Connection &connection);
 // Opens the database, runs job on it and returns the job's exit code.
 int withDatabase(const QString &folder, const std::function<int(platform::db::Connection &)> &job);
+// The same with a work session on the database (the settings and clock of the
+// user), for the commands that change shifts or the working week as the windows do.
+int withSession(const QString &folder, const std::function<int(session::WorkSession &)> &job);
 
 // Runs a save that a rule of the data may refuse (planning::Refusal): Done, or
 // Refused after printing the rule's message.

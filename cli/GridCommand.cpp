@@ -1,10 +1,9 @@
 // "shiftsched grid": the week grid as a PNG or a PDF to pin up or send to staff,
-// drawn by the window's own painter; titled with the week text and department
-// the window last kept, on the main window's interval.
+// drawn by the window's own painter; titled with the working week's text and
+// department as the session keeps them, on its interval.
 
 #include "cli/Commands.h"
 
-#include "app/Form1.h"
 #include "drawing/WeekGridFile.h"
 #include "drawing/WeekGridPainter.h"
 #include "planning/SavedWeeks.h"
@@ -12,30 +11,11 @@
 #include "planning/WeekStore.h"
 #include "platform/ErrorTrap.h"
 #include "platform/TargetFile.h"
+#include "session/WorkSession.h"
 
 #include <QFileInfo>
-#include <QLocale>
 
 namespace app::cli {
-
-namespace {
-
-// The interval selected in the main window; hourly when none or unreadable.
-planning::Interval keptInterval(const platform::SettingsStore &settings)
-{
-    const auto selected = [&](const char *key) {
-        try {
-            return truthValue(settings.value(QLatin1String(key), QStringLiteral("0")));
-        } catch (const platform::Error &) {
-            return false;
-        }
-    };
-    return selected("Option5") ? planning::Interval::QuarterHour
-           : selected("Option4") ? planning::Interval::HalfHour
-                                 : planning::Interval::Hourly;
-}
-
-} // namespace
 
 // shiftsched grid --out FILE.png|FILE.pdf [--position NAME] [--interval STEP]
 int gridCommand(const CommandArguments &arguments)
@@ -60,23 +40,21 @@ int gridCommand(const CommandArguments &arguments)
         printError(QStringLiteral("shiftsched: ") + error.description());
         return Refused;
     }
-    return withDatabase(arguments.folder(), [&](platform::db::Connection &connection) {
+    return withSession(arguments.folder(), [&](session::WorkSession &session) {
+        platform::db::Connection &connection = session.db();
         // A saved week is titled with its own week text and department.
         std::optional<planning::SavedWeek> saved;
         if (const auto date = planning::dateFromText(arguments.value(QStringLiteral("week-of"))))
             saved = planning::loadSavedWeek(connection, *date);
         return withWeekOf(arguments, connection, [&](platform::db::Connection &db) {
-            platform::QtSettingsStore settings;
-            const platform::SystemClock clock;
             WeekGridPainter grid;
-            grid.setWeek(planning::loadWeek(db), interval.value_or(keptInterval(settings)), position);
+            grid.setWeek(planning::loadWeek(db), interval.value_or(session.interval()), position);
             if (!position.isEmpty() && grid.rows().empty()) {
                 printError(QStringLiteral("shiftsched: no employee has the position %1.").arg(tabField(position)));
                 return int(Refused);
             }
-            const QString week = saved ? saved->settings.weekText
-                                       : settings.value(kKeyWeek, QLocale::system().toString(clock.today(), QLocale::ShortFormat));
-            const QString department = saved ? saved->settings.department : settings.value(kKeyDepartment, QString());
+            const QString week = saved ? saved->settings.weekText : session.weekText();
+            const QString department = saved ? saved->settings.department : session.department();
             grid.setTitle(WeekGridPainter::titleOf(week, department));
             const int result = refusedOnFileError([&] { saveGrid(grid, path); });
             if (result == Done)

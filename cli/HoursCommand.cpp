@@ -4,7 +4,7 @@
 
 #include "cli/Commands.h"
 
-#include "app/HoursWithRules.h"
+#include "planning/HoursWithRules.h"
 #include "planning/PayAndLimits.h"
 #include "planning/WeekStore.h"
 #include "store/WeekTools.h"
@@ -18,11 +18,11 @@ namespace {
 using platform::db::Connection;
 
 // The hours of a week with each employee's rules.
-HoursWithRules loadHours(Connection &db) { return {store::weeklyHours(db), planning::loadAllRules(db)}; }
+planning::HoursWithRules loadHours(Connection &db) { return {store::weeklyHours(db), planning::loadAllRules(db)}; }
 
 int printCsv(Connection &db)
 {
-    writeCsvOutput(hoursCsv(loadHours(db)));
+    writeCsvOutput(planning::hoursCsv(loadHours(db)));
     return Done;
 }
 
@@ -31,13 +31,13 @@ int printCsv(Connection &db)
 // wages are set.
 int printTable(Connection &db)
 {
-    const HoursWithRules week = loadHours(db);
+    const planning::HoursWithRules week = loadHours(db);
     const std::vector<store::WeekHours> &rows = week.rows;
-    std::vector<QStringList> lines{QStringList{QStringLiteral("Employee")} + dayHeaders() + QStringList{QStringLiteral("Total")}};
+    std::vector<QStringList> lines{QStringList{QStringLiteral("Employee")} + planning::dayHeaders() + QStringList{QStringLiteral("Total")}};
     if (week.anyWage)
         lines.front() << QStringLiteral("Cost");
     for (const store::WeekHours &row : rows)
-        lines.push_back(QStringList{tabField(row.name)} + hourFields(row)
+        lines.push_back(QStringList{tabField(row.name)} + planning::hourFields(row)
                         + (week.anyWage ? QStringList{week.cost(row)} : QStringList{}));
     std::vector<qsizetype> widths(std::size_t(lines.front().size()), 0);
     for (const QStringList &line : lines) {

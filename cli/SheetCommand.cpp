@@ -13,7 +13,7 @@
 #include "platform/spreadsheet/Excel.h"
 #include "platform/spreadsheet/WorkbookFile.h"
 #include "platform/xls/Biff.h"
-#include "preview/Excel1.h"
+#include "report/Excel1.h"
 #include "report/EmployeeShiftSchedule.h"
 #include "report/Globals.h"
 #include "report/ReportInputs.h"

@@ -2,7 +2,8 @@
 
 #include "platform/TerminalText.h"
 #include "platform/TimeText.h"
-#include "store/EmptyShift.h"
+#include "session/ShiftEdits.h"
+#include "session/WorkSession.h"
 #include "store/Roster.h"
 #include "store/WeekTools.h"
 
@@ -12,65 +13,50 @@ namespace {
 
 using platform::db::Connection;
 
-// The overlap refusal and, on a line of its own, what it clashes with.
-void printOverlap(Connection &db, int day, qint64 employeeId, const QString &timeIn, const QString &timeOut,
-                  qint64 exceptShiftId = 0)
+// The refusal of the editing service as the command line words it: the overlap
+// with, on a line of its own, what it clashes with.
+int refusedOutcome(const session::EditOutcome &outcome, int day, qint64 id, std::optional<qint64> employeeId)
 {
-    printError(QStringLiteral("Schedule already exists. "));
-    if (const QString clash = store::describeClash(db, day, employeeId, timeIn, timeOut, exceptShiftId);
-        !clash.isEmpty())
-        printError(clash);
-}
-
-bool refusedAsEmpty(const QString &timeIn, const QString &timeOut)
-{
-    if (!store::isEmptyShift(store::shiftTime(timeIn), store::shiftTime(timeOut)))
-        return false;
-    printError(store::kEmptyShiftRefusal);
-    return true;
-}
-
-int addShift(Connection &db, int day, qint64 employeeId, const QString &timeIn, const QString &timeOut)
-{
-    if (refusedAsEmpty(timeIn, timeOut))
+    using Refusal = session::EditOutcome::Refusal;
+    switch (outcome.refusal) {
+    case Refusal::None:
+        return Done;
+    case Refusal::Overlaps:
+        printError(QStringLiteral("Schedule already exists. "));
+        if (!outcome.reason.isEmpty())
+            printError(outcome.reason);
         return Refused;
-    switch (store::addScheduleIfFree(db, day, employeeId, timeIn, timeOut)) {
-    case store::AddScheduleResult::NoSuchEmployee:
+    case Refusal::NoSuchEmployee:
         // The windows only offer employees of the roster; a shift of nobody would
         // be stored yet never listed.
-        printError(QStringLiteral("No employee has the id %1.").arg(employeeId));
+        printError(QStringLiteral("No employee has the id %1.").arg(employeeId.value_or(0)));
         return Refused;
-    case store::AddScheduleResult::Overlaps:
-        printOverlap(db, day, employeeId, timeIn, timeOut);
+    case Refusal::NoSuchShift:
+        printError(QStringLiteral("No shift has the id %1 on %2.").arg(id).arg(store::dayName(day)));
         return Refused;
-    case store::AddScheduleResult::Added:
-        break;
+    case Refusal::EmptyShift:
+    case Refusal::Changed:
+        printError(outcome.refusalText());
+        return Refused;
     }
-    printLine(QString::number(db.lastInsertId()));
+    return Refused;
+}
+
+int addShift(session::WorkSession &session, int day, qint64 employeeId, const QString &timeIn, const QString &timeOut)
+{
+    const session::EditOutcome outcome =
+        session.shifts().add({day, 0, employeeId, store::shiftTime(timeIn), store::shiftTime(timeOut)});
+    if (!outcome.done())
+        return refusedOutcome(outcome, day, 0, employeeId);
+    printLine(QString::number(outcome.stored.front().id));
     return Done;
 }
 
-int editShift(Connection &db, int day, qint64 shiftId, std::optional<qint64> employeeId, const QString &timeIn,
-              const QString &timeOut)
+int editShift(session::WorkSession &session, int day, qint64 shiftId, std::optional<qint64> employeeId,
+              const QString &timeIn, const QString &timeOut)
 {
-    if (refusedAsEmpty(timeIn, timeOut))
-        return Refused;
-    switch (store::editShift(db, day, shiftId, employeeId, timeIn, timeOut)) {
-    case store::EditShiftResult::NoSuchShift:
-        printError(QStringLiteral("No shift has the id %1 on %2.").arg(shiftId).arg(store::dayName(day)));
-        return Refused;
-    case store::EditShiftResult::NoSuchEmployee:
-        printError(QStringLiteral("No employee has the id %1.").arg(employeeId.value_or(0)));
-        return Refused;
-    case store::EditShiftResult::Overlaps: {
-        const auto shift = store::shiftRecord(db, day, shiftId);
-        printOverlap(db, day, employeeId.value_or(shift ? shift->employeeId : 0), timeIn, timeOut, shiftId);
-        return Refused;
-    }
-    case store::EditShiftResult::Saved:
-        break;
-    }
-    return Done;
+    return refusedOutcome(session.shifts().edit(day, shiftId, employeeId, store::shiftTime(timeIn), store::shiftTime(timeOut)),
+                          day, shiftId, employeeId);
 }
 
 int listShifts(Connection &db, int day)
@@ -81,26 +67,23 @@ int listShifts(Connection &db, int day)
     return Done;
 }
 
-int deleteShift(Connection &db, int day, qint64 shiftId)
+int deleteShift(session::WorkSession &session, int day, qint64 shiftId)
 {
-    store::deleteSchedule(db, day, shiftId);
-    if (db.rowsAffected() == 0) {
-        printError(QStringLiteral("No shift has the id %1 on %2.").arg(shiftId).arg(store::dayName(day)));
-        return Refused;
-    }
+    return refusedOutcome(session.shifts().remove(day, shiftId), day, shiftId, std::nullopt);
+}
+
+int copyShifts(session::WorkSession &session, int fromDay, int toDay)
+{
+    store::CopyResult result;
+    session.shifts().copyDay(fromDay, toDay, &result);
+    printLine(store::copySummary(result, fromDay, toDay));
     return Done;
 }
 
-int copyShifts(Connection &db, int fromDay, int toDay)
+int clearShifts(session::WorkSession &session, int day)
 {
-    printLine(store::copySummary(store::copyDay(db, fromDay, toDay), fromDay, toDay));
-    return Done;
-}
-
-int clearShifts(Connection &db, int day)
-{
-    const int deleted = store::clearDay(db, day);
-    printLine(QStringLiteral("%1 of %2 deleted.").arg(store::counted(deleted, "shift"), store::dayName(day)));
+    const session::EditOutcome outcome = session.shifts().clearDay(day);
+    printLine(QStringLiteral("%1 of %2 deleted.").arg(store::counted(int(outcome.removed.size()), "shift"), store::dayName(day)));
     return Done;
 }
 
@@ -136,14 +119,14 @@ int shiftCommand(const CommandArguments &arguments)
     if (action == QLatin1String("list"))
         return withDatabase(arguments.folder(), [&](Connection &db) { return listShifts(db, day); });
     if (action == QLatin1String("clear"))
-        return withDatabase(arguments.folder(), [&](Connection &db) { return clearShifts(db, day); });
+        return withSession(arguments.folder(), [&](session::WorkSession &session) { return clearShifts(session, day); });
     if (action == QLatin1String("copy")) {
         const int toDay = store::dayFromName(words[2]);
         if (toDay < 0)
             return arguments.badArguments(QStringLiteral("%1 is no day: use monday to sunday.").arg(platform::quotedField(words[2])));
         if (toDay == day)
             return arguments.badArguments(QStringLiteral("Copy to another day than the one copied."));
-        return withDatabase(arguments.folder(), [&](Connection &db) { return copyShifts(db, day, toDay); });
+        return withSession(arguments.folder(), [&](session::WorkSession &session) { return copyShifts(session, day, toDay); });
     }
 
     const auto id = parseId(words[2]);
@@ -153,7 +136,7 @@ int shiftCommand(const CommandArguments &arguments)
                                                action == QLatin1String("add") ? QStringLiteral("an employee")
                                                                               : QStringLiteral("a shift")));
     if (action == QLatin1String("delete"))
-        return withDatabase(arguments.folder(), [&](Connection &db) { return deleteShift(db, day, *id); });
+        return withSession(arguments.folder(), [&](session::WorkSession &session) { return deleteShift(session, day, *id); });
 
     for (const QString &time : {words[3], words[4]}) {
         // A line break is no blank a time may end with, as it is in a time box.
@@ -163,10 +146,11 @@ int shiftCommand(const CommandArguments &arguments)
                     .arg(platform::quotedField(time), platform::timeListText(QTime(9, 15))));
     }
     if (edit)
-        return withDatabase(arguments.folder(),
-                            [&](Connection &db) { return editShift(db, day, *id, employee, words[3], words[4]); });
-    return withDatabase(arguments.folder(),
-                        [&](Connection &db) { return addShift(db, day, *id, words[3], words[4]); });
+        return withSession(arguments.folder(), [&](session::WorkSession &session) {
+            return editShift(session, day, *id, employee, words[3], words[4]);
+        });
+    return withSession(arguments.folder(),
+                       [&](session::WorkSession &session) { return addShift(session, day, *id, words[3], words[4]); });
 }
 
 } // namespace app::cli

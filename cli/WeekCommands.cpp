@@ -4,7 +4,6 @@
 // database failure, also a bad row of a saved week, exits 3. Nothing is written
 // unless the whole change is.
 
-#include "app/WeekSettingsStore.h"
 #include "cli/Commands.h"
 
 #include "planning/PayAndLimits.h"
@@ -15,6 +14,7 @@
 #include "planning/WeekStore.h"
 #include "platform/TerminalText.h"
 #include "platform/TimeText.h"
+#include "session/WorkSession.h"
 #include "store/Csv.h"
 #include "store/WeekTools.h"
 
@@ -80,13 +80,13 @@ int showWeek(Connection &db, QDate date)
     return Done;
 }
 
-int openWeek(Connection &db, QDate date, std::optional<QDate> as, bool discard)
+int openWeek(session::WorkSession &session, QDate date, std::optional<QDate> as, bool discard)
 {
     std::optional<planning::OpenedWeek> opened;
-    if (const int refused = refusedOnRule([&] { opened = planning::openWeek(db, date, as, discard); }); refused != Done)
+    if (const int refused = refusedOnRule([&] { opened = planning::openWeek(session.db(), date, as, discard); });
+        refused != Done)
         return refused;
-    platform::QtSettingsStore settings;
-    storeWeekSettings(settings, opened->week.settings);
+    session.takeWeek(opened->week.settings, opened->week.monday, opened->as);
     printLine(QStringLiteral("The week of %1 opened as the week of %2: %3.")
                   .arg(planning::dateText(opened->week.monday), planning::dateText(opened->as),
                        store::counted(int(opened->week.shifts.size() - opened->leftOut.size()), "shift")));
@@ -217,26 +217,28 @@ int weekCommand(const CommandArguments &arguments)
             if (!as)
                 return arguments.badArguments(badDate(arguments.value(QStringLiteral("as"))));
         }
-        return withDatabase(arguments.folder(), [&](Connection &db) {
-            return openWeek(db, *date, as, arguments.isSet(QStringLiteral("discard")));
+        return withSession(arguments.folder(), [&](session::WorkSession &session) {
+            return openWeek(session, *date, as, arguments.isSet(QStringLiteral("discard")));
         });
     }
     // save: the window's settings unless given.
-    const platform::QtSettingsStore store;
-    planning::WeekSettings settings = storedWeekSettings(store, QDate::currentDate());
-    if (arguments.isSet(QStringLiteral("week")))
-        settings.weekText = arguments.value(QStringLiteral("week"));
-    if (arguments.isSet(QStringLiteral("department")))
-        settings.department = arguments.value(QStringLiteral("department"));
+    std::optional<planning::Interval> interval;
     if (arguments.isSet(QStringLiteral("interval"))) {
-        const auto interval = planning::intervalFromWord(arguments.value(QStringLiteral("interval")));
+        interval = planning::intervalFromWord(arguments.value(QStringLiteral("interval")));
         if (!interval)
             return arguments.badArguments(QStringLiteral("--interval is hourly, half-hour or 15-minutes."));
-        settings.interval = *interval;
     }
-    return withDatabase(arguments.folder(), [&](Connection &db) {
+    return withSession(arguments.folder(), [&](session::WorkSession &session) {
+        planning::WeekSettings settings = session.settingsSavedAs(planning::mondayOf(*date));
+        if (arguments.isSet(QStringLiteral("week")))
+            settings.weekText = arguments.value(QStringLiteral("week"));
+        if (arguments.isSet(QStringLiteral("department")))
+            settings.department = arguments.value(QStringLiteral("department"));
+        settings.interval = interval.value_or(settings.interval);
         return refusedOnRule([&] {
-            const QDate monday = planning::saveWeek(db, *date, settings, arguments.isSet(QStringLiteral("replace")));
+            const QDate monday =
+                planning::saveWeek(session.db(), *date, settings, arguments.isSet(QStringLiteral("replace")));
+            session.takeWeek(settings, monday, monday);
             printLine(QStringLiteral("The working week is saved as the week of %1.").arg(planning::dateText(monday)));
         });
     });

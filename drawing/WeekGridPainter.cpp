@@ -31,11 +31,6 @@ const QColor kMarked(176, 0, 0); // as the weekly hours mark a total
 const QColor kRefused(210, 30, 30);
 const QColor kWarned(240, 140, 0);
 
-QString shortTimes(GridSpan span)
-{
-    return QStringLiteral("%1–%2").arg(planning::clockText(span.start), planning::clockText(span.end));
-}
-
 // "8–16", "8:30–16": the times of a bar too narrow for "08:00–16:00".
 QString hourTimes(GridSpan span)
 {
@@ -64,6 +59,12 @@ GridSpan WeekGridPainter::spanOf(const planning::WeekShift &shift)
 {
     const int start = shift.day * planning::kMinutesPerDay + shift.timeIn;
     return {start, start + planning::storedLength(shift)};
+}
+
+QString WeekGridPainter::timesOf(GridSpan span) const
+{
+    const auto text = m_timeText ? m_timeText : planning::clockText;
+    return QStringLiteral("%1–%2").arg(text(span.start % planning::kMinutesPerDay), text(span.end % planning::kMinutesPerDay));
 }
 
 QString WeekGridPainter::titleOf(const QString &week, const QString &department)
@@ -360,12 +361,12 @@ void WeekGridPainter::paintRow(QPainter &painter, std::size_t rowIndex, int top,
         if (overlay.ghost && overlay.ghost->hides == shift)
             continue;
         const GridSpan span = spanOf(m_week.shifts[shift]);
-        paintBar(painter, span, top, left, right, scrollX, colour, text, shortTimes(span), overlay.selected == shift ? 2 : 1);
+        paintBar(painter, span, top, left, right, scrollX, colour, text, timesOf(span), overlay.selected == shift ? 2 : 1);
     }
     if (overlay.ghost && overlay.ghost->employeeId == plan.employee.id) {
         const auto &ghost = *overlay.ghost;
         paintBar(painter, ghost.span, top, left, right, scrollX, ghost.refused ? kRefused : colour,
-                 ghost.refused ? Qt::white : text, shortTimes(ghost.span), 3);
+                 ghost.refused ? Qt::white : text, timesOf(ghost.span), 3);
         if (ghost.warned && !ghost.refused) {
             painter.setPen(QPen(kWarned, 2, Qt::DashLine));
             painter.drawRect(QRectF(xOf(ghost.span.start, scrollX), top + 1, (ghost.span.end - ghost.span.start) * m_hourWidth / 60.0,

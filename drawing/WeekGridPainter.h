@@ -20,6 +20,7 @@
 #include <QSize>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -63,6 +64,9 @@ public:
     // coverage strips' slot.
     void setWeek(planning::Week week, planning::Interval interval, const QString &position = QString());
     void setTitle(const QString &title) { m_title = title; }
+    // How a bar writes its times, minutes after midnight: HH:MM unless given
+    // (the window shows them as its lists do).
+    void setTimeText(std::function<QString(int)> text) { m_timeText = std::move(text); }
     // The title of a printed grid: the week text and the department, as given.
     static QString titleOf(const QString &week, const QString &department);
     void setHourWidth(double width) { m_hourWidth = width; }
@@ -97,6 +101,7 @@ public:
     void paint(QPainter &painter, QSize viewport, QPoint scroll, const GridOverlay &overlay = {}) const;
 
 private:
+    QString timesOf(GridSpan span) const;
     void paintHeader(QPainter &painter, QSize viewport, int scrollX) const;
     void paintRow(QPainter &painter, std::size_t row, int top, QSize viewport, int scrollX,
                   const GridOverlay &overlay) const;
@@ -113,6 +118,7 @@ private:
     std::vector<std::pair<QString, std::array<int, store::kDays>>> m_strips; // -1: no row
     QHash<qint64, std::size_t> m_rowOfEmployee;
     QString m_title;
+    std::function<QString(int)> m_timeText;
     double m_hourWidth = 8;
     int m_nameWidth = 160;
     int m_totalsWidth = 120;

@@ -1,4 +1,4 @@
-#include "preview/Excel1.h"
+#include "report/Excel1.h"
 
 #include "platform/PictureFile.h"
 #include "platform/picture/BmpWriter.h"

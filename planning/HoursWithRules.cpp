@@ -1,11 +1,11 @@
-#include "app/HoursWithRules.h"
+#include "planning/HoursWithRules.h"
 
 #include "planning/PayAndLimits.h"
 #include "store/Csv.h"
 
-namespace app {
+namespace planning {
 
-HoursWithRules::HoursWithRules(std::vector<store::WeekHours> rows, QHash<qint64, planning::Rules> rules)
+HoursWithRules::HoursWithRules(std::vector<store::WeekHours> rows, QHash<qint64, Rules> rules)
     : rows(std::move(rows)), rules(std::move(rules))
 {
     for (const store::WeekHours &row : this->rows)
@@ -57,4 +57,4 @@ QByteArray hoursCsv(const HoursWithRules &week)
     return text;
 }
 
-} // namespace app
+} // namespace planning

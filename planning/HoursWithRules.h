@@ -11,15 +11,15 @@
 
 #include <vector>
 
-namespace app {
+namespace planning {
 
 struct HoursWithRules {
     std::vector<store::WeekHours> rows;
-    QHash<qint64, planning::Rules> rules; // stored rules by employee id; everyone else has the defaults
+    QHash<qint64, Rules> rules; // stored rules by employee id; everyone else has the defaults
     bool anyWage = false;
 
-    HoursWithRules(std::vector<store::WeekHours> rows, QHash<qint64, planning::Rules> rules);
-    planning::Rules rulesOf(const store::WeekHours &row) const { return rules.value(row.employeeId); }
+    HoursWithRules(std::vector<store::WeekHours> rows, QHash<qint64, Rules> rules);
+    Rules rulesOf(const store::WeekHours &row) const { return rules.value(row.employeeId); }
     // The week's cost of the row's employee; empty without a wage.
     QString cost(const store::WeekHours &row) const;
     double totalCost() const;
@@ -32,4 +32,4 @@ QStringList hourFields(const store::WeekHours &row);
 // id, name, the days, total (and cost with wages): RFC 4180, names safe for spreadsheets.
 QByteArray hoursCsv(const HoursWithRules &week);
 
-} // namespace app
+} // namespace planning
