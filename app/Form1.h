@@ -70,6 +70,12 @@ public:
     void mnuUndo_Click();
     void mnuRedo_Click();
 
+    // Procedures without a trap of their own (failures go to the caller's report),
+    // except listSchedules, which reports under "Form1.listSchedules".
+    void loadEmployees();
+    void listSchedules();
+    void fillTimeLists();
+
     // The template run's view of the window.
     void setMousePointer(int pointer) override;
     int mousePointer() const override;
@@ -115,12 +121,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // Procedures without a trap of their own (failures go to the caller's report),
-    // except listSchedules, which reports under "Form1.listSchedules".
-    void loadEmployees();
-    void listSchedules();
-    void fillTimeLists();
-
     void buildControls();
     void OptionClick();
     // Sets an option as a program's assignment would: selecting one runs its click.

@@ -11,6 +11,9 @@
 #include "planning/WeekStore.h"
 #include "report/ShiftFills.h"
 
+#include <QApplication>
+#include <QDateEdit>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPainter>
 #include <QStatusBar>
@@ -215,6 +218,18 @@ private slots:
             weeks.weeksTable()->selectRow(0);
             weeks.openSelected(true);
             QCOMPARE(form->txtForAWeek()->text(), title);
+            // The printed file and the next save carry the working week's date too.
+            window->print();
+            QVERIFY(data.fakes.printDialogs.suggestions.last().contains(QString(title).replace('/', '-')));
+            QDate proposed;
+            QTimer::singleShot(0, [&] {
+                auto *ask = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                QVERIFY(ask);
+                proposed = ask->findChild<QDateEdit *>()->date();
+                ask->reject();
+            });
+            weeks.saveAs();
+            QCOMPARE(proposed, QDate(2026, 12, 14));
         } else {
             QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->pointOf(ana, at(0, 12)));
             QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
