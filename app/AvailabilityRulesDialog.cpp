@@ -44,8 +44,6 @@ const HourField kHourFields[] = {
     {"Rest between shifts (h):", &planning::Rules::minRestHours, kWeekHours},
 };
 
-QString windowTimeText(int minutes) { return platform::shortTimeText(planning::timeOfMinutes(minutes)); }
-
 } // namespace
 
 std::variant<std::vector<planning::Window>, QString> parseWindows(const QString &text)
@@ -71,7 +69,7 @@ QString windowsText(const std::vector<planning::Window> &windows)
 {
     QStringList parts;
     for (const planning::Window &window : windows)
-        parts << windowTimeText(window.from) + QLatin1Char('-') + windowTimeText(window.to);
+        parts << platform::shortTimeText(window.from) + QLatin1Char('-') + platform::shortTimeText(window.to);
     return parts.join(QStringLiteral(", "));
 }
 

@@ -1,5 +1,6 @@
 #include "app/CoverageChart.h"
 
+#include "drawing/CoverageColour.h"
 #include "platform/TimeText.h"
 #include "store/ShiftDatabase.h"
 
@@ -17,9 +18,6 @@ constexpr int kFooterHeight = 44; // the totals, then the colour key
 constexpr int kMargin = 4;
 // An hour is this wide whatever the interval, so the chart keeps its width.
 constexpr int kHourWidth = 28;
-// From this many people short on, a cell has the darkest red.
-constexpr int kDarkestShort = 4;
-
 constexpr int kKeySwatch = 12;
 
 QString rowLabel(const planning::CoverageRow &row)
@@ -83,20 +81,7 @@ QString CoverageChart::cellText(std::size_t row, int slot) const
         .arg(line.overAt(at));
 }
 
-QColor CoverageChart::cellColour(int need, int staffed, bool needed)
-{
-    if (need == 0 && staffed == 0)
-        return QColor(240, 240, 240);
-    if (!needed)
-        return QColor(205, 205, 205); // staffed where no need is set: neither short nor over
-    if (staffed > need)
-        return QColor(90, 140, 220);
-    if (staffed == need)
-        return QColor(90, 180, 90);
-    // Light red for one missing, deepening to dark red.
-    const double depth = double(std::min(need - staffed, kDarkestShort) - 1) / (kDarkestShort - 1);
-    return QColor(int(250 - 90 * depth), int(170 - 170 * depth), int(170 - 170 * depth));
-}
+QColor CoverageChart::cellColour(int need, int staffed, bool needed) { return coverageColour(need, staffed, needed); }
 
 int CoverageChart::labelWidth() const
 {

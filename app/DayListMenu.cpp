@@ -1,7 +1,9 @@
 #include "app/DayListMenu.h"
 
 #include "app/EditShiftRun.h"
-#include "app/Form1.h"
+#include "app/SessionActions.h"
+#include "session/ShiftEdits.h"
+#include "session/WorkSession.h"
 #include "app/ProposalRun.h"
 #include "app/StaffingNeedsDialog.h"
 #include "app/WeekGridWindow.h"
@@ -28,9 +30,9 @@ namespace app {
 
 using platform::ErrorTrap;
 
-DayListMenu::DayListMenu(Form1 &form) : QObject(&form), m_form(form)
+DayListMenu::DayListMenu(session::WorkSession &session, QTreeWidget *list, QTabBar *days)
+    : QObject(list), m_session(session), m_list(list), m_days(days)
 {
-    QTreeWidget *list = form.listView1();
     m_menu = new QMenu(list);
     m_menu->setObjectName(QStringLiteral("mnuDayList"));
     m_copyMenu = m_menu->addMenu(QStringLiteral("Copy Day To"));
@@ -39,8 +41,8 @@ DayListMenu::DayListMenu(Form1 &form) : QObject(&form), m_form(form)
     m_hours = m_menu->addAction(QStringLiteral("Weekly Hours..."), this, &DayListMenu::mnuWeeklyHours_Click);
     m_needs = m_menu->addAction(QStringLiteral("Staffing Needs..."), this, &DayListMenu::mnuStaffingNeeds_Click);
     m_propose = m_menu->addAction(QStringLiteral("Propose Shifts..."), this, &DayListMenu::mnuProposeShifts_Click);
-    m_proposalRun = new ProposalRun(form);
-    m_menu->addAction(QStringLiteral("Week Grid..."), this, [&form] { WeekGridWindow::showFor(form); });
+    m_proposalRun = new ProposalRun(session, list->window());
+    m_menu->addAction(QStringLiteral("Week Grid..."), this, [this] { WeekGridWindow::showFor(m_session, m_list->window()); });
     m_menu->addSeparator();
     m_weekState = m_menu->addAction(QString());
     m_weekState->setEnabled(false);
@@ -48,9 +50,9 @@ DayListMenu::DayListMenu(Form1 &form) : QObject(&form), m_form(form)
     m_menu->addSeparator();
     m_edit = m_menu->addAction(QStringLiteral("Edit Shift..."), this, &DayListMenu::mnuEditShift_Click);
     m_menu->addSeparator();
-    m_undo = m_menu->addAction(QStringLiteral("Undo"), &form, &Form1::mnuUndo_Click);
-    m_redo = m_menu->addAction(QStringLiteral("Redo"), &form, &Form1::mnuRedo_Click);
-    connect(form.listView1(), &QTreeWidget::itemDoubleClicked, this, &DayListMenu::mnuEditShift_Click);
+    m_undo = m_menu->addAction(QStringLiteral("Undo"), this, [this] { runUndoStep(m_session, true); });
+    m_redo = m_menu->addAction(QStringLiteral("Redo"), this, [this] { runUndoStep(m_session, false); });
+    connect(list, &QTreeWidget::itemDoubleClicked, this, &DayListMenu::mnuEditShift_Click);
 
     // Enter on a selected shift edits it, whatever the menu last showed. The keys
     // are shown beside the menu's entries too; there they act only while it is open.
@@ -73,24 +75,24 @@ DayListMenu::DayListMenu(Form1 &form) : QObject(&form), m_form(form)
 
 void DayListMenu::prepare()
 {
-    const int selected = m_form.ssTab1()->currentIndex();
+    const int selected = m_days->currentIndex();
     m_copyMenu->clear();
     for (int day = 0; day < store::kDays; ++day) {
         if (day != selected)
             m_copyMenu->addAction(store::dayName(day), this, [this, day] { mnuCopyDayTo_Click(day); });
     }
-    const bool hasShifts = m_form.listView1()->topLevelItemCount() > 0;
+    const bool hasShifts = m_list->topLevelItemCount() > 0;
     m_copyMenu->setEnabled(hasShifts);
     m_clear->setEnabled(hasShifts);
-    m_edit->setEnabled(!m_form.listView1()->selectedItems().isEmpty());
-    const store::UndoHistory &history = m_form.undoHistory();
+    m_edit->setEnabled(!m_list->selectedItems().isEmpty());
+    const store::UndoHistory &history = m_session.undoHistory();
     m_undo->setText(QStringLiteral("Undo %1").arg(history.undoAction()).trimmed());
     m_undo->setEnabled(history.canUndo());
     m_redo->setText(QStringLiteral("Redo %1").arg(history.redoAction()).trimmed());
     m_redo->setEnabled(history.canRedo());
     m_propose->setEnabled(!m_proposalRun->running());
     try {
-        const planning::WorkingWeekState state = planning::workingWeekState(m_form.dbConnection());
+        const planning::WorkingWeekState state = planning::workingWeekState(m_session.db());
         m_weekState->setText(workingWeekText(state.monday, state.changed));
     } catch (const platform::Error &) {
         // The menu still opens; "Weeks..." reports what is wrong with the file.
@@ -102,65 +104,60 @@ void DayListMenu::prepare()
 void DayListMenu::popup(const QPoint &position)
 {
     prepare();
-    m_menu->popup(m_form.listView1()->viewport()->mapToGlobal(position));
+    m_menu->popup(m_list->viewport()->mapToGlobal(position));
 }
 
 void DayListMenu::mnuCopyDayTo_Click(int toDay)
 {
-    ErrorTrap trap(m_form.services().messages, QStringLiteral("Form1.mnuCopyDayTo_Click"));
-    const int fromDay = m_form.ssTab1()->currentIndex();
+    ErrorTrap trap(m_session.services().messages, QStringLiteral("Form1.mnuCopyDayTo_Click"));
+    const int fromDay = m_days->currentIndex();
     std::optional<store::CopyResult> result;
     trap(100, [&] {
-        result = store::copyDay(m_form.dbConnection(), fromDay, toDay);
-        if (!result->added.empty())
-            m_form.undoHistory().push(store::shiftsAdded(QStringLiteral("Copy Day To"), result->added));
+        store::CopyResult copied;
+        m_session.shifts().copyDay(fromDay, toDay, &copied);
+        result = copied;
     });
     if (result) {
-        emit m_form.weekChanged();
         platform::MessageRequest done{store::copySummary(*result, fromDay, toDay)};
         done.icon = platform::MessageIcon::Information;
-        m_form.services().messages.show(done);
+        m_session.services().messages.show(done);
     }
 }
 
 void DayListMenu::mnuClearDay_Click()
 {
-    const int day = m_form.ssTab1()->currentIndex();
+    const int day = m_days->currentIndex();
     platform::MessageRequest question{QStringLiteral("Delete every shift of %1?").arg(store::dayName(day))};
     question.icon = platform::MessageIcon::Question;
     question.buttons = platform::MessageButtons::YesNo;
     question.defaultAnswer = platform::MessageAnswer::No;
-    if (m_form.services().messages.show(question) != platform::MessageAnswer::Yes)
+    if (m_session.services().messages.show(question) != platform::MessageAnswer::Yes)
         return;
-    ErrorTrap trap(m_form.services().messages, QStringLiteral("Form1.mnuClearDay_Click"));
-    trap(100, [&] {
-        std::vector<store::ShiftRecord> cleared = store::takeDay(m_form.dbConnection(), day);
-        if (!cleared.empty())
-            m_form.undoHistory().push(store::shiftsRemoved(QStringLiteral("Clear Day"), std::move(cleared)));
-    });
-    trap(101, [&] { m_form.listSchedules(); });
+    ErrorTrap trap(m_session.services().messages, QStringLiteral("Form1.mnuClearDay_Click"));
+    trap(100, [&] { m_session.shifts().clearDay(day); });
 }
 
 void DayListMenu::mnuWeeklyHours_Click()
 {
-    ErrorTrap trap(m_form.services().messages, QStringLiteral("Form1.mnuWeeklyHours_Click"));
+    ErrorTrap trap(m_session.services().messages, QStringLiteral("Form1.mnuWeeklyHours_Click"));
     trap(100, [&] {
-        WeeklyHoursDialog dialog({store::weeklyHours(m_form.dbConnection()), planning::loadAllRules(m_form.dbConnection())},
-                                 m_form.services(), &m_form);
+        WeeklyHoursDialog dialog({store::weeklyHours(m_session.db()), planning::loadAllRules(m_session.db())},
+                                 m_session.services(), m_list->window());
         dialog.exec();
     });
 }
 
 void DayListMenu::mnuStaffingNeeds_Click()
 {
-    ErrorTrap trap(m_form.services().messages, QStringLiteral("Form1.mnuStaffingNeeds_Click"));
+    ErrorTrap trap(m_session.services().messages, QStringLiteral("Form1.mnuStaffingNeeds_Click"));
     trap(100, [&] {
-        auto *dialog = m_form.findChild<StaffingNeedsDialog *>();
+        QWidget *window = m_list->window();
+        auto *dialog = window->findChild<StaffingNeedsDialog *>();
         if (!dialog) {
-            dialog = new StaffingNeedsDialog(m_form);
+            dialog = new StaffingNeedsDialog(m_session, m_days->currentIndex(), window);
             dialog->setAttribute(Qt::WA_DeleteOnClose);
             // Beside the main window, whose day lists it follows, rather than over it.
-            platform::PlaceBeside(dialog, &m_form);
+            platform::PlaceBeside(dialog, window);
         }
         dialog->show();
         dialog->raise();
@@ -170,18 +167,18 @@ void DayListMenu::mnuStaffingNeeds_Click()
 
 void DayListMenu::mnuEditShift_Click()
 {
-    const QList<QTreeWidgetItem *> selected = m_form.listView1()->selectedItems();
+    const QList<QTreeWidgetItem *> selected = m_list->selectedItems();
     if (!selected.isEmpty())
-        editShiftInDialog(m_form, m_form.ssTab1()->currentIndex(), selected.first()->text(0).toLongLong());
+        editShiftInDialog(m_session, m_days->currentIndex(), selected.first()->text(0).toLongLong(), m_list->window());
 }
 
 void DayListMenu::mnuProposeShifts_Click() { m_proposalRun->start(); }
 
 void DayListMenu::mnuWeeks_Click()
 {
-    ErrorTrap trap(m_form.services().messages, QStringLiteral("Form1.mnuWeeks_Click"));
+    ErrorTrap trap(m_session.services().messages, QStringLiteral("Form1.mnuWeeks_Click"));
     trap(100, [&] {
-        WeeksDialog dialog(m_form);
+        WeeksDialog dialog(m_session, m_list->window());
         dialog.exec();
     });
 }

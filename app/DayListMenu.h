@@ -10,16 +10,22 @@
 class QAction;
 class QMenu;
 class QPoint;
+class QTabBar;
+class QTreeWidget;
+
+namespace session {
+class WorkSession;
+}
 
 namespace app {
 
-class Form1;
 class ProposalRun;
 
 class DayListMenu final : public QObject {
     Q_OBJECT
 public:
-    explicit DayListMenu(Form1 &form);
+    // list: the day's shifts, days: the tab of the day it shows.
+    DayListMenu(session::WorkSession &session, QTreeWidget *list, QTabBar *days);
 
     QMenu *menu() const { return m_menu; }
     QMenu *copyMenu() const { return m_copyMenu; }
@@ -54,7 +60,9 @@ public:
 private:
     void popup(const QPoint &position);
 
-    Form1 &m_form;
+    session::WorkSession &m_session;
+    QTreeWidget *m_list;
+    QTabBar *m_days;
     QMenu *m_menu;
     QMenu *m_copyMenu;
     QAction *m_clear;

@@ -1,68 +1,58 @@
 #include "app/EditShiftRun.h"
 
 #include "app/EditShiftDialog.h"
-#include "app/Form1.h"
+#include "app/SessionActions.h"
 #include "platform/ErrorTrap.h"
 #include "platform/TimeText.h"
+#include "session/ShiftEdits.h"
+#include "session/WorkSession.h"
 #include "store/EmptyShift.h"
-#include "store/ShiftSteps.h"
-
-#include <QComboBox>
 
 #include <optional>
 
 namespace app {
 
-void editShiftInDialog(Form1 &form, int day, qint64 shiftId, QWidget *parent)
+void editShiftInDialog(session::WorkSession &session, int day, qint64 shiftId, QWidget *parent)
 {
-    platform::ErrorTrap trap(form.services().messages, QStringLiteral("Form1.mnuEditShift_Click"));
-    platform::db::Connection &db = form.dbConnection();
+    platform::Services &services = session.services();
+    platform::ErrorTrap trap(services.messages, QStringLiteral("Form1.mnuEditShift_Click"));
     std::optional<store::ShiftRecord> shift;
     std::vector<store::Employee> roster;
     trap(100, [&] {
-        shift = store::shiftRecord(db, day, shiftId);
-        roster = store::loadRoster(db);
+        shift = store::shiftRecord(session.db(), day, shiftId);
+        roster = store::loadRoster(session.db());
     });
     if (!shift) {
-        trap(101, [&] { form.listSchedules(); }); // another window took it meanwhile
+        session.announce(session::Change::Shifts, day); // another window took it meanwhile
         return;
     }
-    QStringList times;
-    for (int index = 0; index < form.cboTimeIn()->count(); ++index)
-        times << form.cboTimeIn()->itemText(index);
+    const QStringList times = platform::timeListEntries(planning::stepMinutes(session.interval()));
     const auto save = [&](qint64 employeeId, QTime timeIn, QTime timeOut) {
-        if (store::isEmptyShift(timeIn, timeOut)) {
-            form.showWarning(store::kEmptyShiftRefusal);
+        std::optional<session::EditOutcome> outcome;
+        trap(102, [&] { outcome = session.shifts().edit(day, shift->id, employeeId, timeIn, timeOut); });
+        if (!outcome)
+            return true;
+        switch (outcome->refusal) {
+        case session::EditOutcome::Refusal::EmptyShift:
+            showWarning(services, store::kEmptyShiftRefusal);
             return false;
-        }
-        std::optional<store::EditShiftResult> result;
-        const store::ShiftRecord after{day, shift->id, employeeId, timeIn, timeOut};
-        trap(102, [&] {
-            store::ShiftRecord before;
-            result = store::editShift(db, day, shift->id, employeeId, platform::storageTimeText(timeIn),
-                                      platform::storageTimeText(timeOut), &before);
-            if (result == store::EditShiftResult::Saved)
-                form.undoHistory().push(store::shiftEdited(before, after));
-        });
-        if (result == store::EditShiftResult::Overlaps) {
-            QString clash;
-            trap(105, [&] {
-                clash = store::describeClash(db, day, employeeId, platform::storageTimeText(timeIn),
-                                             platform::storageTimeText(timeOut), shift->id);
-            });
-            form.showOverlapRefusal(clash);
+        case session::EditOutcome::Refusal::Overlaps:
+            showOverlapRefusal(services, outcome->reason);
             return false;
+        case session::EditOutcome::Refusal::NoSuchEmployee:
+        case session::EditOutcome::Refusal::NoSuchShift:
+            services.messages.show({QStringLiteral("The shift or its employee was deleted meanwhile."),
+                                    platform::kAppTitle, platform::MessageIcon::Warning});
+            session.announce(session::Change::Shifts, day); // the lists drop what is gone
+            return true;
+        default:
+            return true;
         }
-        if (result == store::EditShiftResult::NoSuchEmployee || result == store::EditShiftResult::NoSuchShift)
-            form.services().messages.show({QStringLiteral("The shift or its employee was deleted meanwhile."),
-                                           platform::kAppTitle, platform::MessageIcon::Warning});
-        return true;
     };
     trap(103, [&] {
-        EditShiftDialog dialog(roster, times, *shift, save, parent ? parent : &form);
+        EditShiftDialog dialog(roster, times, *shift, save, parent);
         dialog.exec();
     });
-    trap(104, [&] { form.listSchedules(); });
 }
 
 } // namespace app

@@ -1,19 +1,19 @@
 #include "app/EmployeeMenu.h"
 
 #include "app/AvailabilityRulesDialog.h"
-#include "app/Form1.h"
 #include "app/TimeOffDialog.h"
 #include "planning/WeekStore.h"
 #include "platform/ErrorTrap.h"
+#include "session/WorkSession.h"
 
 #include <QComboBox>
 #include <QMenu>
 
 namespace app {
 
-EmployeeMenu::EmployeeMenu(Form1 &form) : QObject(&form), m_form(form)
+EmployeeMenu::EmployeeMenu(session::WorkSession &session, QComboBox *list, const QList<qint64> &ids)
+    : QObject(list), m_session(session), m_list(list), m_ids(ids)
 {
-    QComboBox *list = form.cboName();
     m_menu = new QMenu(list);
     m_menu->setObjectName(QStringLiteral("mnuEmployeeList"));
     m_availability = m_menu->addAction(QStringLiteral("Availability and Rules..."), this,
@@ -23,49 +23,53 @@ EmployeeMenu::EmployeeMenu(Form1 &form) : QObject(&form), m_form(form)
     connect(list, &QWidget::customContextMenuRequested, this, &EmployeeMenu::popup);
 }
 
+std::optional<qint64> EmployeeMenu::selectedId() const
+{
+    const int position = m_list->currentIndex();
+    if (position < 0 || position >= m_ids.size())
+        return std::nullopt;
+    return m_ids.at(position);
+}
+
 void EmployeeMenu::prepare()
 {
-    const int position = m_form.cboName()->currentIndex();
-    m_availability->setEnabled(position >= 0 && position < m_form.employeeIds().size());
+    m_availability->setEnabled(selectedId().has_value());
     m_timeOff->setEnabled(m_availability->isEnabled());
 }
 
 void EmployeeMenu::popup(const QPoint &position)
 {
     prepare();
-    m_menu->popup(m_form.cboName()->mapToGlobal(position));
+    m_menu->popup(m_list->mapToGlobal(position));
 }
 
 void EmployeeMenu::mnuAvailabilityRules_Click()
 {
-    const int position = m_form.cboName()->currentIndex();
-    if (position < 0 || position >= m_form.employeeIds().size())
-        return;
-    showAvailabilityRules(m_form, m_form.employeeIds().at(position), m_form.cboName()->currentText());
+    if (const auto id = selectedId())
+        showAvailabilityRules(m_session, *id, m_list->currentText(), m_list->window());
 }
 
-void showAvailabilityRules(Form1 &form, qint64 employeeId, const QString &name, QWidget *parent)
+void showAvailabilityRules(session::WorkSession &session, qint64 employeeId, const QString &name, QWidget *parent)
 {
-    platform::ErrorTrap trap(form.services().messages, QStringLiteral("Form1.mnuAvailabilityRules_Click"));
+    platform::ErrorTrap trap(session.services().messages, QStringLiteral("Form1.mnuAvailabilityRules_Click"));
     trap(100, [&] {
-        AvailabilityRulesDialog dialog(form.services().messages, form.dbConnection(), employeeId, name,
-                                       parent ? parent : &form);
+        AvailabilityRulesDialog dialog(session.services().messages, session.db(), employeeId, name, parent);
         dialog.exec();
         if (dialog.savedStep()) {
-            form.undoHistory().push(*dialog.savedStep());
-            emit form.weekChanged();
+            session.undoHistory().push(*dialog.savedStep());
+            session.announce(session::Change::Rules);
         }
     });
 }
 
 void EmployeeMenu::mnuTimeOff_Click()
 {
-    const int position = m_form.cboName()->currentIndex();
-    if (position < 0 || position >= m_form.employeeIds().size())
+    const auto id = selectedId();
+    if (!id)
         return;
-    platform::ErrorTrap trap(m_form.services().messages, QStringLiteral("Form1.mnuTimeOff_Click"));
+    platform::ErrorTrap trap(m_session.services().messages, QStringLiteral("Form1.mnuTimeOff_Click"));
     trap(100, [&] {
-        TimeOffDialog dialog(m_form, m_form.employeeIds().at(position), m_form.cboName()->currentText());
+        TimeOffDialog dialog(m_session, *id, m_list->currentText(), m_list->window());
         dialog.exec();
     });
 }

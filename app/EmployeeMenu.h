@@ -2,27 +2,33 @@
 // The employee list's context menu: "Availability and Rules..." and "Time
 // Off..." for the selected employee. The main window keeps its controls; this lives only here.
 
+#include <QList>
 #include <QObject>
 #include <QString>
+
+#include <optional>
 
 class QAction;
 class QMenu;
 class QPoint;
+class QComboBox;
 class QWidget;
+
+namespace session {
+class WorkSession;
+}
 
 namespace app {
 
-class Form1;
-
 // The "Availability and Rules" dialog of an employee; a save is one undo step and
-// open views of the week follow it. The dialog stands over parent, the main
-// window when none is given.
-void showAvailabilityRules(Form1 &form, qint64 employeeId, const QString &name, QWidget *parent = nullptr);
+// open views of the week follow it. The dialog stands over parent.
+void showAvailabilityRules(session::WorkSession &session, qint64 employeeId, const QString &name, QWidget *parent);
 
 class EmployeeMenu final : public QObject {
     Q_OBJECT
 public:
-    explicit EmployeeMenu(Form1 &form);
+    // list: the employee names, in the order of ids.
+    EmployeeMenu(session::WorkSession &session, QComboBox *list, const QList<qint64> &ids);
 
     QMenu *menu() const { return m_menu; }
     QAction *availabilityAction() const { return m_availability; }
@@ -37,7 +43,12 @@ public:
 private:
     void popup(const QPoint &position);
 
-    Form1 &m_form;
+    // The selected employee's id; nullopt when none is.
+    std::optional<qint64> selectedId() const;
+
+    session::WorkSession &m_session;
+    QComboBox *m_list;
+    const QList<qint64> &m_ids;
     QMenu *m_menu;
     QAction *m_availability;
     QAction *m_timeOff;

@@ -3,6 +3,8 @@
 #include "app/DayListMenu.h"
 #include "app/EmployeeMenu.h"
 #include "app/Form2.h"
+#include "app/SessionActions.h"
+#include "session/ShiftEdits.h"
 #include "app/IsInstalled.h"
 #include "app/TypedTime.h"
 #include "app/UserDatabase.h"
@@ -15,7 +17,6 @@
 #include "platform/WindowUtilities.h"
 #include "store/EmptyShift.h"
 #include "store/Roster.h"
-#include "store/ShiftSteps.h"
 #include "store/ShiftDatabase.h"
 
 #include <QButtonGroup>
@@ -26,7 +27,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
@@ -39,9 +39,6 @@ namespace app {
 using platform::ErrorTrap;
 
 namespace {
-
-const QString kTrue = QStringLiteral("True");
-const QString kFalse = QStringLiteral("False");
 
 QPushButton *makeButton(const QString &caption, QWidget *parent, int left, int top, int width, int height)
 {
@@ -67,44 +64,23 @@ QComboBox *makeDropDown(QWidget *parent, int left, int top, int width, int heigh
 
 } // namespace
 
-bool truthValue(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    if (trimmed.compare(kTrue, Qt::CaseInsensitive) == 0)
-        return true;
-    if (trimmed.compare(kFalse, Qt::CaseInsensitive) == 0)
-        return false;
-    bool isNumber = false;
-    const double number = trimmed.toDouble(&isNumber);
-    if (!isNumber)
-        throw platform::Error(QStringLiteral("Type mismatch"));
-    return number != 0;
-}
-
-Form1::Form1(platform::Services &services, QWidget *parent)
+Form1::Form1(session::WorkSession &session, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_services(services), m_templateRun(services, m_dbConnection, *this)
+      m_session(session), m_services(session.services()), m_templateRun(m_services, session.db(), *this)
 {
     buildControls();
     platform::keepCaptionsWhole(this);
-    m_dayListMenu = new DayListMenu(*this);
-    new EmployeeMenu(*this);
+    m_dayListMenu = new DayListMenu(session, m_listView1, m_ssTab1);
+    new EmployeeMenu(session, m_cboName, m_employeeIds);
     m_pointer = new platform::MousePointer(*this);
     m_pointer->watchButtons({m_pushButton22, m_pushButton1, m_pushButton2, m_pushButton3, m_pushButton4});
     m_pointer->watchBackground({this, m_frame2, m_frame3, m_frame4, m_picture1, m_listView1, m_listView1->viewport()});
-    m_splash = std::make_unique<Splash>(services);
-    addUndoKeys(this);
+    m_splash = std::make_unique<Splash>(m_services);
+    addUndoKeys(session, this);
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), this), &QShortcut::activated, this,
-            [this] { WeekGridWindow::showFor(*this); });
-}
-
-void Form1::addUndoKeys(QWidget *window)
-{
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), window), &QShortcut::activated, this,
-            &Form1::mnuUndo_Click);
-    for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)})
-        connect(new QShortcut(keys, window), &QShortcut::activated, this, &Form1::mnuRedo_Click);
+            [this] { WeekGridWindow::showFor(m_session, this); });
+    connect(&session, &session::WorkSession::changed, this, &Form1::sessionChanged);
 }
 
 Form1::~Form1() = default;
@@ -193,10 +169,8 @@ void Form1::buildControls()
     connect(m_ssTab1, &QTabBar::currentChanged, this, &Form1::SSTab1_Click);
     connect(m_cboName, &QComboBox::currentIndexChanged, this, &Form1::cboName_Click);
     connect(m_cboTimeIn, &QComboBox::currentIndexChanged, this, &Form1::cboTimeIn_Click);
-    connect(m_txtDepartment, &QLineEdit::textChanged, this,
-            [this](const QString &text) { m_services.settings.setValue(kKeyDepartment, text); });
-    connect(m_txtForAWeek, &QLineEdit::textChanged, this,
-            [this](const QString &text) { m_services.settings.setValue(kKeyWeek, text); });
+    connect(m_txtDepartment, &QLineEdit::textChanged, this, [this](const QString &text) { m_session.setDepartment(text); });
+    connect(m_txtForAWeek, &QLineEdit::textChanged, this, [this](const QString &text) { m_session.setWeekText(text); });
 }
 
 bool Form1::Form_Load()
@@ -219,11 +193,11 @@ bool Form1::Form_Load()
     }
     trap(101, [&] {
         platform::checkLinks(store::databasePath(dataFolder)); // as every file the program writes
-        m_dbConnection.Open(store::connectionString(dataFolder));
+        m_session.db().Open(store::connectionString(dataFolder));
         // One message for all that is missing, instead of a report from every step that needs it.
-        if (const QString missing = store::missingParts(m_dbConnection, store::databasePath(dataFolder));
+        if (const QString missing = store::missingParts(m_session.db(), store::databasePath(dataFolder));
             !missing.isEmpty()) {
-            m_dbConnection.Close();
+            m_session.db().Close();
             m_services.messages.show(platform::MessageRequest{missing});
             databaseFound = false;
         }
@@ -248,11 +222,8 @@ bool Form1::Form_Load()
     });
     trap(109, [&] { loadEmployees(); });
     trap(110, [&] { listSchedules(); });
-    trap(111, [&] {
-        const QString today = QLocale::system().toString(m_services.clock.today(), QLocale::ShortFormat);
-        m_txtForAWeek->setText(m_services.settings.value(kKeyWeek, today));
-    });
-    trap(112, [&] { m_txtDepartment->setText(m_services.settings.value(kKeyDepartment, QString())); });
+    trap(111, [&] { m_txtForAWeek->setText(m_session.weekText()); });
+    trap(112, [&] { m_txtDepartment->setText(m_session.department()); });
     trap(113, [&] {
         if (m_cboName->count() > 0)
             restoreSelectedEmployee();
@@ -304,10 +275,42 @@ void Form1::setOptionValue(int number, bool value)
 
 void Form1::OptionClick()
 {
-    m_services.settings.setValue(QStringLiteral("Option3"), m_option3->isChecked() ? kTrue : kFalse);
-    m_services.settings.setValue(QStringLiteral("Option4"), m_option4->isChecked() ? kTrue : kFalse);
-    m_services.settings.setValue(QStringLiteral("Option5"), m_option5->isChecked() ? kTrue : kFalse);
+    // A click leaves exactly one option selected.
+    m_session.setInterval(m_option5->isChecked()   ? planning::Interval::QuarterHour
+                          : m_option4->isChecked() ? planning::Interval::HalfHour
+                                                   : planning::Interval::Hourly);
     fillTimeLists();
+}
+
+void Form1::sessionChanged(session::Changes what, int day)
+{
+    ErrorTrap trap(m_services.messages, QStringLiteral("Form1.sessionChanged"));
+    if (what & session::Change::Roster) {
+        // Keep the selected employee where they still are.
+        const qint64 selected = m_employeeIds.value(m_cboName->currentIndex(), -1);
+        trap(100, [&] { loadEmployees(); });
+        trap(101, [&] { m_cboName->setCurrentIndex(int(m_employeeIds.indexOf(selected))); });
+    }
+    if ((what & (session::Change::Roster | session::Change::Shifts)) && (day < 0 || day == selectedDay()))
+        listSchedules();
+    if (what & session::Change::Week)
+        trap(102, [&] { showWeekSettings(); });
+}
+
+void Form1::showWeekSettings()
+{
+    if (m_txtForAWeek->text() != m_session.weekText())
+        m_txtForAWeek->setText(m_session.weekText());
+    if (m_txtDepartment->text() != m_session.department())
+        m_txtDepartment->setText(m_session.department());
+    const planning::Interval interval = m_session.interval();
+    QRadioButton *wanted = interval == planning::Interval::Hourly     ? m_option3
+                           : interval == planning::Interval::HalfHour ? m_option4
+                                                                      : m_option5;
+    if (!wanted->isChecked() && m_intervals->checkedButton()) {
+        wanted->setChecked(true);
+        fillTimeLists();
+    }
 }
 
 void Form1::Option3_Click() { OptionClick(); }
@@ -322,9 +325,7 @@ void Form1::fillTimeLists()
     m_cboTimeOut->clear();
     // The first selected option wins; Hourly when none is (start-up keeps one selected).
     const int stepMinutes = m_option3->isChecked() ? 60 : m_option4->isChecked() ? 30 : m_option5->isChecked() ? 15 : 60;
-    QStringList times;
-    for (int minutes = 0; minutes <= 23 * 60 + 59; minutes += stepMinutes)
-        times << platform::timeListText(QTime(0, 0).addSecs(minutes * 60));
+    const QStringList times = platform::timeListEntries(stepMinutes);
     m_cboTimeIn->addItems(times);
     m_cboTimeOut->addItems(times);
     // A combo box selects its first entry when filled; the lists start with none.
@@ -348,7 +349,7 @@ void Form1::SSTab1_Click() { listSchedules(); }
 
 void Form1::loadEmployees()
 {
-    const std::vector<store::Employee> roster = store::loadRoster(m_dbConnection);
+    const std::vector<store::Employee> roster = store::loadRoster(m_session.db());
     const QSignalBlocker block(m_cboName);
     m_cboName->clear();
     m_employeeIds.clear();
@@ -373,7 +374,7 @@ void Form1::listSchedules()
 {
     ErrorTrap trap(m_services.messages, QStringLiteral("Form1.listSchedules"));
     std::vector<store::ShiftRow> rows;
-    trap(100, [&] { rows = store::listDay(m_dbConnection, selectedDay()); });
+    trap(100, [&] { rows = store::listDay(m_session.db(), selectedDay()); });
     trap(101, [&] { m_listView1->clear(); });
     trap(102, [&] {
         QList<QTreeWidgetItem *> items;
@@ -391,7 +392,6 @@ void Form1::listSchedules()
         }
         m_listView1->addTopLevelItems(items);
     });
-    emit weekChanged();
 }
 
 void Form1::PushButton22_Click() { m_templateRun.PushButton22_Click(); }
@@ -400,8 +400,10 @@ void Form1::PushButton1_Click()
 {
     ErrorTrap trap(m_services.messages, QStringLiteral("Form1.PushButton1_Click"));
     trap(100, [&] {
-        Form2 dialog(*this);
-        dialog.exec();
+        Form2 dialog(m_session, this);
+        if (dialog.exec() == QDialog::Accepted)
+            // The first entry with the saved name, as a name is all the list shows.
+            m_cboName->setCurrentIndex(m_cboName->findText(dialog.savedName(), Qt::MatchExactly | Qt::MatchCaseSensitive));
     });
 }
 
@@ -420,99 +422,41 @@ void Form1::PushButton2_Click()
 
     ErrorTrap trap(m_services.messages, QStringLiteral("Form1.PushButton2_Click"));
     const qint64 id = m_employeeIds.value(position);
-    // The employee and their shifts on every day go together: another window or
-    // a script adding a shift meanwhile cannot leave one behind.
-    trap(100, [&] {
-        if (auto record = store::takeEmployee(m_dbConnection, id))
-            m_undoHistory.push(store::employeeDeleted(std::move(*record)));
-    });
-    trap(101, [&] { loadEmployees(); });
-    trap(102, [&] { listSchedules(); });
+    trap(100, [&] { m_session.deleteEmployee(id); });
 }
 
 void Form1::PushButton3_Click()
 {
     if (m_cboTimeIn->currentIndex() < 0 || m_cboTimeOut->currentIndex() < 0) {
-        showWarning(QStringLiteral("You forgot to select schedule."));
+        showWarning(m_services, QStringLiteral("You forgot to select schedule."));
         return;
     }
     // An ordinary click, not a fault: the list is blank after Delete Employee or an undo.
     if (m_cboName->currentIndex() < 0) {
-        showWarning(QStringLiteral("Select the employee who works the shift."));
+        showWarning(m_services, QStringLiteral("Select the employee who works the shift."));
         return;
     }
     const QString timeIn = m_cboTimeIn->currentText();
     const QString timeOut = m_cboTimeOut->currentText();
     if (store::isEmptyShift(store::shiftTime(timeIn), store::shiftTime(timeOut))) {
-        showWarning(store::kEmptyShiftRefusal);
+        showWarning(m_services, store::kEmptyShiftRefusal);
         return;
     }
     ErrorTrap trap(m_services.messages, QStringLiteral("Form1.PushButton3_Click"));
     const int day = selectedDay();
-    // The overlap test and the insert are one transaction: a second writer cannot
-    // slip the same shift in between, and a failed test inserts nothing.
-    std::optional<store::AddScheduleResult> added;
-    qint64 employee = 0;
+    std::optional<session::EditOutcome> outcome;
     trap(100, [&] {
-        employee = selectedEmployeeId();
-        added = store::addScheduleIfFree(m_dbConnection, day, employee, timeIn, timeOut);
-        if (added == store::AddScheduleResult::NoSuchEmployee)
+        const qint64 employee = selectedEmployeeId();
+        outcome = m_session.shifts().add({day, 0, employee, store::shiftTime(timeIn), store::shiftTime(timeOut)});
+        if (outcome->refusal == session::EditOutcome::Refusal::NoSuchEmployee)
             throw platform::Error(QStringLiteral("No employee has the id %1.").arg(employee));
-        if (added == store::AddScheduleResult::Added)
-            m_undoHistory.push(store::shiftsAdded(
-                QStringLiteral("Add Schedule"), {{day, m_dbConnection.lastInsertId(), employee, store::shiftTime(timeIn),
-                                                  store::shiftTime(timeOut)}}));
     });
-    if (added == store::AddScheduleResult::Overlaps) {
-        QString clash;
-        trap(101, [&] { clash = store::describeClash(m_dbConnection, day, employee, timeIn, timeOut); });
-        showOverlapRefusal(clash);
-    }
-    trap(102, [&] { listSchedules(); });
+    if (outcome && outcome->refusal == session::EditOutcome::Refusal::Overlaps)
+        showOverlapRefusal(m_services, outcome->reason);
 }
 
-void Form1::showOverlapRefusal(const QString &clash)
-{
-    platform::MessageRequest refused{QStringLiteral("Schedule already exists. ")};
-    if (!clash.isEmpty())
-        refused.text += QLatin1Char('\n') + clash;
-    refused.title = QStringLiteral("Cannot add anymore");
-    refused.icon = platform::MessageIcon::Warning;
-    m_services.messages.show(refused);
-}
-
-void Form1::showWarning(const QString &text)
-{
-    platform::MessageRequest warning{text};
-    warning.icon = platform::MessageIcon::Warning;
-    m_services.messages.show(warning);
-}
-
-void Form1::mnuUndo_Click() { runStep(true); }
-void Form1::mnuRedo_Click() { runStep(false); }
-
-void Form1::runStep(bool undo)
-{
-    const QString action = undo ? m_undoHistory.undoAction() : m_undoHistory.redoAction();
-    if (action.isEmpty())
-        return;
-    ErrorTrap trap(m_services.messages, undo ? QStringLiteral("Form1.mnuUndo_Click") : QStringLiteral("Form1.mnuRedo_Click"));
-    trap(100, [&] {
-        try {
-            undo ? m_undoHistory.undo(m_dbConnection) : m_undoHistory.redo(m_dbConnection);
-        } catch (const store::StepRefused &refused) {
-            platform::MessageRequest told{
-                QStringLiteral("Cannot %1 %2: %3").arg(undo ? "undo" : "redo", action, refused.description())};
-            told.icon = platform::MessageIcon::Warning;
-            m_services.messages.show(told);
-        }
-    });
-    // The roster may have changed: keep the selected employee where they still are.
-    const qint64 selected = m_employeeIds.value(m_cboName->currentIndex(), -1);
-    trap(101, [&] { loadEmployees(); });
-    trap(102, [&] { m_cboName->setCurrentIndex(int(m_employeeIds.indexOf(selected))); });
-    trap(103, [&] { listSchedules(); });
-}
+void Form1::mnuUndo_Click() { runUndoStep(m_session, true); }
+void Form1::mnuRedo_Click() { runUndoStep(m_session, false); }
 
 void Form1::PushButton4_Click()
 {
@@ -520,7 +464,7 @@ void Form1::PushButton4_Click()
         return;
     const QList<QTreeWidgetItem *> selected = m_listView1->selectedItems();
     if (selected.isEmpty()) {
-        showWarning(QStringLiteral("Select the shift to delete in the list first."));
+        showWarning(m_services, QStringLiteral("Select the shift to delete in the list first."));
         return;
     }
     ErrorTrap trap(m_services.messages, QStringLiteral("Form1.PushButton4_Click"));
@@ -529,10 +473,10 @@ void Form1::PushButton4_Click()
         const qint64 shiftId = selected.first()->text(0).toLongLong(&isNumber);
         if (!isNumber)
             throw platform::Error(QStringLiteral("Type mismatch"));
-        if (auto shift = store::takeSchedule(m_dbConnection, selectedDay(), shiftId))
-            m_undoHistory.push(store::shiftsRemoved(QStringLiteral("Delete Schedule"), {*shift}));
+        // A shift another window took meanwhile is gone from the list too.
+        if (!m_session.shifts().remove(selectedDay(), shiftId).done())
+            listSchedules();
     });
-    trap(101, [&] { listSchedules(); });
 }
 
 void Form1::setMousePointer(int pointer) { m_pointer->setValue(pointer); }
@@ -548,8 +492,7 @@ bool Form1::quarterHour() const { return m_option5->isChecked(); }
 
 QHash<std::pair<qint64, int>, QString> Form1::timeOffTexts() const
 {
-    // Reading changes nothing of the window; the connection's calls are not const.
-    return planning::workingWeekTimeOff(const_cast<Form1 *>(this)->m_dbConnection);
+    return planning::workingWeekTimeOff(m_session.db());
 }
 
 QPushButton *Form1::pushButton(int number) const
@@ -598,8 +541,8 @@ void Form1::closeEvent(QCloseEvent *event)
 {
     ErrorTrap trap(m_services.messages, QStringLiteral("Form1.Form_Unload"));
     trap(100, [&] {
-        if (m_dbConnection.state() != platform::db::adStateClosed)
-            m_dbConnection.Close();
+        if (m_session.db().state() != platform::db::adStateClosed)
+            m_session.db().Close();
     });
     m_employeeIds = {};
     QCoreApplication::processEvents();

@@ -1,7 +1,8 @@
 #pragma once
-// The main window: the roster and the day's shifts, the week and department texts
-// that head the schedule, the time interval, and the button that builds the
-// schedule workbook. Its load step is the program's start-up.
+// The main window: a view of the work session (session/WorkSession.h) showing
+// the roster and the day's shifts, the week and department texts that head the
+// schedule, the time interval, and the button that builds the schedule workbook.
+// Its load step opens the session's database: the program's start-up.
 
 #include "app/Splash.h"
 #include "platform/MousePointer.h"
@@ -9,7 +10,7 @@
 #include "platform/db/Database.h"
 #include "preview/TemplateRun.h"
 #include "report/ReportInputs.h"
-#include "store/UndoHistory.h"
+#include "session/WorkSession.h"
 
 #include <QList>
 #include <QWidget>
@@ -31,21 +32,18 @@ namespace app {
 class DayListMenu;
 class PictureBox;
 
-// Settings keys of the main window.
+// Settings keys of the main window; the week's are the session's.
 inline const QString kKeyName = QStringLiteral("cboName");
 inline const QString kKeyTime = QStringLiteral("cboTime");
-inline const QString kKeyDepartment = QStringLiteral("Department");
-inline const QString kKeyWeek = QStringLiteral("For A Week");
+inline const QString kKeyDepartment = session::kKeyDepartment;
+inline const QString kKeyWeek = session::kKeyWeek;
 inline const QString kMainCaption = QStringLiteral("Brenmoor Software");
-
-// A settings text read as a truth value: "True" or "False" in any case, or a
-// number where 0 is false. Anything else raises platform::Error ("Type mismatch").
-bool truthValue(const QString &text);
+using session::truthValue;
 
 class Form1 final : public QWidget, public preview::TemplateRunHost, public report::ReportInputs {
     Q_OBJECT
 public:
-    explicit Form1(platform::Services &services, QWidget *parent = nullptr);
+    explicit Form1(session::WorkSession &session, QWidget *parent = nullptr);
     ~Form1() override;
 
     // The start-up sequence. False when the program is to end at once (no database
@@ -71,16 +69,6 @@ public:
     // forward; a refused step says why and changes nothing.
     void mnuUndo_Click();
     void mnuRedo_Click();
-    // The same keys in a window of its own beside this one (Staffing Needs).
-    void addUndoKeys(QWidget *window);
-
-    // "Schedule already exists. ", titled "Cannot add anymore", and on a line of
-    // its own the clash when known ("Ana already works Monday ...").
-    void showOverlapRefusal(const QString &clash);
-    // A warning in plain words for a click that cannot go on (nothing selected).
-    void showWarning(const QString &text);
-    // The steps of the window's actions.
-    store::UndoHistory &undoHistory() { return m_undoHistory; }
 
     // Procedures without a trap of their own (failures go to the caller's report),
     // except listSchedules, which reports under "Form1.listSchedules".
@@ -103,12 +91,13 @@ public:
     bool quarterHour() const override;
     QHash<std::pair<qint64, int>, QString> timeOffTexts() const override;
 
-    // Controls and state, for the employee dialog and for tests.
-    platform::Services &services() const { return m_services; }
-    platform::db::Connection &dbConnection() { return m_dbConnection; }
+    // The session it shows, and its controls and state, for tests.
+    session::WorkSession &session() const { return m_session; }
+    platform::db::Connection &dbConnection() { return m_session.db(); }
+    store::UndoHistory &undoHistory() { return m_session.undoHistory(); }
+    preview::TemplateRun &templateRun() { return m_templateRun; }
     const QList<qint64> &employeeIds() const { return m_employeeIds; }
     platform::MousePointer &pointer() const { return *m_pointer; }
-    preview::TemplateRun &templateRun() { return m_templateRun; }
     Splash &splash() const { return *m_splash; }
     QPushButton *pushButton(int number) const; // 1, 2, 3, 4 or 22
     QRadioButton *option(int number) const;    // 3, 4 or 5
@@ -127,8 +116,6 @@ public:
 signals:
     // The window closed: the program is to end, and every other window with it.
     void programEnded();
-    // Shifts or the roster may have changed: open views of the week refresh.
-    void weekChanged();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -143,10 +130,12 @@ private:
     // The id of the employee selected in cboName; raises when there is none.
     qint64 selectedEmployeeId() const;
     int selectedDay() const;
-    void runStep(bool undo);
+    // Follows the session: the roster, the day's shifts, the week's texts and interval.
+    void sessionChanged(session::Changes what, int day);
+    void showWeekSettings();
 
+    session::WorkSession &m_session;
     platform::Services &m_services;
-    platform::db::Connection m_dbConnection;
     QList<qint64> m_employeeIds;
     QString m_databaseFolder;
     platform::MousePointer *m_pointer;
@@ -165,7 +154,6 @@ private:
     QTreeWidget *m_listView1;
     DayListMenu *m_dayListMenu;
 
-    store::UndoHistory m_undoHistory;
     preview::TemplateRun m_templateRun;
 };
 

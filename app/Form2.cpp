@@ -1,13 +1,11 @@
 #include "app/Form2.h"
 
-#include "app/Form1.h"
 #include "app/WindowUtilities.h"
 #include "platform/ErrorTrap.h"
 #include "platform/WindowUtilities.h"
+#include "session/WorkSession.h"
 #include "store/Roster.h"
-#include "store/ShiftSteps.h"
 
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,10 +14,10 @@
 
 namespace app {
 
-Form2::Form2(Form1 &form1)
-    : QDialog(&form1, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+Form2::Form2(session::WorkSession &session, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint),
-      m_form1(form1)
+      m_session(session)
 {
     setWindowTitle(QStringLiteral("Employee"));
     setModal(true);
@@ -64,11 +62,11 @@ Form2::Form2(Form1 &form1)
 
 void Form2::Form_Load()
 {
-    platform::ErrorTrap trap(m_form1.services().messages, QStringLiteral("Form2.Form_Load"));
+    platform::ErrorTrap trap(m_session.services().messages, QStringLiteral("Form2.Form_Load"));
     trap(100, [&] { platform::UseSystemBackColors(this); });
     trap(101, [&] { setWindowIcon(applicationIcon()); });
     trap(102, [&] { platform::CenterForm(this); });
-    trap(103, [&] { m_pointer->setMouseIcon(platform::loadHandCursor(m_form1.services().environment.programFolder())); });
+    trap(103, [&] { m_pointer->setMouseIcon(platform::loadHandCursor(m_session.services().environment.programFolder())); });
 }
 
 void Form2::PushButton4_Click()
@@ -79,25 +77,20 @@ void Form2::PushButton4_Click()
         return;
     // The dialog stays open with the text, so the user can shorten it.
     if (const QString tooLong = store::employeeTooLong(name, position); !tooLong.isEmpty()) {
-        m_form1.services().messages.show({tooLong, platform::kAppTitle, platform::MessageIcon::Warning});
+        m_session.services().messages.show({tooLong, platform::kAppTitle, platform::MessageIcon::Warning});
         return;
     }
-    platform::ErrorTrap trap(m_form1.services().messages, QStringLiteral("Form2.PushButton4_Click"));
+    platform::ErrorTrap trap(m_session.services().messages, QStringLiteral("Form2.PushButton4_Click"));
     trap(100, [&] {
-        store::addEmployee(m_form1.dbConnection(), name, position);
-        m_form1.undoHistory().push(store::employeeAdded({m_form1.dbConnection().lastInsertId(), name, position}));
-    });
-    trap(101, [&] { m_form1.loadEmployees(); });
-    trap(102, [&] {
-        QComboBox *names = m_form1.cboName();
-        names->setCurrentIndex(names->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive));
+        m_session.addEmployee(name, position);
+        m_savedName = name;
     });
     trap(103, [&] { accept(); });
 }
 
 void Form2::PushButton1_Click()
 {
-    platform::ErrorTrap trap(m_form1.services().messages, QStringLiteral("Form2.PushButton1_Click"));
+    platform::ErrorTrap trap(m_session.services().messages, QStringLiteral("Form2.PushButton1_Click"));
     trap(100, [&] { reject(); });
 }
 

@@ -9,18 +9,19 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace app {
+namespace session {
+class WorkSession;
+}
 
-class Form1;
+namespace app {
 
 class Form2 final : public QDialog {
     Q_OBJECT
 public:
-    // Loads the dialog for the main window, whose roster it refreshes after a save.
-    explicit Form2(Form1 &form1);
+    // Loads the dialog over parent; a save adds to the session's roster.
+    Form2(session::WorkSession &session, QWidget *parent);
 
-    // Save: adds the employee unless a field is empty, refreshes the roster,
-    // selects the saved name and closes.
+    // Save: adds the employee unless a field is empty and closes.
     void PushButton4_Click();
     // Close without saving.
     void PushButton1_Click();
@@ -30,11 +31,14 @@ public:
     QLabel *label1(int index) const { return m_label1[index]; }
     QPushButton *pushButton(int number) const; // 1 (Close) or 4 (Save)
     platform::MousePointer &pointer() const { return *m_pointer; }
+    // The name Save stored; empty before.
+    QString savedName() const { return m_savedName; }
 
 private:
     void Form_Load();
 
-    Form1 &m_form1;
+    session::WorkSession &m_session;
+    QString m_savedName;
     QLabel *m_label1[2];
     QLineEdit *m_txtName;
     QLineEdit *m_txtPosition;

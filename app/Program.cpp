@@ -1,8 +1,8 @@
 #include "app/Program.h"
 
 #include "app/Form1.h"
+#include "session/WorkSession.h"
 #include "app/WindowUtilities.h"
-#include "planning/PlanSteps.h"
 #include "platform/spreadsheet/Excel.h"
 
 #include <QApplication>
@@ -12,11 +12,11 @@ namespace app {
 int runProgram(platform::Services &services, const QString &databaseFolder)
 {
     excel::registerEngine();
-    planning::keepPlanInEmployeeUndo();
     QApplication::setWindowIcon(applicationIcon());
     // The desktop entry the window belongs to, for its icon and name under Wayland.
     QGuiApplication::setDesktopFileName(QStringLiteral("shiftsched"));
-    Form1 form1(services);
+    session::WorkSession session(services);
+    Form1 form1(session);
     form1.setDatabaseFolder(databaseFolder);
     // Queued, so that an end asked for while a handler still runs lands in the loop.
     QObject::connect(&form1, &Form1::programEnded, qApp, &QCoreApplication::quit, Qt::QueuedConnection);

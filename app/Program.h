@@ -1,8 +1,7 @@
 #pragma once
-// Program start: registers the spreadsheet engine and the planning data's part
-// of Delete Employee's undo, loads the main window (which may end the program at
-// once when the database is missing) and runs the event loop until the program
-// ends.
+// Program start: registers the spreadsheet engine, loads the main window on a
+// work session (which may end the program at once when the database is missing)
+// and runs the event loop until the program ends.
 
 #include "platform/Services.h"
 

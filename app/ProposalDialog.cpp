@@ -1,7 +1,8 @@
 #include "app/ProposalDialog.h"
 
 #include "app/CoverageChart.h"
-#include "app/Form1.h"
+#include "session/ShiftEdits.h"
+#include "session/WorkSession.h"
 #include "planning/ApplyProposal.h"
 #include "planning/Coverage.h"
 #include "platform/ErrorTrap.h"
@@ -27,14 +28,11 @@ namespace {
 
 constexpr int kShiftIndexRole = Qt::UserRole;
 
-// Minutes of the day in the locale's short time.
-QString timeText(int minutes) { return platform::shortTimeText(QTime(0, 0).addSecs(minutes * 60)); }
-
 } // namespace
 
-ProposalDialog::ProposalDialog(Form1 &form, planning::Week week, planning::Proposal proposal,
-                               planning::Interval interval)
-    : QDialog(&form), m_form(form), m_week(std::move(week)), m_proposal(std::move(proposal)), m_interval(interval)
+ProposalDialog::ProposalDialog(session::WorkSession &session, planning::Week week, planning::Proposal proposal,
+                               planning::Interval interval, QWidget *parent)
+    : QDialog(parent), m_session(session), m_week(std::move(week)), m_proposal(std::move(proposal)), m_interval(interval)
 {
     setObjectName(QStringLiteral("dlgProposedShifts"));
     setWindowTitle(QStringLiteral("Proposed Shifts"));
@@ -57,7 +55,7 @@ ProposalDialog::ProposalDialog(Form1 &form, planning::Week week, planning::Propo
             dayItem->setFlags(dayItem->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsAutoTristate);
         }
         auto *item = new QTreeWidgetItem(
-            dayItem, {QStringLiteral("%1 to %2").arg(timeText(shift.timeIn), timeText(shift.timeOut)), shift.name,
+            dayItem, {QStringLiteral("%1 to %2").arg(platform::shortTimeText(shift.timeIn), platform::shortTimeText(shift.timeOut)), shift.name,
                       positions.value(shift.employeeId), store::hoursText(shift.minutes() * 60)});
         item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
         item->setData(1, kShiftIndexRole, qulonglong(index));
@@ -153,24 +151,22 @@ void ProposalDialog::showCoverage()
 
 void ProposalDialog::addSelected()
 {
-    platform::ErrorTrap trap(m_form.services().messages, QStringLiteral("ProposalDialog.addSelected"));
-    std::optional<planning::ApplyResult> result;
-    trap(100, [&] { result = planning::applyProposal(m_form.dbConnection(), ticked()); });
-    if (!result)
+    platform::ErrorTrap trap(m_session.services().messages, QStringLiteral("ProposalDialog.addSelected"));
+    std::optional<session::EditOutcome> outcome;
+    trap(100, [&] { outcome = m_session.shifts().applyProposal(ticked()); });
+    if (!outcome)
         return;
-    if (!result->applied()) {
+    if (!outcome->done()) {
         QStringList which;
-        for (const planning::RefusedShift &refused : result->refused)
+        for (const planning::RefusedShift &refused : outcome->refusedShifts)
             which << planning::refusalText(refused);
         m_outcome->setText(QStringLiteral("Nothing was added: the week has changed and these shifts no longer fit: %1.")
                                .arg(which.join(QStringLiteral("; "))));
         return;
     }
-    const int added = int(result->added.size());
-    m_form.undoHistory().push(store::shiftsAdded(QStringLiteral("Add Selected Shifts"), std::move(result->added)));
-    m_form.listSchedules();
+    const int added = int(outcome->stored.size());
     accept();
-    m_form.services().messages.inform(QStringLiteral("%1 added.").arg(store::counted(added, "shift")));
+    m_session.services().messages.inform(QStringLiteral("%1 added.").arg(store::counted(added, "shift")));
 }
 
 } // namespace app

@@ -15,15 +15,19 @@ class QPlainTextEdit;
 class QPushButton;
 class QTreeWidget;
 
+namespace session {
+class WorkSession;
+}
+
 namespace app {
 
 class CoverageChart;
-class Form1;
 
 class ProposalDialog final : public QDialog {
     Q_OBJECT
 public:
-    ProposalDialog(Form1 &form, planning::Week week, planning::Proposal proposal, planning::Interval interval);
+    ProposalDialog(session::WorkSession &session, planning::Week week, planning::Proposal proposal,
+                   planning::Interval interval, QWidget *parent);
 
     QTreeWidget *shifts() const { return m_shifts; }
     CoverageChart *chart() const { return m_chart; }
@@ -41,7 +45,7 @@ private:
     // Why nothing is proposed.
     QString emptyProposalText() const;
 
-    Form1 &m_form;
+    session::WorkSession &m_session;
     planning::Week m_week;
     planning::Proposal m_proposal;
     planning::Interval m_interval;

@@ -1,7 +1,7 @@
 #include "app/ProposalRun.h"
 
 
-#include "app/Form1.h"
+#include "session/WorkSession.h"
 #include "app/ProposalDialog.h"
 #include "planning/Solver.h"
 #include "planning/TimeOffReasons.h"
@@ -26,7 +26,10 @@ struct ProposalRun::Search {
     QString failure;
 };
 
-ProposalRun::ProposalRun(Form1 &form) : QObject(&form), m_form(form) {}
+ProposalRun::ProposalRun(session::WorkSession &session, QWidget *parent)
+    : QObject(parent), m_session(session), m_parent(parent)
+{
+}
 
 ProposalRun::~ProposalRun()
 {
@@ -44,21 +47,19 @@ void ProposalRun::start()
     if (m_thread)
         return;
     auto search = std::make_shared<Search>();
-    search->request.interval = m_form.quarterHour() ? planning::Interval::QuarterHour
-                       : m_form.halfHour()  ? planning::Interval::HalfHour
-                                            : planning::Interval::Hourly;
-    platform::ErrorTrap trap(m_form.services().messages, QStringLiteral("Form1.mnuProposeShifts_Click"));
-    if (!trap(100, [&] { search->week = planning::loadWeek(m_form.dbConnection()); }))
+    search->request.interval = m_session.interval();
+    platform::ErrorTrap trap(m_session.services().messages, QStringLiteral("Form1.mnuProposeShifts_Click"));
+    if (!trap(100, [&] { search->week = planning::loadWeek(m_session.db()); }))
         return;
     if (search->week.needs.empty()) {
         platform::MessageRequest none{QStringLiteral("There are no staffing needs to plan for: add them under Staffing Needs.")};
         none.icon = platform::MessageIcon::Information;
-        m_form.services().messages.show(none);
+        m_session.services().messages.show(none);
         return;
     }
     m_search = search;
 
-    m_progress = new QProgressDialog(QStringLiteral("Proposing shifts..."), QStringLiteral("Cancel"), 0, 0, &m_form);
+    m_progress = new QProgressDialog(QStringLiteral("Proposing shifts..."), QStringLiteral("Cancel"), 0, 0, m_parent);
     m_progress->setWindowTitle(QStringLiteral("Propose Shifts"));
     m_progress->setWindowModality(Qt::NonModal);
     m_progress->setMinimumDuration(0);
@@ -118,9 +119,10 @@ void ProposalRun::searchDone()
     if (!search->proposal) {
         platform::MessageRequest failed{QStringLiteral("No proposal could be made: %1").arg(search->failure)};
         failed.icon = platform::MessageIcon::Critical;
-        m_form.services().messages.show(failed);
+        m_session.services().messages.show(failed);
     } else {
-        m_dialog = new ProposalDialog(m_form, std::move(search->week), std::move(*search->proposal), search->request.interval);
+        m_dialog = new ProposalDialog(m_session, std::move(search->week), std::move(*search->proposal),
+                                      search->request.interval, m_parent);
         m_dialog->setAttribute(Qt::WA_DeleteOnClose);
         m_dialog->show();
     }

@@ -14,15 +14,21 @@
 class QProgressDialog;
 class QThread;
 
+class QWidget;
+
+namespace session {
+class WorkSession;
+}
+
 namespace app {
 
-class Form1;
 class ProposalDialog;
 
 class ProposalRun final : public QObject {
     Q_OBJECT
 public:
-    explicit ProposalRun(Form1 &form);
+    // The progress and the proposal stand over parent.
+    ProposalRun(session::WorkSession &session, QWidget *parent);
     // Cancels a running search and waits for it: the thread never outlives the window.
     ~ProposalRun() override;
 
@@ -42,7 +48,8 @@ private:
     struct Search;
     void searchDone();
 
-    Form1 &m_form;
+    session::WorkSession &m_session;
+    QWidget *m_parent;
     QThread *m_thread = nullptr;
     QPointer<QProgressDialog> m_progress;
     QPointer<ProposalDialog> m_dialog;

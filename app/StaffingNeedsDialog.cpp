@@ -1,7 +1,8 @@
 #include "app/StaffingNeedsDialog.h"
 
 #include "app/CoverageChart.h"
-#include "app/Form1.h"
+#include "app/SessionActions.h"
+#include "session/WorkSession.h"
 #include "planning/Coverage.h"
 #include "planning/PlanSteps.h"
 #include "planning/WeekStore.h"
@@ -29,22 +30,21 @@ namespace {
 
 enum Column { DayColumn, PositionColumn, FromColumn, ToColumn, CountColumn };
 
-QString timeText(int minutes) { return platform::shortTimeText(planning::timeOfMinutes(minutes)); }
-
 } // namespace
 
-StaffingNeedsDialog::StaffingNeedsDialog(Form1 &form) : QDialog(&form), m_form(form)
+StaffingNeedsDialog::StaffingNeedsDialog(session::WorkSession &session, int day, QWidget *parent)
+    : QDialog(parent), m_session(session)
 {
     setWindowTitle(QStringLiteral("Staffing Needs"));
 
     m_newDay = new QComboBox(this);
     for (int day = 0; day < store::kDays; ++day)
         m_newDay->addItem(store::dayName(day));
-    m_newDay->setCurrentIndex(std::max(0, form.ssTab1()->currentIndex()));
+    m_newDay->setCurrentIndex(std::max(0, day));
     m_newPosition = new QComboBox(this);
     m_newPosition->setEditable(true);
-    m_newFrom = new QLineEdit(timeText(9 * 60), this);
-    m_newTo = new QLineEdit(timeText(17 * 60), this);
+    m_newFrom = new QLineEdit(platform::shortTimeText(9 * 60), this);
+    m_newTo = new QLineEdit(platform::shortTimeText(17 * 60), this);
     m_newCount = new QSpinBox(this);
     m_newCount->setRange(1, 999);
     m_add = new QPushButton(QStringLiteral("Add"), this);
@@ -77,7 +77,7 @@ StaffingNeedsDialog::StaffingNeedsDialog(Form1 &form) : QDialog(&form), m_form(f
 
     m_interval = new QComboBox(this);
     m_interval->addItems({QStringLiteral("Hourly"), QStringLiteral("Half-hour"), QStringLiteral("15 minutes")});
-    m_interval->setCurrentIndex(form.quarterHour() ? 2 : form.halfHour() ? 1 : 0);
+    m_interval->setCurrentIndex(int(session.interval()));
     connect(m_interval, &QComboBox::currentIndexChanged, this, &StaffingNeedsDialog::refresh);
     auto *chartHead = new QHBoxLayout;
     chartHead->addWidget(new QLabel(QStringLiteral("Coverage:"), this), 1);
@@ -97,21 +97,21 @@ StaffingNeedsDialog::StaffingNeedsDialog(Form1 &form) : QDialog(&form), m_form(f
     resize(900, 640);
 
     // Undo and redo follow, whether done here or in the main window.
-    connect(&form, &Form1::weekChanged, this, &StaffingNeedsDialog::refresh);
-    form.addUndoKeys(this);
+    connect(&session, &session::WorkSession::changed, this, &StaffingNeedsDialog::refresh);
+    addUndoKeys(session, this);
     refresh();
 }
 
 void StaffingNeedsDialog::refresh()
 {
-    platform::ErrorTrap trap(m_form.services().messages, QStringLiteral("StaffingNeedsDialog.refresh"));
+    platform::ErrorTrap trap(m_session.services().messages, QStringLiteral("StaffingNeedsDialog.refresh"));
     trap(100, [&] {
-        const planning::Week week = planning::loadWeek(m_form.dbConnection());
+        const planning::Week week = planning::loadWeek(m_session.db());
         const QSignalBlocker block(m_table);
         m_table->setRowCount(int(week.needs.size()));
         for (int row = 0; row < int(week.needs.size()); ++row) {
             const planning::Need &need = week.needs[std::size_t(row)];
-            const QStringList texts{store::dayName(need.day), need.position, timeText(need.from), timeText(need.to),
+            const QStringList texts{store::dayName(need.day), need.position, platform::shortTimeText(need.from), platform::shortTimeText(need.to),
                                     QString::number(need.count)};
             for (int column = 0; column < int(texts.size()); ++column) {
                 auto *item = new QTableWidgetItem(texts[column]);
@@ -161,7 +161,7 @@ std::optional<planning::Need> StaffingNeedsDialog::needFrom(const QString &day, 
     if (error.isEmpty())
         error = planning::needRefusal(need);
     if (!error.isEmpty()) {
-        m_form.services().messages.inform(error);
+        m_session.services().messages.inform(error);
         return std::nullopt;
     }
     return need;
@@ -169,15 +169,15 @@ std::optional<planning::Need> StaffingNeedsDialog::needFrom(const QString &day, 
 
 void StaffingNeedsDialog::change(const char *where, const std::function<void()> &work)
 {
-    platform::ErrorTrap trap(m_form.services().messages, QStringLiteral("StaffingNeedsDialog.%1").arg(QLatin1String(where)));
+    platform::ErrorTrap trap(m_session.services().messages, QStringLiteral("StaffingNeedsDialog.%1").arg(QLatin1String(where)));
     trap(100, [&] {
         try {
             work();
         } catch (const planning::Refusal &refusal) {
-            m_form.services().messages.inform(refusal.description());
+            m_session.services().messages.inform(refusal.description());
         }
     });
-    emit m_form.weekChanged(); // refreshes this window too
+    m_session.announce(session::Change::Needs); // refreshes this window too
 }
 
 void StaffingNeedsDialog::addNeed()
@@ -187,8 +187,8 @@ void StaffingNeedsDialog::addNeed()
     if (need)
         change("addNeed", [&] {
             planning::Need added;
-            planning::addNeed(m_form.dbConnection(), *need, &added);
-            m_form.undoHistory().push(planning::needAdded(added));
+            planning::addNeed(m_session.db(), *need, &added);
+            m_session.undoHistory().push(planning::needAdded(added));
         });
 }
 
@@ -200,8 +200,8 @@ void StaffingNeedsDialog::deleteSelected()
     const qint64 id = item->data(Qt::UserRole).toLongLong();
     change("deleteSelected", [&] {
         planning::Need gone;
-        planning::deleteNeed(m_form.dbConnection(), id, &gone);
-        m_form.undoHistory().push(planning::needDeleted(gone));
+        planning::deleteNeed(m_session.db(), id, &gone);
+        m_session.undoHistory().push(planning::needDeleted(gone));
     });
 }
 
@@ -217,9 +217,9 @@ void StaffingNeedsDialog::needEdited(QTableWidgetItem *item)
     need->id = item->data(Qt::UserRole).toLongLong();
     change("needEdited", [&] {
         planning::Need before, after;
-        planning::changeNeed(m_form.dbConnection(), *need, &before, &after);
+        planning::changeNeed(m_session.db(), *need, &before, &after);
         if (after != before) // the same need written another way is no step
-            m_form.undoHistory().push(planning::needChanged(before, after));
+            m_session.undoHistory().push(planning::needChanged(before, after));
     });
 }
 

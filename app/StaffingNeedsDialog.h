@@ -16,15 +16,19 @@ class QSpinBox;
 class QTableWidget;
 class QTableWidgetItem;
 
+namespace session {
+class WorkSession;
+}
+
 namespace app {
 
 class CoverageChart;
-class Form1;
 
 class StaffingNeedsDialog final : public QDialog {
     Q_OBJECT
 public:
-    explicit StaffingNeedsDialog(Form1 &form);
+    // day: the day a new need starts on.
+    StaffingNeedsDialog(session::WorkSession &session, int day, QWidget *parent);
 
     QTableWidget *table() const { return m_table; }
     CoverageChart *chart() const { return m_chart; }
@@ -52,7 +56,7 @@ private:
     // Runs a change of the needs; a refusal is told, any failure reported; then refreshes.
     void change(const char *where, const std::function<void()> &work);
 
-    Form1 &m_form;
+    session::WorkSession &m_session;
     QTableWidget *m_table;
     CoverageChart *m_chart;
     QComboBox *m_interval;

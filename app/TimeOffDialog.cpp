@@ -1,6 +1,6 @@
 #include "app/TimeOffDialog.h"
 
-#include "app/Form1.h"
+#include "session/WorkSession.h"
 #include "planning/PlanSteps.h"
 #include "planning/TimeOff.h"
 #include "planning/WeekStore.h"
@@ -18,8 +18,8 @@
 
 namespace app {
 
-TimeOffDialog::TimeOffDialog(Form1 &form, qint64 employeeId, const QString &name)
-    : QDialog(&form), m_form(form), m_employeeId(employeeId)
+TimeOffDialog::TimeOffDialog(session::WorkSession &session, qint64 employeeId, const QString &name, QWidget *parent)
+    : QDialog(parent), m_session(session), m_employeeId(employeeId)
 {
     setWindowTitle(QStringLiteral("Time Off of %1").arg(name));
     auto *layout = new QVBoxLayout(this);
@@ -33,7 +33,7 @@ TimeOffDialog::TimeOffDialog(Form1 &form, qint64 employeeId, const QString &name
     layout->addWidget(m_periods);
 
     auto *fields = new QFormLayout;
-    const QDate today = form.services().clock.today();
+    const QDate today = session.services().clock.today();
     for (QDateEdit **edit : {&m_from, &m_to}) {
         *edit = new QDateEdit(today, this);
         (*edit)->setCalendarPopup(true);
@@ -64,9 +64,9 @@ TimeOffDialog::TimeOffDialog(Form1 &form, qint64 employeeId, const QString &name
 
 void TimeOffDialog::refresh()
 {
-    platform::ErrorTrap trap(m_form.services().messages, QStringLiteral("TimeOffDialog.refresh"));
+    platform::ErrorTrap trap(m_session.services().messages, QStringLiteral("TimeOffDialog.refresh"));
     trap(100, [&] {
-        const std::vector<planning::TimeOff> periods = planning::loadTimeOff(m_form.dbConnection(), m_employeeId);
+        const std::vector<planning::TimeOff> periods = planning::loadTimeOff(m_session.db(), m_employeeId);
         m_periods->setRowCount(int(periods.size()));
         for (int row = 0; row < int(periods.size()); ++row) {
             const planning::TimeOff &period = periods[std::size_t(row)];
@@ -83,20 +83,20 @@ void TimeOffDialog::refresh()
 void TimeOffDialog::addPeriod()
 {
     const planning::TimeOff period{0, m_employeeId, m_from->date(), m_to->date(), m_reason->currentText().trimmed()};
-    platform::ErrorTrap trap(m_form.services().messages, QStringLiteral("TimeOffDialog.addPeriod"));
+    platform::ErrorTrap trap(m_session.services().messages, QStringLiteral("TimeOffDialog.addPeriod"));
     trap(100, [&] {
         try {
             planning::TimeOff stored;
-            planning::addTimeOff(m_form.dbConnection(), period, &stored);
-            m_form.undoHistory().push(planning::timeOffAdded(stored));
+            planning::addTimeOff(m_session.db(), period, &stored);
+            m_session.undoHistory().push(planning::timeOffAdded(stored));
         } catch (const planning::Refusal &refusal) {
             platform::MessageRequest box{refusal.description()};
             box.icon = platform::MessageIcon::Warning;
-            m_form.services().messages.show(box);
+            m_session.services().messages.show(box);
         }
     });
     refresh();
-    emit m_form.weekChanged();
+    m_session.announce(session::Change::Rules);
 }
 
 void TimeOffDialog::deleteSelected()
@@ -105,14 +105,14 @@ void TimeOffDialog::deleteSelected()
     if (selected.isEmpty())
         return;
     const qint64 id = selected.first()->data(Qt::UserRole).toLongLong();
-    platform::ErrorTrap trap(m_form.services().messages, QStringLiteral("TimeOffDialog.deleteSelected"));
+    platform::ErrorTrap trap(m_session.services().messages, QStringLiteral("TimeOffDialog.deleteSelected"));
     trap(100, [&] {
         planning::TimeOff gone;
-        planning::deleteTimeOff(m_form.dbConnection(), id, &gone);
-        m_form.undoHistory().push(planning::timeOffDeleted(gone));
+        planning::deleteTimeOff(m_session.db(), id, &gone);
+        m_session.undoHistory().push(planning::timeOffDeleted(gone));
     });
     refresh();
-    emit m_form.weekChanged();
+    m_session.announce(session::Change::Rules);
 }
 
 } // namespace app

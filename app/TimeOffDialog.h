@@ -9,14 +9,16 @@ class QComboBox;
 class QDateEdit;
 class QTableWidget;
 
-namespace app {
+namespace session {
+class WorkSession;
+}
 
-class Form1;
+namespace app {
 
 class TimeOffDialog final : public QDialog {
     Q_OBJECT
 public:
-    TimeOffDialog(Form1 &form, qint64 employeeId, const QString &name);
+    TimeOffDialog(session::WorkSession &session, qint64 employeeId, const QString &name, QWidget *parent);
 
     QTableWidget *periods() const { return m_periods; }
     QDateEdit *fromEdit() const { return m_from; }
@@ -29,7 +31,7 @@ public:
     void refresh();
 
 private:
-    Form1 &m_form;
+    session::WorkSession &m_session;
     qint64 m_employeeId;
     QTableWidget *m_periods;
     QDateEdit *m_from;

@@ -2,7 +2,8 @@
 
 #include "app/EditShiftRun.h"
 #include "app/EmployeeMenu.h"
-#include "app/Form1.h"
+#include "platform/TimeText.h"
+#include "session/WorkSession.h"
 #include "planning/Proposal.h"
 #include "planning/WeekStore.h"
 #include "platform/ErrorTrap.h"
@@ -30,17 +31,16 @@ constexpr int kEdgePixels = 12;
 constexpr int kWeek = planning::kMinutesPerWeek;
 constexpr int kDay = planning::kMinutesPerDay;
 
-planning::Interval intervalOf(const Form1 &form)
-{
-    return form.quarterHour() ? planning::Interval::QuarterHour
-           : form.halfHour() ? planning::Interval::HalfHour
-                             : planning::Interval::Hourly;
-}
-
 QString describe(const planning::WeekShift &shift)
 {
     return QStringLiteral("%1 %2 to %3")
-        .arg(store::dayName(shift.day), planning::clockText(shift.timeIn), planning::clockText(shift.timeOut));
+        .arg(store::dayName(shift.day), platform::shortTimeText(shift.timeIn), platform::shortTimeText(shift.timeOut));
+}
+
+store::ShiftRecord recordOf(const planning::WeekShift &shift)
+{
+    return {shift.day, shift.id, shift.employeeId, planning::timeOfMinutes(shift.timeIn),
+            planning::timeOfMinutes(shift.timeOut)};
 }
 
 // The days other than the shift's own that the user ticks; empty on Cancel.
@@ -71,8 +71,11 @@ std::vector<int> askDays(QWidget *parent, int ownDay)
 
 } // namespace
 
-WeekGridView::WeekGridView(Form1 &form, QWidget *parent) : QAbstractScrollArea(parent), m_form(form)
+WeekGridView::WeekGridView(session::WorkSession &session, QWidget *parent)
+    : QAbstractScrollArea(parent), m_session(session)
 {
+    m_grid.setTimeText([](int minutes) { return platform::shortTimeText(minutes); });
+    connect(&session, &session::WorkSession::changed, this, &WeekGridView::reload);
     setObjectName(QStringLiteral("weekGrid"));
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
@@ -82,7 +85,7 @@ WeekGridView::WeekGridView(Form1 &form, QWidget *parent) : QAbstractScrollArea(p
 
 QPoint WeekGridView::scroll() const { return {horizontalScrollBar()->value(), verticalScrollBar()->value()}; }
 
-int WeekGridView::stepMinutes() const { return planning::stepMinutes(intervalOf(m_form)); }
+int WeekGridView::stepMinutes() const { return planning::stepMinutes(m_session.interval()); }
 
 int WeekGridView::snap(double minutes) const
 {
@@ -122,9 +125,9 @@ void WeekGridView::reload()
     m_drag.reset();
     m_overlay.ghost.reset();
     const std::optional<GridShift> selected = selectedShift();
-    platform::ErrorTrap trap(m_form.services().messages, QStringLiteral("WeekGrid.reload"));
+    platform::ErrorTrap trap(m_session.services().messages, QStringLiteral("WeekGrid.reload"));
     trap(100, [&] {
-        m_grid.setWeek(planning::loadWeek(m_form.dbConnection()), intervalOf(m_form));
+        m_grid.setWeek(planning::loadWeek(m_session.db()), m_session.interval());
         m_overlay.selected.reset();
         if (m_overlay.cursor && m_overlay.cursor->first >= m_grid.rows().size())
             m_overlay.cursor.reset();
@@ -306,12 +309,12 @@ void WeekGridView::updateDrag(QPoint point, Qt::KeyboardModifiers modifiers)
         replaced = std::pair{whereStored(*drag.shift).day, whereStored(*drag.shift).id};
     drag.verdict = planning::checkShift(m_grid.week(), drag.candidate, replaced);
     m_overlay.ghost = GridOverlay::Ghost{employeeId, {start, end}, !drag.verdict.refusal.isEmpty(),
-                                         !drag.verdict.warnings.isEmpty(),
+                                         !drag.verdict.warnings.empty(),
                                          replaces ? drag.shift : std::nullopt};
     QStringList tip{describe(drag.candidate)};
     if (!drag.verdict.refusal.isEmpty())
         tip << drag.verdict.refusal;
-    tip << drag.verdict.warnings;
+    tip << planning::warningTexts(drag.verdict.warnings);
     QToolTip::showText(viewport()->mapToGlobal(point), tip.join(QLatin1Char('\n')), viewport());
     viewport()->update();
 }
@@ -334,19 +337,20 @@ void WeekGridView::finishDrag()
     viewport()->update();
     if (!drag.moving)
         return;
-    QString refusal = drag.verdict.refusal;
-    if (refusal.isEmpty()) {
-        if (!drag.shift || drag.copy)
-            refusal = addGridShift(m_form, drag.candidate);
-        else
-            refusal = moveGridShift(m_form,
-                                    drag.kind == DragKind::Move ? QStringLiteral("Move Shift") : QStringLiteral("Change Shift"),
-                                    whereStored(*drag.shift), drag.candidate);
-    }
-    if (!refusal.isEmpty()) {
-        emit statusMessage(QStringLiteral("Not stored: %1").arg(refusal));
+    if (!drag.verdict.refusal.isEmpty()) {
+        emit statusMessage(QStringLiteral("Not stored: %1").arg(drag.verdict.refusal));
         return;
     }
+    const QString stored = QStringLiteral("Stored: %1.").arg(describe(drag.candidate));
+    const auto outcome = store(drag.shift && !drag.copy ? "moveShift" : "addShift", stored, [&] {
+        if (!drag.shift || drag.copy)
+            return m_session.shifts().add(recordOf(drag.candidate));
+        const GridShift from = whereStored(*drag.shift);
+        return m_session.shifts().move(drag.kind == DragKind::Move ? QStringLiteral("Move Shift") : QStringLiteral("Change Shift"),
+                                       from.day, from.id, recordOf(drag.candidate));
+    });
+    if (!outcome || !outcome->done())
+        return;
     // The shift as stored now (a move to another day gives it a new id).
     const auto &shifts = m_grid.week().shifts;
     for (std::size_t index = 0; index < shifts.size(); ++index) {
@@ -355,8 +359,18 @@ void WeekGridView::finishDrag()
             && shift.timeIn == drag.candidate.timeIn)
             selectShift(whereStored(index));
     }
-    emit statusMessage((QStringList{QStringLiteral("Stored: %1.").arg(describe(drag.candidate))} + drag.verdict.warnings)
-                           .join(QLatin1Char(' ')));
+}
+
+std::optional<session::EditOutcome> WeekGridView::store(const char *where, const QString &stored,
+                                                        const std::function<session::EditOutcome()> &edit)
+{
+    platform::ErrorTrap trap(m_session.services().messages, QStringLiteral("WeekGrid.%1").arg(QLatin1String(where)));
+    std::optional<session::EditOutcome> outcome;
+    trap(100, [&] { outcome = edit(); });
+    if (outcome)
+        emit statusMessage(outcome->done() ? (QStringList{stored} + planning::warningTexts(outcome->warnings)).join(QLatin1Char(' '))
+                                           : QStringLiteral("Not stored: %1").arg(outcome->refusalText()));
+    return outcome;
 }
 
 void WeekGridView::mouseDoubleClickEvent(QMouseEvent *event)
@@ -467,13 +481,16 @@ void WeekGridView::keyPressEvent(QKeyEvent *event)
 void WeekGridView::editSelected()
 {
     if (const auto shift = selectedShift())
-        editShiftInDialog(m_form, shift->day, shift->id, window());
+        editShiftInDialog(m_session, shift->day, shift->id, window());
 }
 
 void WeekGridView::deleteSelected()
 {
-    if (const auto shift = selectedShift())
-        deleteGridShift(m_form, *shift);
+    if (!m_overlay.selected)
+        return;
+    const planning::WeekShift shift = m_grid.week().shifts[*m_overlay.selected];
+    store("deleteShift", QStringLiteral("Deleted: %1.").arg(describe(shift)),
+          [&] { return m_session.shifts().remove(shift.day, shift.id); });
 }
 
 void WeekGridView::copySelected()
@@ -491,9 +508,7 @@ void WeekGridView::paste()
     planning::WeekShift copy = *m_clipboard;
     copy.employeeId = m_grid.week().employees[std::size_t(m_grid.rows()[m_overlay.cursor->first].employee)].employee.id;
     copy.day = m_overlay.cursor->second;
-    const QString refusal = addGridShift(m_form, copy);
-    emit statusMessage(refusal.isEmpty() ? QStringLiteral("Stored: %1.").arg(describe(copy))
-                                         : QStringLiteral("Not stored: %1").arg(refusal));
+    store("addShift", QStringLiteral("Stored: %1.").arg(describe(copy)), [&] { return m_session.shifts().add(recordOf(copy)); });
 }
 
 void WeekGridView::copySelectedToDays()
@@ -502,8 +517,17 @@ void WeekGridView::copySelectedToDays()
         return;
     const planning::WeekShift shift = m_grid.week().shifts[*m_overlay.selected];
     const std::vector<int> days = askDays(this, shift.day);
-    if (!days.empty())
-        emit statusMessage(copyGridShift(m_form, shift, days));
+    if (days.empty())
+        return;
+    std::optional<session::EditOutcome> outcome;
+    platform::ErrorTrap trap(m_session.services().messages, QStringLiteral("WeekGrid.copyShift"));
+    trap(100, [&] { outcome = m_session.shifts().copy(recordOf(shift), days); });
+    if (outcome)
+        emit statusMessage((QStringList{QStringLiteral("%1 copied, %2 skipped as overlapping.")
+                                            .arg(store::counted(int(outcome->stored.size()), "shift"))
+                                            .arg(outcome->skipped)}
+                            + planning::warningTexts(outcome->warnings))
+                               .join(QLatin1Char(' ')));
 }
 
 void WeekGridView::contextMenuEvent(QContextMenuEvent *event)
@@ -523,7 +547,7 @@ void WeekGridView::contextMenuEvent(QContextMenuEvent *event)
     } else {
         const store::Employee employee = m_grid.week().employees[std::size_t(m_grid.rows()[*row].employee)].employee;
         menu.addAction(QStringLiteral("Availability and Rules..."), this,
-                       [this, employee] { showAvailabilityRules(m_form, employee.id, employee.name, window()); });
+                       [this, employee] { showAvailabilityRules(m_session, employee.id, employee.name, window()); });
     }
     menu.exec(event->globalPos());
 }

@@ -1,6 +1,8 @@
 #pragma once
-// The week grid on screen, and its mouse and keys. Drag on an empty stretch of a
-// row: a new shift on the main window's interval. Drag a bar: move it in time,
+// The week grid on screen, and its mouse and keys; it follows every change of the
+// session and stores through its editing service, so a drag, a paste and a copy
+// say alike which rules they break. Drag on an empty stretch of a row: a new
+// shift on the session's interval. Drag a bar: move it in time,
 // to another day or employee (Shift held: a copy). Drag an end: stretch or
 // shorten it. While dragging, the bar shows its times and turns red when it
 // cannot be stored, with a tooltip naming what it breaks; a refused drop springs
@@ -8,20 +10,28 @@
 // Delete removes, Ctrl+C and Ctrl+V copy a shift to the selected day and
 // employee, Ctrl+wheel zooms.
 
-#include "app/WeekGridEdits.h"
-#include "app/WeekGridPainter.h"
+#include "drawing/WeekGridPainter.h"
 #include "planning/ShiftCheck.h"
+#include "session/ShiftEdits.h"
 
 #include <QAbstractScrollArea>
 
+namespace session {
+class WorkSession;
+}
+
 namespace app {
 
-class Form1;
+// One of the grid's shifts by where it is stored.
+struct GridShift {
+    int day = 0;
+    qint64 id = 0;
+};
 
 class WeekGridView final : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    explicit WeekGridView(Form1 &form, QWidget *parent = nullptr);
+    explicit WeekGridView(session::WorkSession &session, QWidget *parent = nullptr);
 
     const WeekGridPainter &grid() const { return m_grid; }
     // Reads the week again; the selection stays on its shift where it still is.
@@ -89,8 +99,13 @@ private:
     void moveSelection(int key);
     GridShift whereStored(std::size_t shift) const;
     QPoint scroll() const;
+    // Runs an edit of the service under the grid's error report and says on the
+    // status line what came of it (stored, with the rules it breaks, or
+    // "Not stored: ..."); stored: what the line says when it is done.
+    std::optional<session::EditOutcome> store(const char *where, const QString &stored,
+                                              const std::function<session::EditOutcome()> &edit);
 
-    Form1 &m_form;
+    session::WorkSession &m_session;
     WeekGridPainter m_grid;
     GridOverlay m_overlay;
     std::optional<Drag> m_drag;

@@ -1,8 +1,9 @@
 #include "app/WeekGridWindow.h"
 
-#include "app/Form1.h"
-#include "app/WeekGridFile.h"
-#include "app/WeekGridPainter.h"
+#include "app/SessionActions.h"
+#include "session/WorkSession.h"
+#include "drawing/WeekGridFile.h"
+#include "drawing/WeekGridPainter.h"
 #include "app/WeekGridView.h"
 #include "platform/ErrorTrap.h"
 #include "platform/SaveTarget.h"
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QPrinter>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QShortcut>
 #include <QSlider>
 #include <QStatusBar>
@@ -22,10 +22,11 @@
 
 namespace app {
 
-WeekGridWindow::WeekGridWindow(Form1 &form) : QWidget(&form, Qt::Window), m_form(form)
+WeekGridWindow::WeekGridWindow(session::WorkSession &session, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_session(session)
 {
     setObjectName(QStringLiteral("frmWeekGrid"));
-    m_view = new WeekGridView(form, this);
+    m_view = new WeekGridView(session, this);
     m_zoom = new QSlider(Qt::Horizontal, this);
     m_zoom->setRange(0, 100);
     m_zoom->setToolTip(QStringLiteral("From the whole week (left) to one day (right); Ctrl+wheel zooms too."));
@@ -56,26 +57,28 @@ WeekGridWindow::WeekGridWindow(Form1 &form) : QWidget(&form, Qt::Window), m_form
     connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, m_view, &WeekGridView::reload);
     connect(print, &QPushButton::clicked, this, &WeekGridWindow::print);
     connect(exportButton, &QPushButton::clicked, this, &WeekGridWindow::exportGrid);
-    connect(&form, &Form1::weekChanged, m_view, &WeekGridView::reload);
-    for (int option : {3, 4, 5}) // the coverage strips' slot is the main window's interval
-        connect(form.option(option), &QRadioButton::clicked, m_view, &WeekGridView::reload);
-    form.addUndoKeys(this);
+    // A change made anywhere: the status line's last word is outdated, the title
+    // may be too. The view reads the week again itself.
+    connect(&session, &session::WorkSession::changed, this, [this] {
+        m_status->clearMessage();
+        showTitle();
+    });
+    addUndoKeys(session, this);
 
-    const QStringList size = form.services().settings.value(kKeyWeekGridSize, QString()).split(QLatin1Char('x'));
+    const QStringList size = session.services().settings.value(kKeyWeekGridSize, QString()).split(QLatin1Char('x'));
     resize(size.size() == 2 && size[0].toInt() > 200 && size[1].toInt() > 150 ? QSize(size[0].toInt(), size[1].toInt())
                                                                               : QSize(1100, 640));
     m_view->setFocus();
 }
 
-WeekGridWindow *WeekGridWindow::showFor(Form1 &form)
+WeekGridWindow *WeekGridWindow::showFor(session::WorkSession &session, QWidget *parent)
 {
-    auto *window = form.findChild<WeekGridWindow *>();
+    auto *window = parent->findChild<WeekGridWindow *>();
     if (!window) {
-        window = new WeekGridWindow(form);
+        window = new WeekGridWindow(session, parent);
         window->setAttribute(Qt::WA_DeleteOnClose);
     }
-    const QString title = window->title();
-    window->setWindowTitle(title.isEmpty() ? QStringLiteral("Week Grid") : QStringLiteral("Week Grid — ") + title);
+    window->showTitle();
     window->show();
     window->raise();
     window->activateWindow();
@@ -87,23 +90,34 @@ void WeekGridWindow::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     // Kept at once: the program may end with this window still open.
     if (isVisible())
-        m_form.services().settings.setValue(kKeyWeekGridSize, QStringLiteral("%1x%2").arg(width()).arg(height()));
+        m_session.services().settings.setValue(kKeyWeekGridSize, QStringLiteral("%1x%2").arg(width()).arg(height()));
 }
 
 QString WeekGridWindow::title() const
 {
-    return WeekGridPainter::titleOf(m_form.weekText(), m_form.departmentText());
+    return WeekGridPainter::titleOf(m_session.weekText(), m_session.department());
+}
+
+QString WeekGridWindow::fileTitle() const
+{
+    const QString text = title();
+    return text.isEmpty() ? QStringLiteral("Week Grid") : QStringLiteral("Week Grid — ") + text;
+}
+
+void WeekGridWindow::showTitle()
+{
+    setWindowTitle(fileTitle());
 }
 
 void WeekGridWindow::print()
 {
-    platform::ErrorTrap trap(m_form.services().messages, QStringLiteral("WeekGrid.print"));
+    platform::ErrorTrap trap(m_session.services().messages, QStringLiteral("WeekGrid.print"));
     trap(100, [&] {
         QPrinter printer;
         printer.setPageLayout(gridPageLayout());
         printer.setDocName(QStringLiteral("Week Grid"));
-        if (!m_form.services().printDialogs.choosePrinter(
-                this, printer, platform::suggestedFile(m_form.services(), QStringLiteral("Week Grid"), QStringLiteral(".pdf"))))
+        if (!m_session.services().printDialogs.choosePrinter(
+                this, printer, platform::suggestedFile(m_session.services(), fileTitle(), QStringLiteral(".pdf"))))
             return;
         WeekGridPainter grid = m_view->grid();
         grid.setTitle(title());
@@ -113,14 +127,14 @@ void WeekGridWindow::print()
 
 void WeekGridWindow::exportGrid()
 {
-    const QString path = m_form.services().fileDialogs.saveFileName(
+    const QString path = m_session.services().fileDialogs.saveFileName(
         this, QStringLiteral("Export"), QStringLiteral("PNG picture (*.png);;PDF document (*.pdf)"),
-        QStringLiteral("Week Grid.png"));
+        platform::suggestedFile(m_session.services(), fileTitle(), QStringLiteral(".png")));
     if (path.isEmpty())
         return;
     const QString suffix = QFileInfo(path).suffix().toLower();
     const QString target = suffix == QLatin1String("png") || suffix == QLatin1String("pdf") ? path : path + QStringLiteral(".png");
-    platform::ErrorTrap trap(m_form.services().messages, QStringLiteral("WeekGrid.exportGrid"));
+    platform::ErrorTrap trap(m_session.services().messages, QStringLiteral("WeekGrid.exportGrid"));
     trap(100, [&] {
         WeekGridPainter grid = m_view->grid();
         grid.setTitle(title());

@@ -12,9 +12,12 @@ class QPushButton;
 class QSlider;
 class QStatusBar;
 
+namespace session {
+class WorkSession;
+}
+
 namespace app {
 
-class Form1;
 class WeekGridView;
 
 inline const QString kKeyWeekGridSize = QStringLiteral("WeekGridSize");
@@ -22,10 +25,10 @@ inline const QString kKeyWeekGridSize = QStringLiteral("WeekGridSize");
 class WeekGridWindow final : public QWidget {
     Q_OBJECT
 public:
-    explicit WeekGridWindow(Form1 &form);
+    WeekGridWindow(session::WorkSession &session, QWidget *parent);
 
-    // The one window of the main window, shown and raised; made when there is none.
-    static WeekGridWindow *showFor(Form1 &form);
+    // The one window beside parent, shown and raised; made when there is none.
+    static WeekGridWindow *showFor(session::WorkSession &session, QWidget *parent);
 
     WeekGridView *view() const { return m_view; }
     QSlider *zoom() const { return m_zoom; }
@@ -39,9 +42,13 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The week text and department of the session, and its title bar from them.
     QString title() const;
+    void showTitle();
+    // The name a printed or exported file is offered: "Week Grid — 12/14/26 — Kitchen".
+    QString fileTitle() const;
 
-    Form1 &m_form;
+    session::WorkSession &m_session;
     WeekGridView *m_view;
     QSlider *m_zoom;
     QStatusBar *m_status;

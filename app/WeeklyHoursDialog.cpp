@@ -35,7 +35,7 @@ QTableWidgetItem *cell(const QString &text, Qt::Alignment alignment)
 
 } // namespace
 
-WeeklyHoursDialog::WeeklyHoursDialog(HoursWithRules week, platform::Services &services, QWidget *parent)
+WeeklyHoursDialog::WeeklyHoursDialog(planning::HoursWithRules week, platform::Services &services, QWidget *parent)
     : QDialog(parent), m_week(std::move(week)), m_services(services)
 {
     const std::vector<store::WeekHours> &rows = m_week.rows;
@@ -157,7 +157,7 @@ void WeeklyHoursDialog::exportCsv()
         if (!platform::mayOverwrite(m_services, path))
             return;
         platform::rememberFolder(m_services, path);
-        const QByteArray text = hoursCsv(m_week);
+        const QByteArray text = planning::hoursCsv(m_week);
         platform::saveThrough(path, platform::TargetFile::Replace, [&](QIODevice &device) { device.write(text); });
         m_services.messages.inform(QStringLiteral("Done."));
     });

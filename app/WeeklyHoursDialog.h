@@ -5,7 +5,7 @@
 // wages set, each employee's cost and the total cost. The totals stay in view
 // under the rows however many there are; the table exports as CSV and prints.
 
-#include "app/HoursWithRules.h"
+#include "planning/HoursWithRules.h"
 #include "platform/Services.h"
 
 #include <QDialog>
@@ -17,7 +17,7 @@ namespace app {
 class WeeklyHoursDialog final : public QDialog {
     Q_OBJECT
 public:
-    WeeklyHoursDialog(HoursWithRules week, platform::Services &services, QWidget *parent = nullptr);
+    WeeklyHoursDialog(planning::HoursWithRules week, platform::Services &services, QWidget *parent = nullptr);
 
     // Every row, the totals last (shown pinned under the others in totals()).
     QTableWidget *table() const { return m_table; }
@@ -31,7 +31,7 @@ private:
     // The table as HTML, for the printed page.
     QString html() const;
 
-    HoursWithRules m_week;
+    planning::HoursWithRules m_week;
     platform::Services &m_services;
     QTableWidget *m_table;
     QTableWidget *m_totals;

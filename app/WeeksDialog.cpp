@@ -1,6 +1,6 @@
 #include "app/WeeksDialog.h"
 
-#include "app/Form1.h"
+#include "session/WorkSession.h"
 #include "planning/PayAndLimits.h"
 #include "planning/PlanSteps.h"
 #include "planning/SavedWeeks.h"
@@ -46,51 +46,31 @@ QTableWidget *table(QWidget *parent, const QStringList &headers)
     return widget;
 }
 
-// The window's own texts and interval, as they head its sheet.
-planning::WeekSettings windowSettings(Form1 &form)
-{
-    const planning::Interval interval = form.hourly()     ? planning::Interval::Hourly
-                                        : form.halfHour() ? planning::Interval::HalfHour
-                                                          : planning::Interval::QuarterHour;
-    return {form.weekText(), form.departmentText(), interval};
-}
-
-void showWindowSettings(Form1 &form, const planning::WeekSettings &settings)
-{
-    form.txtForAWeek()->setText(settings.weekText);
-    form.txtDepartment()->setText(settings.department);
-    const int option = settings.interval == planning::Interval::Hourly     ? 3
-                       : settings.interval == planning::Interval::HalfHour ? 4
-                                                                           : 5;
-    if (!form.option(option)->isChecked())
-        form.option(option)->click();
-}
-
-bool askYes(Form1 &form, const QString &text)
+bool askYes(platform::Services &services, const QString &text)
 {
     platform::MessageRequest question{text};
     question.icon = platform::MessageIcon::Question;
     question.buttons = platform::MessageButtons::YesNo;
     question.defaultAnswer = platform::MessageAnswer::No;
-    return form.services().messages.show(question) == platform::MessageAnswer::Yes;
+    return services.messages.show(question) == platform::MessageAnswer::Yes;
 }
 
-void tell(Form1 &form, const QString &text, platform::MessageIcon icon)
+void tell(platform::Services &services, const QString &text, platform::MessageIcon icon)
 {
     platform::MessageRequest box{text};
     box.icon = icon;
-    form.services().messages.show(box);
+    services.messages.show(box);
 }
 
 // Runs a change a rule may refuse; the refusal is told, not reported as an error.
 template <class Change>
-bool refusedTold(Form1 &form, Change &&change)
+bool refusedTold(platform::Services &services, Change &&change)
 {
     try {
         change();
         return true;
     } catch (const planning::Refusal &refusal) {
-        tell(form, refusal.description(), platform::MessageIcon::Warning);
+        tell(services, refusal.description(), platform::MessageIcon::Warning);
         return false;
     }
 }
@@ -106,7 +86,7 @@ QString workingWeekText(const std::optional<QDate> &monday, bool changed)
                                                changed ? QStringLiteral(" (unsaved changes)") : QString());
 }
 
-WeeksDialog::WeeksDialog(Form1 &form) : QDialog(&form), m_form(form)
+WeeksDialog::WeeksDialog(session::WorkSession &session, QWidget *parent) : QDialog(parent), m_session(session)
 {
     setWindowTitle(QStringLiteral("Weeks"));
     auto *layout = new QVBoxLayout(this);
@@ -160,8 +140,8 @@ WeeksDialog::WeeksDialog(Form1 &form) : QDialog(&form), m_form(form)
 
 void WeeksDialog::refresh()
 {
-    platform::ErrorTrap trap(m_form.services().messages, QStringLiteral("WeeksDialog.refresh"));
-    platform::db::Connection &db = m_form.dbConnection();
+    platform::ErrorTrap trap(m_session.services().messages, QStringLiteral("WeeksDialog.refresh"));
+    platform::db::Connection &db = m_session.db();
     trap(100, [&] {
         const planning::WorkingWeekState state = planning::workingWeekState(db);
         m_state->setText(workingWeekText(state.monday, state.changed));
@@ -228,7 +208,8 @@ void WeeksDialog::saveAs()
     ask.setWindowTitle(QStringLiteral("Save Current Week As"));
     auto *layout = new QVBoxLayout(&ask);
     layout->addWidget(new QLabel(QStringLiteral("The week of (its Monday is used):"), &ask));
-    auto *date = new QDateEdit(planning::mondayOf(m_form.services().clock.today()), &ask);
+    // The working week's own date; today's week while it has none.
+    auto *date = new QDateEdit(m_session.weekDate().value_or(planning::mondayOf(m_session.services().clock.today())), &ask);
     date->setCalendarPopup(true);
     date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     layout->addWidget(date);
@@ -242,16 +223,17 @@ void WeeksDialog::saveAs()
 
 void WeeksDialog::saveAs(QDate date)
 {
-    platform::ErrorTrap trap(m_form.services().messages, QStringLiteral("WeeksDialog.saveAs"));
+    platform::ErrorTrap trap(m_session.services().messages, QStringLiteral("WeeksDialog.saveAs"));
     const QDate monday = planning::mondayOf(date);
     trap(100, [&] {
-        const planning::WeekSettings settings = windowSettings(m_form);
-        const bool replace = planning::loadSavedWeek(m_form.dbConnection(), monday).has_value();
-        if (replace && !askYes(m_form, QStringLiteral("Replace the saved week of %1 with the working week?")
+        const planning::WeekSettings settings = m_session.settingsSavedAs(monday);
+        const bool replace = planning::loadSavedWeek(m_session.db(), monday).has_value();
+        if (replace && !askYes(m_session.services(), QStringLiteral("Replace the saved week of %1 with the working week?")
                                            .arg(planning::dateText(monday))))
             return;
         // Another window saving the same date meanwhile makes the save refuse, and say so.
-        refusedTold(m_form, [&] { planning::saveWeek(m_form.dbConnection(), monday, settings, replace); });
+        if (refusedTold(m_session.services(), [&] { planning::saveWeek(m_session.db(), monday, settings, replace); }))
+            m_session.takeWeek(settings, monday, monday);
     });
     refresh();
 }
@@ -265,31 +247,31 @@ void WeeksDialog::openSelected(bool asNextWeek)
 
 void WeeksDialog::open(QDate monday, std::optional<QDate> as)
 {
-    platform::ErrorTrap trap(m_form.services().messages, QStringLiteral("WeeksDialog.open"));
-    platform::db::Connection &db = m_form.dbConnection();
+    platform::ErrorTrap trap(m_session.services().messages, QStringLiteral("WeeksDialog.open"));
+    platform::db::Connection &db = m_session.db();
     std::optional<planning::OpenedWeek> opened;
     trap(100, [&] {
         const bool discard = planning::workingWeekState(db).changed;
-        if (discard && !askYes(m_form, QStringLiteral("The working week has changes that are in no saved week. "
+        if (discard && !askYes(m_session.services(), QStringLiteral("The working week has changes that are in no saved week. "
                                                       "Discard them and open the week of %1?")
                                            .arg(planning::dateText(monday))))
             return;
-        refusedTold(m_form, [&] { opened = planning::openWeek(db, monday, as, discard); });
+        refusedTold(m_session.services(), [&] { opened = planning::openWeek(db, monday, as, discard); });
         if (opened)
-            m_form.undoHistory().push(planning::weekOpened(opened->before, opened->after));
+            m_session.undoHistory().push(planning::weekOpened(opened->before, opened->after));
     });
     if (!opened)
         return;
-    trap(101, [&] { showWindowSettings(m_form, opened->week.settings); });
-    trap(102, [&] { m_form.listSchedules(); });
-    emit m_form.weekChanged();
+    // The week's texts follow its new date; every view reads the week again.
+    trap(101, [&] { m_session.takeWeek(opened->week.settings, opened->week.monday, opened->as); });
+    trap(102, [&] { m_session.announce(session::Change::Shifts | session::Change::Needs); });
     if (!opened->leftOut.empty()) {
         QStringList lines;
         for (const planning::SavedShift &shift : opened->leftOut)
             lines << QStringLiteral("%1 (%2), %3 %4 to %5")
                          .arg(shift.name, shift.position, store::dayName(shift.day),
                               platform::longTimeText(shift.timeIn), platform::longTimeText(shift.timeOut));
-        tell(m_form, QStringLiteral("Left out, as their employees were deleted since:\n") + lines.join(QLatin1Char('\n')),
+        tell(m_session.services(), QStringLiteral("Left out, as their employees were deleted since:\n") + lines.join(QLatin1Char('\n')),
              platform::MessageIcon::Information);
     }
     refresh();
@@ -298,10 +280,10 @@ void WeeksDialog::open(QDate monday, std::optional<QDate> as)
 void WeeksDialog::deleteSelected()
 {
     const std::optional<QDate> monday = selectedMonday();
-    if (!monday || !askYes(m_form, QStringLiteral("Delete the saved week of %1?").arg(planning::dateText(*monday))))
+    if (!monday || !askYes(m_session.services(), QStringLiteral("Delete the saved week of %1?").arg(planning::dateText(*monday))))
         return;
-    platform::ErrorTrap trap(m_form.services().messages, QStringLiteral("WeeksDialog.deleteSelected"));
-    trap(100, [&] { refusedTold(m_form, [&] { planning::deleteWeek(m_form.dbConnection(), *monday); }); });
+    platform::ErrorTrap trap(m_session.services().messages, QStringLiteral("WeeksDialog.deleteSelected"));
+    trap(100, [&] { refusedTold(m_session.services(), [&] { planning::deleteWeek(m_session.db(), *monday); }); });
     refresh();
 }
 

@@ -13,14 +13,16 @@ class QPushButton;
 class QSpinBox;
 class QTableWidget;
 
-namespace app {
+namespace session {
+class WorkSession;
+}
 
-class Form1;
+namespace app {
 
 class WeeksDialog final : public QDialog {
     Q_OBJECT
 public:
-    explicit WeeksDialog(Form1 &form);
+    WeeksDialog(session::WorkSession &session, QWidget *parent);
 
     QTableWidget *weeksTable() const { return m_weeks; }
     QTableWidget *historyTable() const { return m_history; }
@@ -39,7 +41,7 @@ private:
     std::optional<QDate> selectedMonday() const;
     void open(QDate monday, std::optional<QDate> as);
 
-    Form1 &m_form;
+    session::WorkSession &m_session;
     QLabel *m_state;
     QTableWidget *m_weeks;
     QTableWidget *m_history;

@@ -1,6 +1,6 @@
 // shiftsched: the desktop shift planner, and its command line for scripting.
 #include "app/Program.h"
-#include "app/cli/CommandLine.h"
+#include "cli/CommandLine.h"
 #include "platform/Services.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 
 #include "bench/BenchSupport.h"
 #include "platform/spreadsheet/Excel.h"
-#include "preview/Excel1.h"
+#include "report/Excel1.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

@@ -26,6 +26,7 @@ constexpr int kShiftsPerEmployee = 5; // 10,000 shifts on Monday
 struct Fixture {
     testsupport::TestServices test;
     platform::Services &services = test.services;
+    std::unique_ptr<session::WorkSession> work;
     std::unique_ptr<app::Form1> form;
 
     Fixture()
@@ -47,7 +48,8 @@ struct Fixture {
         }
         db.Execute({QStringLiteral("COMMIT"), {}});
         db.Close();
-        form = std::make_unique<app::Form1>(services);
+        work = std::make_unique<session::WorkSession>(services);
+        form = std::make_unique<app::Form1>(*work);
         form->Form_Load();
     }
 };

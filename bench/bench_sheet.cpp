@@ -3,7 +3,7 @@
 // the demo week and of 20, 100 and 200 employees, at each interval.
 
 #include "bench/BenchSupport.h"
-#include "app/cli/Commands.h"
+#include "cli/Commands.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 // is in bench_process.
 #include "bench/BenchSupport.h"
 #include "app/Form1.h"
-#include "app/WeekGridPainter.h"
+#include "drawing/WeekGridPainter.h"
 #include "app/WeekGridView.h"
 #include "app/WeekGridWindow.h"
 #include "planning/WeekStore.h"
@@ -28,6 +28,7 @@ const QSize kViewport(1600, 1000);
 
 struct Fixture {
     testsupport::TestServices test;
+    std::unique_ptr<session::WorkSession> work;
     std::unique_ptr<app::Form1> form;
 
     Fixture()
@@ -44,7 +45,8 @@ struct Fixture {
                                    (from + 4 * 60) % planning::kMinutesPerDay, 1 + index % 5});
         }
         db.Close();
-        form = std::make_unique<app::Form1>(test.services);
+        work = std::make_unique<session::WorkSession>(test.services);
+        form = std::make_unique<app::Form1>(*work);
         form->Form_Load();
     }
 };
@@ -78,7 +80,7 @@ void OpenWindow(benchmark::State &state)
 {
     app::Form1 &form = *fixture().form;
     for (auto _ : state) {
-        auto *window = new app::WeekGridWindow(form);
+        auto *window = new app::WeekGridWindow(form.session(), &form);
         window->resize(kViewport);
         window->show();
         window->view()->viewport()->repaint();

@@ -1,7 +1,7 @@
 // Build tool: writes the manual page and the bash completion made from the
 // program's command table. Usage: shiftsched-gendocs VERSION MANPAGE COMPLETION
-#include "app/cli/BashCompletion.h"
-#include "app/cli/ManualPage.h"
+#include "cli/BashCompletion.h"
+#include "cli/ManualPage.h"
 
 #include <QFile>
 #include <QString>

@@ -3,7 +3,6 @@
 #include "planning/Proposal.h"
 #include "store/ShiftSteps.h"
 
-#include <mutex>
 
 namespace planning {
 
@@ -134,17 +133,14 @@ store::UndoStep planSaved(qint64 employeeId, const QString &name, StoredPlan bef
             [=](Connection &db) { replacePlan(db, employeeId, name, before, after); }};
 }
 
-void keepPlanInEmployeeUndo()
+store::EmployeePart employeePlanPart()
 {
-    static std::once_flag registered;
-    std::call_once(registered, [] {
-        store::addEmployeePart([](Connection &db, qint64 employeeId) {
-            // Read in Delete Employee's transaction, written back in its undo's.
-            return [employeeId, plan = loadStoredPlan(db, employeeId)](Connection &restored) {
-                writePlan(restored, employeeId, plan);
-            };
-        });
-    });
+    return [](Connection &db, qint64 employeeId) -> std::function<void(Connection &)> {
+        // Read in Delete Employee's transaction, written back in its undo's.
+        return [employeeId, plan = loadStoredPlan(db, employeeId)](Connection &restored) {
+            writePlan(restored, employeeId, plan);
+        };
+    };
 }
 
 } // namespace planning

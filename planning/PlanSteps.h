@@ -7,7 +7,7 @@
 #include "planning/SavedWeeks.h"
 #include "planning/TimeOff.h"
 #include "planning/WeekStore.h"
-#include "store/UndoHistory.h"
+#include "store/ShiftSteps.h"
 
 namespace planning {
 
@@ -25,9 +25,7 @@ store::UndoStep weekOpened(WorkingWeek before, WorkingWeek after);
 store::UndoStep timeOffAdded(TimeOff period);
 store::UndoStep timeOffDeleted(TimeOff period);
 
-// Makes Delete Employee's undo bring back the employee's availability and rules.
-// Called once at start-up by every program that offers that undo; later calls
-// change nothing.
-void keepPlanInEmployeeUndo();
+// The employee's availability and rules, as Delete Employee's undo brings them back.
+store::EmployeePart employeePlanPart();
 
 } // namespace planning

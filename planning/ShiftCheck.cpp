@@ -1,7 +1,6 @@
 #include "planning/ShiftCheck.h"
 
 #include "planning/Proposal.h"
-#include "planning/ProposalReport.h"
 #include "store/OverlapRule.h"
 
 #include <algorithm>
@@ -47,11 +46,7 @@ ShiftVerdict checkShift(const Week &week, const WeekShift &candidate, std::optio
     if (plan == week.employees.end())
         return verdict;
     after.push_back(candidate);
-    const QStringList old = ruleBreaks(*plan, before);
-    for (const QString &text : ruleBreaks(*plan, after)) {
-        if (!old.contains(text))
-            verdict.warnings << text;
-    }
+    verdict.warnings = newBreaks(ruleWarnings(*plan, before), ruleWarnings(*plan, after));
     return verdict;
 }
 

@@ -3,9 +3,7 @@
 // week as loaded, so the grid can say so while the mouse still moves. Storing it
 // is judged again by the store's own rule; this only tells early.
 
-#include "planning/Week.h"
-
-#include <QStringList>
+#include "planning/RuleWarning.h"
 
 #include <optional>
 
@@ -17,7 +15,7 @@ struct ShiftVerdict {
     QString refusal;
     // The employee's rules it would newly break (availability, rest, shortest and
     // longest shift, hours and days of the week); they do not block.
-    QStringList warnings;
+    std::vector<RuleWarning> warnings;
     bool operator==(const ShiftVerdict &) const = default;
 };
 

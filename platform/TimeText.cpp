@@ -131,4 +131,14 @@ std::optional<QTime> parseTypedTime(const QString &text)
     return time.isValid() ? std::optional<QTime>(time) : std::nullopt;
 }
 
+QStringList timeListEntries(int stepMinutes)
+{
+    QStringList times;
+    for (int minutes = 0; minutes < 24 * 60; minutes += stepMinutes)
+        times << timeListText(QTime(0, 0).addSecs(minutes * 60));
+    return times;
+}
+
+QString shortTimeText(int minutes) { return shortTimeText(QTime(0, 0).addSecs(minutes * 60)); }
+
 } // namespace platform

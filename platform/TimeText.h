@@ -3,11 +3,18 @@
 
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 
 #include <optional>
 
 namespace platform {
+
+// The entries of a time list: every stepMinutes from midnight, as timeListText writes them.
+QStringList timeListEntries(int stepMinutes);
+// A time given in minutes after midnight, as shortTimeText shows it: the one way
+// the windows show a time of the planning data.
+QString shortTimeText(int minutes);
 
 // "hh:nn:ss AMPM": two-digit 12-hour clock, minutes, seconds, a blank and the
 // system's morning or afternoon designator ("07:00:00 AM", "12:00:00 PM").

@@ -5,7 +5,7 @@
 #include "platform/TargetFile.h"
 #include "platform/WindowUtilities.h"
 #include "platform/spreadsheet/SheetPrinter.h"
-#include "preview/Excel1.h"
+#include "report/Excel1.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "platform/MousePointer.h"
 #include "platform/TargetFile.h"
 #include "platform/WindowUtilities.h"
-#include "preview/Excel1.h"
+#include "report/Excel1.h"
 #include "preview/Form3.h"
 #include "report/EmployeeShiftSchedule.h"
 

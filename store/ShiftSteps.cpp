@@ -11,12 +11,6 @@ using platform::db::Recordset;
 
 namespace {
 
-std::vector<EmployeePart> &employeeParts()
-{
-    static std::vector<EmployeePart> parts;
-    return parts;
-}
-
 QString describe(const ShiftRecord &shift)
 {
     return QStringLiteral("%1 %2 to %3")
@@ -77,8 +71,6 @@ std::vector<ShiftRecord> shiftsOf(Connection &db, qint64 employeeId)
 
 } // namespace
 
-void addEmployeePart(EmployeePart part) { employeeParts().push_back(std::move(part)); }
-
 std::optional<ShiftRecord> takeSchedule(Connection &db, int day, qint64 shiftId)
 {
     return platform::db::inTransaction(db, [&] {
@@ -89,14 +81,14 @@ std::optional<ShiftRecord> takeSchedule(Connection &db, int day, qint64 shiftId)
     });
 }
 
-std::optional<EmployeeRecord> takeEmployee(Connection &db, qint64 employeeId)
+std::optional<EmployeeRecord> takeEmployee(Connection &db, qint64 employeeId, const std::vector<EmployeePart> &parts)
 {
     return platform::db::inTransaction(db, [&]() -> std::optional<EmployeeRecord> {
         const std::optional<Employee> employee = employeeRecord(db, employeeId);
         if (!employee)
             return std::nullopt;
         EmployeeRecord record{*employee, shiftsOf(db, employeeId), {}};
-        for (const EmployeePart &part : employeeParts())
+        for (const EmployeePart &part : parts)
             record.parts.push_back(part(db, employeeId));
         removeEmployee(db, employeeId);
         return record;

@@ -16,9 +16,8 @@ namespace store {
 // What another layer keeps of an employee (availability, rules): given the
 // employee about to be deleted, it reads their rows and returns how to put them
 // back; the restorer runs inside the undo's transaction after the employee and
-// their shifts are back. Registered once at start-up, e.g. by the planning layer.
+// their shifts are back. The caller of takeEmployee names the parts it keeps.
 using EmployeePart = std::function<std::function<void(platform::db::Connection &)>(platform::db::Connection &, qint64)>;
-void addEmployeePart(EmployeePart part);
 
 struct EmployeeRecord {
     Employee employee;
@@ -29,7 +28,8 @@ struct EmployeeRecord {
 // Delete Schedule, Delete Employee and Clear Day, each one transaction that
 // returns what it deleted (nullopt: there was no such row).
 std::optional<ShiftRecord> takeSchedule(platform::db::Connection &db, int day, qint64 shiftId);
-std::optional<EmployeeRecord> takeEmployee(platform::db::Connection &db, qint64 employeeId);
+std::optional<EmployeeRecord> takeEmployee(platform::db::Connection &db, qint64 employeeId,
+                                           const std::vector<EmployeePart> &parts = {});
 std::vector<ShiftRecord> takeDay(platform::db::Connection &db, int day);
 
 // Steps of actions done. Undo of added shifts takes them out, redo puts them

@@ -123,12 +123,6 @@ void printPages(QPagedPaintDevice &device, const xls::Workbook &workbook, const 
         throw platform::Error(QStringLiteral("The printer did not take the page."));
 }
 
-void writePdf(QIODevice &out, const xls::Workbook &workbook, const xls::Sheet &sheet, const xls::CellRange &range,
-              const QString &title)
-{
-    writePdfPages(out, workbook, sheet, {{range}}, title);
-}
-
 void writePdfPages(QIODevice &out, const xls::Workbook &workbook, const xls::Sheet &sheet,
                    const std::vector<PageStack> &pages, const QString &title)
 {

@@ -42,17 +42,14 @@ double printScale(const xls::Workbook &workbook, const xls::Sheet &sheet, const 
 void printRange(QPagedPaintDevice &device, const xls::Workbook &workbook, const xls::Sheet &sheet,
                 const xls::CellRange &range);
 
-// Writes the PDF of the range, laid out by the sheet's page setup, to out (open
-// for writing), titled title (the sheet's name when empty). Raises
-// platform::Error on failure.
-void writePdf(QIODevice &out, const xls::Workbook &workbook, const xls::Sheet &sheet, const xls::CellRange &range,
-              const QString &title = QString());
-
 // One printed page: ranges drawn one under the other, left-aligned.
 using PageStack = std::vector<xls::CellRange>;
 // Each stack on a page of its own, each fitted and centred as printRange does.
 void printPages(QPagedPaintDevice &device, const xls::Workbook &workbook, const xls::Sheet &sheet,
                 const std::vector<PageStack> &pages);
+// Writes the PDF of the pages, laid out by the sheet's page setup, to out (open
+// for writing), titled title (the sheet's name when empty). Raises
+// platform::Error on failure.
 void writePdfPages(QIODevice &out, const xls::Workbook &workbook, const xls::Sheet &sheet,
                    const std::vector<PageStack> &pages, const QString &title = QString());
 

@@ -5,7 +5,7 @@
 #include "app/Form1.h"
 #include "app/Form2.h"
 #include "app/WindowUtilities.h"
-#include "planning/PlanSteps.h"
+#include "planning/WeekStore.h"
 #include "platform/TimeText.h"
 #include "platform/WindowUtilities.h"
 #include "tests/support/CursorFiles.h"
@@ -24,26 +24,28 @@
 
 namespace apptest {
 
-// Once per test program: the splash's short display time, the spreadsheet
-// engine, so that the presence check stays silent, and what the program
-// registers at start-up.
+// Once per test program: the splash's short display time and the spreadsheet
+// engine, so that the presence check stays silent.
 inline void prepareProcess()
 {
     qputenv(app::kRunModeVariable, "dev");
     testsupport::useOwnSpreadsheetEngine();
-    planning::keepPlanInEmployeeUndo();
 }
 
 struct AppFixture : testsupport::ProgramFolder {
     using ProgramFolder::ProgramFolder;
 
+    // The main window on a session of its own, which the fixture keeps.
     std::unique_ptr<app::Form1> load()
     {
-        auto form = std::make_unique<app::Form1>(services);
+        sessions.push_back(std::make_unique<session::WorkSession>(services));
+        auto form = std::make_unique<app::Form1>(*sessions.back());
         if (!form->Form_Load())
             return nullptr;
         return form;
     }
+
+    std::vector<std::unique_ptr<session::WorkSession>> sessions;
 
     void writeFile(const QString &relativePath, const QByteArray &bytes) const
     {

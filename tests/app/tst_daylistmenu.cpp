@@ -322,7 +322,7 @@ private slots:
         } else {
             planning::Proposal proposal;
             proposal.shifts = {{ann, "Ann", Wednesday, 600, 900}, {bob, "Bob", Sunday, 1320, 120}};
-            app::ProposalDialog(*form, planning::loadWeek(db), proposal, planning::Interval::Hourly).addSelected();
+            app::ProposalDialog(form->session(), planning::loadWeek(db), proposal, planning::Interval::Hourly, form.get()).addSelected();
         }
         // The open needs window follows every step.
         const auto needsShown = [&] {

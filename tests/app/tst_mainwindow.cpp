@@ -272,7 +272,8 @@ private slots:
         QString caption;
         int openState = -1, urls = -1, columns = -1, names = -1, times = -1;
         QString week;
-        app::Form1 form(fixture.services);
+        session::WorkSession session(fixture.services);
+        app::Form1 form(session);
         QTimer::singleShot(0, [&] {
             sawSplash = form.splash().isVisible();
             caption = form.windowTitle();
@@ -500,7 +501,8 @@ private slots:
     void layoutFocusOrderAndFonts()
     {
         AppFixture fixture;
-        app::Form1 form(fixture.services);
+        session::WorkSession session(fixture.services);
+        app::Form1 form(session);
         QCOMPARE(form.size(), QSize(704, 380));
         QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
         QCOMPARE(form.palette().color(QPalette::Window), QColor(Qt::white));

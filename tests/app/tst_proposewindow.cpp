@@ -101,7 +101,7 @@ private slots:
         planning::Proposal proposal;
         proposal.shortBefore = proposal.shortAfter = shortBefore;
         proposal.cancelled = cancelled;
-        app::ProposalDialog dialog(*form, planning::loadWeek(*data.db), proposal, planning::Interval::Hourly);
+        app::ProposalDialog dialog(form->session(), planning::loadWeek(*data.db), proposal, planning::Interval::Hourly, form.get());
         QVERIFY2(dialog.report()->toPlainText().startsWith("No shift is proposed: " + why),
                  qPrintable(dialog.report()->toPlainText()));
         QVERIFY(!dialog.addButton()->isEnabled());
@@ -131,7 +131,7 @@ private slots:
         const std::atomic<bool> cancel{false};
         const planning::Proposal proposal =
             planning::makeCbcSolver()->solve(week, planning::ProposalRequest{planning::Interval::Hourly}, {}, cancel);
-        app::ProposalDialog dialog(*form, week, proposal, planning::Interval::Hourly);
+        app::ProposalDialog dialog(form->session(), week, proposal, planning::Interval::Hourly, form.get());
         dialog.shifts()->topLevelItem(1)->child(0)->setCheckState(0, Qt::Unchecked);
         dialog.resize(900, 980);
         QVERIFY(dialog.grab().save(path, "PNG"));

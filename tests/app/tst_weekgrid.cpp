@@ -4,14 +4,20 @@
 // bars where the shifts are and a night shift at both ends of its days.
 #include "AppFixture.h"
 
-#include "app/WeekGridPainter.h"
+#include "drawing/WeekGridPainter.h"
 #include "app/WeekGridView.h"
 #include "app/WeekGridWindow.h"
+#include "app/WeeksDialog.h"
 #include "planning/WeekStore.h"
 #include "report/ShiftFills.h"
 
+#include <QApplication>
+#include <QDateEdit>
+#include <QDialog>
+#include <QLineEdit>
 #include <QPainter>
 #include <QStatusBar>
+#include <QTableWidget>
 
 using apptest::AppFixture;
 
@@ -85,7 +91,7 @@ private slots:
         const QString before = weekOf(data);
         const auto form = data.load();
         QVERIFY(form);
-        app::WeekGridWindow *window = app::WeekGridWindow::showFor(*form);
+        app::WeekGridWindow *window = app::WeekGridWindow::showFor(form->session(), form.get());
         window->resize(1300, 500);
         QVERIFY(QTest::qWaitForWindowExposed(window));
         app::WeekGridView *view = window->view();
@@ -145,7 +151,7 @@ private slots:
         data.addShift(0, bo, "12:00", "20:00");
         const auto form = data.load();
         QVERIFY(form);
-        app::WeekGridWindow *window = app::WeekGridWindow::showFor(*form);
+        app::WeekGridWindow *window = app::WeekGridWindow::showFor(form->session(), form.get());
         window->resize(1300, 500);
         app::WeekGridView *view = window->view();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->pointOf(ana, at(0, 12)));
@@ -160,6 +166,85 @@ private slots:
         }
         QCOMPARE(weekOf(data), week);
         QCOMPARE(form->undoHistory().undoAction(), action);
+    }
+
+    // An open grid follows the session: the roster from the main window, a week
+    // opened as the next, and its status line forgets a word a change outdated;
+    // a paste says which rules it breaks, as a drag does.
+    void followsTheSession_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("rows");  // the grid's employees after it
+        QTest::addColumn<QString>("title"); // a text of the window's title after it
+        QTest::addColumn<QString>("status");
+        const QString next = QLocale::system().toString(QDate(2026, 12, 14), QLocale::ShortFormat);
+        QTest::newRow("Add Employee") << "add" << "Ana,Dee" << "Week Grid" << "";
+        QTest::newRow("Delete Employee") << "delete" << "" << "Week Grid" << "";
+        QTest::newRow("Open As Next Week") << "open" << "Ana" << next << "";
+        QTest::newRow("Paste") << "paste" << "Ana" << "Week Grid" << "Works 2 days, above the maximum of 1.";
+    }
+
+    void followsTheSession()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, rows);
+        QFETCH(QString, title);
+        QFETCH(QString, status);
+        AppFixture data;
+        const qint64 ana = data.addEmployee("Ana");
+        data.addShift(0, ana, "09:00", "17:00");
+        planning::Rules rules;
+        rules.maxDays = 1;
+        planning::saveRules(*data.db, ana, rules);
+        const auto form = data.load();
+        QVERIFY(form);
+        app::WeekGridWindow *window = app::WeekGridWindow::showFor(form->session(), form.get());
+        window->resize(1300, 500);
+        app::WeekGridView *view = window->view();
+        window->statusBar()->showMessage(QStringLiteral("Stored: an earlier word."));
+        if (change == "add") {
+            apptest::withEmployeeDialog(*form, [](app::Form2 &dialog) {
+                dialog.txtName()->setText(QStringLiteral("Dee"));
+                dialog.txtPosition()->setText(QStringLiteral("Cook"));
+                dialog.pushButton(4)->click();
+            });
+        } else if (change == "delete") {
+            form->cboName()->setCurrentIndex(0);
+            data.fakes.messages.setNextAnswer(platform::MessageAnswer::Yes);
+            form->pushButton(2)->click();
+        } else if (change == "open") {
+            app::WeeksDialog weeks(form->session(), form.get());
+            weeks.saveAs(QDate(2026, 12, 9));
+            weeks.weeksTable()->selectRow(0);
+            weeks.openSelected(true);
+            QCOMPARE(form->txtForAWeek()->text(), title);
+            // The printed file and the next save carry the working week's date too.
+            window->print();
+            QVERIFY(data.fakes.printDialogs.suggestions.last().contains(QString(title).replace('/', '-')));
+            QDate proposed;
+            QTimer::singleShot(0, [&] {
+                auto *ask = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                QVERIFY(ask);
+                proposed = ask->findChild<QDateEdit *>()->date();
+                ask->reject();
+            });
+            weeks.saveAs();
+            QCOMPARE(proposed, QDate(2026, 12, 14));
+        } else {
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->pointOf(ana, at(0, 12)));
+            QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->pointOf(ana, at(2, 3)));
+            QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+        }
+        QStringList names;
+        for (const planning::EmployeePlan &plan : view->grid().week().employees)
+            names << plan.employee.name;
+        QCOMPARE(names.join(','), rows);
+        QVERIFY2(window->windowTitle().contains(title), qPrintable(window->windowTitle()));
+        QVERIFY2(status.isEmpty() ? window->statusBar()->currentMessage().isEmpty()
+                                  : window->statusBar()->currentMessage().endsWith(status),
+                 qPrintable(window->statusBar()->currentMessage()));
+        QVERIFY(data.fakes.messages.errorReports().isEmpty());
     }
 
     // "Export..." and "Print..." give what the grid command writes.
@@ -182,7 +267,7 @@ private slots:
         data.addShift(6, data.addEmployee("Ana"), "22:00", "06:00");
         const auto form = data.load();
         QVERIFY(form);
-        app::WeekGridWindow *window = app::WeekGridWindow::showFor(*form);
+        app::WeekGridWindow *window = app::WeekGridWindow::showFor(form->session(), form.get());
         const QString path = data.folder() + '/' + file;
         if (how == "print") {
             data.fakes.printDialogs.setNextOutputFile(path);

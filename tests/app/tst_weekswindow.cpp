@@ -79,7 +79,7 @@ private slots:
         const auto form = data.load();
         QVERIFY(form);
         form->txtForAWeek()->setText("Week 50");
-        app::WeeksDialog dialog(*form);
+        app::WeeksDialog dialog(form->session(), form.get());
         dialog.saveAs(QDate(2026, 12, 9));
         QCOMPARE(dialog.stateLabel()->text(), QStringLiteral("Week of 2026-12-07"));
         QCOMPARE(dialog.weeksTable()->item(0, 1)->text(), QStringLiteral("Week 50"));
@@ -138,7 +138,7 @@ private slots:
         const qint64 ann = data.addEmployee("Ann");
         const auto form = data.load();
         QVERIFY(form);
-        app::TimeOffDialog dialog(*form, ann, "Ann");
+        app::TimeOffDialog dialog(form->session(), ann, "Ann", form.get());
         dialog.fromEdit()->setDate(from);
         dialog.toEdit()->setDate(to);
         dialog.reasonBox()->setEditText("Holiday");

@@ -4,6 +4,7 @@
 #include "tests/support/ProgramRun.h"
 
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -83,6 +84,21 @@ private slots:
             const QString text = absent ? parts[2].mid(1) : parts[2];
             QVERIFY2(output.contains(text) != absent, qPrintable(parts[0] + QStringLiteral(" gave: ") + output));
         }
+    }
+
+    // A saved week's grid is the week as it was saved, whatever the working week
+    // became since; the working week's grid shows the change.
+    void gridDrawsTheSavedWeek()
+    {
+        for (const char *step : {"week save 2026-12-07 --week Week_50 --interval half-hour", "grid --out before.png",
+                                 "shift clear monday", "grid --out saved.png --week-of 2026-12-09", "grid --out now.png"})
+            QVERIFY2(run(QString::fromLatin1(step)).code == 0, step);
+        const QImage before(m_dir->filePath(QStringLiteral("before.png")));
+        const QImage saved(m_dir->filePath(QStringLiteral("saved.png")));
+        const QImage now(m_dir->filePath(QStringLiteral("now.png")));
+        QVERIFY(!before.isNull() && before.width() > 200);
+        QCOMPARE(saved, before);
+        QVERIFY(now != saved);
     }
 };
 

@@ -45,7 +45,7 @@ private slots:
             replaced = std::pair{day, qint64(replaces)};
         const planning::ShiftVerdict verdict = planning::checkShift(week, {0, 7, day, in * 60, out * 60}, replaced);
         QVERIFY2(refusal.isEmpty() ? verdict.refusal.isEmpty() : verdict.refusal.contains(refusal), qPrintable(verdict.refusal));
-        const QString warnings = verdict.warnings.join(' ');
+        const QString warnings = planning::warningTexts(verdict.warnings).join(' ');
         QVERIFY2(warning.isEmpty() ? warnings.isEmpty() : warnings.contains(warning), qPrintable(warnings));
     }
 };

@@ -5,7 +5,7 @@
 #include "preview/TemplateRun.h"
 
 #include "platform/xls/XlsFile.h"
-#include "preview/Excel1.h"
+#include "report/Excel1.h"
 #include "preview/Form3.h"
 #include "tests/support/ProgramFolder.h"
 

@@ -1,7 +1,7 @@
 // The session procedures of a template run: the running-instance check and its
 // warning, the second instance that opens a saved workbook, and the picture file.
 
-#include "preview/Excel1.h"
+#include "report/Excel1.h"
 #include "tests/support/FakeServices.h"
 
 #include "FailureOf.h"
