@@ -3,7 +3,7 @@
 #include "app/AvailabilityRulesDialog.h"
 #include "app/Form1.h"
 #include "app/TimeOffDialog.h"
-#include "planning/WeekStore.h"
+#include "planstore/WeekStore.h"
 #include "platform/ErrorTrap.h"
 
 #include <QComboBox>

@@ -2,7 +2,7 @@
 
 #include "app/Form1.h"
 #include "app/WindowUtilities.h"
-#include "planning/PlanSteps.h"
+#include "planstore/PlanSteps.h"
 #include "platform/spreadsheet/Excel.h"
 
 #include <QApplication>

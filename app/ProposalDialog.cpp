@@ -2,7 +2,7 @@
 
 #include "app/CoverageChart.h"
 #include "app/Form1.h"
-#include "planning/ApplyProposal.h"
+#include "planstore/ApplyProposal.h"
 #include "planning/Coverage.h"
 #include "platform/ErrorTrap.h"
 #include "platform/TimeText.h"

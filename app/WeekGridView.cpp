@@ -4,7 +4,7 @@
 #include "app/EmployeeMenu.h"
 #include "app/Form1.h"
 #include "planning/Proposal.h"
-#include "planning/WeekStore.h"
+#include "planstore/WeekStore.h"
 #include "platform/ErrorTrap.h"
 #include "store/WeekTools.h"
 

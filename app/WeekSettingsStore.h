@@ -3,7 +3,7 @@
 // settings store: the defaults of "week save", and what opening a saved week
 // puts back for the window.
 
-#include "planning/SavedWeeks.h"
+#include "planstore/SavedWeeks.h"
 #include "platform/Services.h"
 
 namespace app {

@@ -6,8 +6,8 @@
 // processor time of the program itself.
 #include "BenchSupport.h"
 
-#include "planning/SavedWeeks.h"
-#include "planning/WeekHistory.h"
+#include "planstore/SavedWeeks.h"
+#include "planstore/WeekHistory.h"
 
 #include <QCoreApplication>
 #include <QDir>

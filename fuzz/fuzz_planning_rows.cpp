@@ -4,7 +4,7 @@
 // read past an array, no overflow.
 
 #include "planning/Coverage.h"
-#include "planning/WeekStore.h"
+#include "planstore/WeekStore.h"
 #include "platform/db/Transaction.h"
 #include "store/ShiftDatabase.h"
 

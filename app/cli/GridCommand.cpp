@@ -7,9 +7,9 @@
 #include "app/Form1.h"
 #include "app/WeekGridFile.h"
 #include "app/WeekGridPainter.h"
-#include "planning/SavedWeeks.h"
-#include "planning/TimeOff.h"
-#include "planning/WeekStore.h"
+#include "planstore/SavedWeeks.h"
+#include "planstore/TimeOff.h"
+#include "planstore/WeekStore.h"
 #include "platform/ErrorTrap.h"
 #include "platform/TargetFile.h"
 

@@ -5,7 +5,7 @@
 
 #include "app/cli/Commands.h"
 
-#include "planning/WeekStore.h"
+#include "planstore/WeekStore.h"
 #include "platform/TimeText.h"
 #include "platform/db/Transaction.h"
 #include "store/Roster.h"

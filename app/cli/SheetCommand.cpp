@@ -6,8 +6,8 @@
 
 #include "platform/ErrorTrap.h"
 #include "platform/PictureFile.h"
-#include "planning/SavedWeeks.h"
-#include "planning/TimeOff.h"
+#include "planstore/SavedWeeks.h"
+#include "planstore/TimeOff.h"
 #include "platform/TerminalText.h"
 #include "planning/Week.h"
 #include "platform/spreadsheet/Excel.h"

@@ -7,7 +7,7 @@
 #include "app/WeekGridPainter.h"
 #include "app/WeekGridView.h"
 #include "app/WeekGridWindow.h"
-#include "planning/WeekStore.h"
+#include "planstore/WeekStore.h"
 #include "report/ShiftFills.h"
 
 #include <QPainter>

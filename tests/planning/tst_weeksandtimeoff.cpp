@@ -1,12 +1,12 @@
 // Time off in a dated working week (the proposal, the coverage and the sheet),
 // and the saved weeks and time off through a CSV export and import.
 #include "planning/Coverage.h"
-#include "planning/PlanningCsv.h"
-#include "planning/SavedWeeks.h"
+#include "planstore/PlanningCsv.h"
+#include "planstore/SavedWeeks.h"
 #include "planning/Solver.h"
-#include "planning/TimeOff.h"
+#include "planstore/TimeOff.h"
 #include "planning/TimeOffReasons.h"
-#include "planning/WeekStore.h"
+#include "planstore/WeekStore.h"
 #include "store/Csv.h"
 #include "tests/report/ReportFixture.h"
 

@@ -1,7 +1,7 @@
-#include "planning/TimeOff.h"
+#include "planstore/TimeOff.h"
 
-#include "planning/SavedWeeks.h"
-#include "planning/WeekStore.h"
+#include "planstore/SavedWeeks.h"
+#include "planstore/WeekStore.h"
 #include "platform/db/Transaction.h"
 #include "store/PlanningTables.h"
 #include "store/Roster.h"

@@ -1,7 +1,7 @@
-#include "planning/WeekStore.h"
+#include "planstore/WeekStore.h"
 
-#include "planning/SavedWeeks.h"
-#include "planning/TimeOff.h"
+#include "planstore/SavedWeeks.h"
+#include "planstore/TimeOff.h"
 #include "platform/db/Transaction.h"
 #include "store/CheckedRow.h"
 #include "store/PlanningTables.h"

@@ -1,7 +1,7 @@
-#include "planning/SavedWeeks.h"
+#include "planstore/SavedWeeks.h"
 
-#include "planning/TimeOff.h"
-#include "planning/WeekStore.h"
+#include "planstore/TimeOff.h"
+#include "planstore/WeekStore.h"
 #include "platform/TimeText.h"
 #include "platform/db/Transaction.h"
 #include "platform/xls/Biff.h"

@@ -76,7 +76,7 @@ WorkingWeekState workingWeekState(platform::db::Connection &db);
 // The date alone, within the caller's transaction or read.
 std::optional<QDate> workingWeekDate(platform::db::Connection &db);
 
-// Saves the working week under the Monday of date. Refusal (planning/WeekStore.h)
+// Saves the working week under the Monday of date. Refusal (planstore/WeekStore.h)
 // when a week of that date is saved already and replace is false, or a text is
 // longer than a cell. Returns the Monday.
 QDate saveWeek(platform::db::Connection &db, QDate date, const WeekSettings &settings, bool replace);

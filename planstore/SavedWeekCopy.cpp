@@ -1,6 +1,6 @@
-#include "planning/SavedWeekCopy.h"
+#include "planstore/SavedWeekCopy.h"
 
-#include "planning/SavedWeeks.h"
+#include "planstore/SavedWeeks.h"
 #include "platform/Services.h"
 #include "platform/db/Transaction.h"
 #include "store/ShiftDatabase.h"

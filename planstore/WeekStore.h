@@ -34,7 +34,7 @@ public:
 // The roster (store::loadRoster order) with each employee's availability and
 // rules, every need, and every stored shift of employees on the roster; one
 // consistent read. When the working week has a date, each day of it that an
-// employee has time off (planning/TimeOff.h) is off in their availability and
+// employee has time off (planstore/TimeOff.h) is off in their availability and
 // listed in timeOff.
 Week loadWeek(platform::db::Connection &db);
 
