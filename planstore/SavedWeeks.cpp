@@ -4,7 +4,10 @@
 #include "planstore/WeekStore.h"
 #include "platform/TimeText.h"
 #include "platform/db/Transaction.h"
-#include "platform/xls/Biff.h"
+#include "platform/TerminalText.h"
+#include "store/CheckedRow.h"
+#include "store/EmptyShift.h"
+#include "store/OverlapRule.h"
 #include "store/PlanningTables.h"
 #include "store/WeekTools.h"
 
@@ -12,7 +15,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <limits>
 
 namespace planning {
 
@@ -53,23 +55,41 @@ const QString kSecondsSql = QStringLiteral(
     "+cast(substr(fldtimeout,7,2) as integer))-(cast(substr(fldtimein,1,2) as integer)*3600"
     "+cast(substr(fldtimein,4,2) as integer)*60+cast(substr(fldtimein,7,2) as integer))+86400)%86400");
 
+const QString kWeekHoursTable = QStringLiteral("tblWeekHours");
+
 bool savedWeeksExist(Connection &db) { return store::tableExists(db, kWeekTable); }
 
-bool weekExists(Connection &db, QDate monday)
+// Whether a row of tblWeek has that key (NULL for none).
+bool weekExists(Connection &db, const std::optional<QString> &key)
 {
     if (!savedWeeksExist(db))
         return false;
     Recordset rs;
-    rs.Open({QStringLiteral("select 1 from tblWeek where fldmonday=?"), {dateText(monday)}}, db);
+    rs.Open({QStringLiteral("select 1 from tblWeek where fldmonday is ?"), {key ? QVariant(*key) : QVariant()}}, db);
     const bool found = !rs.EOF_();
     rs.Close();
     return found;
 }
 
-// A bad row of a saved week's table, written by another program.
-[[noreturn]] void badRow(const QString &table, const platform::db::Value &row, const char *column, const QString &why)
+bool weekExists(Connection &db, QDate monday) { return weekExists(db, std::optional<QString>(dateText(monday))); }
+
+// Opens the rows of a saved week's table; a statement the table cannot answer
+// (a column another program dropped) names the table.
+void openRows(Recordset &rs, Connection &db, const QString &table, const platform::db::Statement &statement)
 {
-    throw DatabaseError(QStringLiteral("%1, row %2, column %3: %4.").arg(table, row.toString(), QLatin1String(column), why));
+    try {
+        rs.Open(statement, db);
+    } catch (const store::BadRow &) {
+        throw;
+    } catch (const DatabaseError &error) {
+        throw store::BadRow(QStringLiteral("%1 cannot be read: %2").arg(table, error.description()));
+    }
+}
+
+// How a saved week's row finds its week: by its key (the Monday as stored), NULL too.
+platform::db::Statement ofWeek(const QString &sql, const std::optional<QString> &key)
+{
+    return {sql.arg(QStringLiteral("fldmonday is ?")), {key ? QVariant(*key) : QVariant()}};
 }
 
 // The digest of the working week's shifts (of the roster's employees) and needs,
@@ -108,10 +128,12 @@ StoredState storedState(Connection &db)
     if (!store::tableExists(db, kWeekStateTable))
         return state;
     Recordset rs;
-    rs.Open({QStringLiteral("select fldmonday,fldfingerprint from tblWeekState where fldkey=1"), {}}, db);
+    openRows(rs, db, kWeekStateTable, {QStringLiteral("select * from tblWeekState where fldkey=1"), {}});
     if (!rs.EOF_()) {
-        state.monday = dateFromText(rs.Fields(0).toString());
-        state.fingerprint = rs.Fields(1).toString();
+        const store::CheckedRow row(rs, kWeekStateTable, QStringLiteral("fldkey"));
+        if (!row.isNull(QStringLiteral("fldmonday")))
+            state.monday = row.date(QStringLiteral("fldmonday"));
+        state.fingerprint = row.text(QStringLiteral("fldfingerprint"));
     }
     rs.Close();
     return state;
@@ -141,76 +163,131 @@ void sumSavedHours(Connection &db, const QString &monday)
                 {monday}});
 }
 
-void removeSavedWeek(Connection &db, QDate monday)
+void removeSavedWeek(Connection &db, const std::optional<QString> &key)
 {
-    for (const QString &table : {kWeekShiftTable, kWeekNeedTable, QStringLiteral("tblWeekHours"), kWeekTable})
-        db.Execute({QStringLiteral("delete from %1 where fldmonday=?").arg(table), {dateText(monday)}});
+    for (const QString &table : {kWeekShiftTable, kWeekNeedTable, kWeekHoursTable, kWeekTable}) {
+        if (store::tableExists(db, table))
+            db.Execute({QStringLiteral("delete from %1 where fldmonday is ?").arg(table),
+                        {key ? QVariant(*key) : QVariant()}});
+    }
 }
 
-QTime savedTime(const Recordset &rs, int field, const char *column)
-{
-    const auto time = platform::parseTimeText(rs.Fields(field).toString());
-    if (!time)
-        badRow(kWeekShiftTable, rs.Fields(0), column,
-               QStringLiteral("\"%1\" is no time of day").arg(rs.Fields(field).toString()));
-    return *time;
-}
+void removeSavedWeek(Connection &db, QDate monday) { removeSavedWeek(db, std::optional<QString>(dateText(monday))); }
 
-int savedInteger(const Recordset &rs, int field, const QString &table, const char *column, int low, int high)
-{
-    const platform::db::Value value = rs.Fields(field);
-    const qint64 *number = std::get_if<qint64>(&value.data());
-    if (!number || *number < low || *number > high)
-        badRow(table, rs.Fields(0), column, QStringLiteral("\"%1\" is not a whole number from %2 to %3")
-                                                .arg(value.toString())
-                                                .arg(low)
-                                                .arg(high));
-    return int(*number);
-}
-
-std::vector<SavedShift> readSavedShifts(Connection &db, QDate monday)
+std::vector<SavedShift> readSavedShifts(Connection &db, const std::optional<QString> &key)
 {
     std::vector<SavedShift> shifts;
     Recordset rs;
-    rs.Open({QStringLiteral("select fldid,fldday,fldempid,fldname,fldposition,fldtimein,fldtimeout from tblWeekShift "
-                            "where fldmonday=? order by fldday,fldtimein,fldid"),
-             {dateText(monday)}},
-            db);
+    openRows(rs, db, kWeekShiftTable,
+             ofWeek(QStringLiteral("select * from tblWeekShift where %1 order by fldday,fldtimein,fldid"), key));
     for (; !rs.EOF_(); rs.MoveNext()) {
-        SavedShift shift{savedInteger(rs, 1, kWeekShiftTable, "fldday", 0, store::kDays - 1), 0,
-                         rs.Fields(3).toString(), rs.Fields(4).toString(), savedTime(rs, 5, "fldtimein"),
-                         savedTime(rs, 6, "fldtimeout"), rs.Fields(0).toInt()};
-        if (!rs.Fields(2).isNull())
-            shift.employeeId = rs.Fields(2).toInt();
-        if (shift.name.isEmpty())
-            badRow(kWeekShiftTable, rs.Fields(0), "fldname", QStringLiteral("the name is empty"));
+        const store::CheckedRow row(rs, kWeekShiftTable, QStringLiteral("fldid"));
+        SavedShift shift{int(row.integer(QStringLiteral("fldday"), store::kDayRange)), 0,
+                         row.text(QStringLiteral("fldname")), row.text(QStringLiteral("fldposition")),
+                         row.time(QStringLiteral("fldtimein")), row.time(QStringLiteral("fldtimeout")), row.id()};
+        if (!row.isNull(QStringLiteral("fldempid")))
+            shift.employeeId = row.id(QStringLiteral("fldempid"));
+        shift.name = savedName(shift.name, shift.employeeId);
         shifts.push_back(std::move(shift));
     }
     rs.Close();
     return shifts;
 }
 
-std::vector<Need> readSavedNeeds(Connection &db, QDate monday)
+std::vector<Need> readSavedNeeds(Connection &db, const std::optional<QString> &key)
 {
     std::vector<Need> needs;
     Recordset rs;
-    rs.Open({QStringLiteral("select fldid,fldday,fldposition,fldfrom,fldto,fldcount from tblWeekNeed "
-                            "where fldmonday=? order by fldday,fldfrom,fldid"),
-             {dateText(monday)}},
-            db);
+    openRows(rs, db, kWeekNeedTable,
+             ofWeek(QStringLiteral("select * from tblWeekNeed where %1 order by fldday,fldfrom,fldid"), key));
     for (; !rs.EOF_(); rs.MoveNext()) {
-        Need need{0,
-                  savedInteger(rs, 1, kWeekNeedTable, "fldday", 0, store::kDays - 1),
-                  rs.Fields(2).toString(),
-                  savedInteger(rs, 3, kWeekNeedTable, "fldfrom", 0, kMinutesPerDay - 1),
-                  savedInteger(rs, 4, kWeekNeedTable, "fldto", 0, kMinutesPerDay - 1),
-                  savedInteger(rs, 5, kWeekNeedTable, "fldcount", 1, 1 << 30)};
-        if (const QString refused = needRefusal(need); !refused.isEmpty())
-            badRow(kWeekNeedTable, rs.Fields(0), "fldposition", refused);
+        Need need = storedNeed(rs, kWeekNeedTable);
+        need.id = 0;
         needs.push_back(std::move(need));
     }
     rs.Close();
     return needs;
+}
+
+Interval intervalOf(const store::CheckedRow &row)
+{
+    const auto interval = intervalFromWord(row.text(QStringLiteral("fldinterval")));
+    if (!interval)
+        row.refuse(QStringLiteral("fldinterval"),
+                   QStringLiteral("%1 is no interval: hourly, half-hour or 15-minutes.")
+                       .arg(row.shown(QStringLiteral("fldinterval"))));
+    return *interval;
+}
+
+// The Monday a row of tblWeek is saved under; a row that names none is refused
+// with the way to remove it.
+QDate savedMonday(const store::CheckedRow &row)
+{
+    const QString column = QStringLiteral("fldmonday");
+    const QString shown = row.shown(column);
+    const auto monday = row.isNull(column) ? std::nullopt : dateFromText(row.text(column));
+    if (!monday || monday->dayOfWeek() != Qt::Monday)
+        row.refuse(column, QStringLiteral("%1 is no Monday (YYYY-MM-DD); \"week delete %2\" removes the row.")
+                               .arg(shown, row.isNull(column) ? QStringLiteral("NULL")
+                                                                : platform::shownField(row.text(column))));
+    return *monday;
+}
+
+// The rows of tblWeek, each checked, and no Monday twice.
+std::vector<std::pair<QDate, QString>> readWeekRows(Connection &db) // the Monday and the week text
+{
+    std::vector<std::pair<QDate, QString>> weeks;
+    if (!savedWeeksExist(db))
+        return weeks;
+    Recordset rs;
+    openRows(rs, db, kWeekTable, {QStringLiteral("select * from tblWeek order by fldmonday"), {}});
+    for (; !rs.EOF_(); rs.MoveNext()) {
+        const store::CheckedRow row(rs, kWeekTable, QStringLiteral("fldmonday"));
+        const QDate monday = savedMonday(row);
+        if (!weeks.empty() && weeks.back().first == monday)
+            row.refuse(QStringLiteral("fldmonday"), QStringLiteral("the week is saved twice."));
+        intervalOf(row);
+        row.text(QStringLiteral("flddepartment"));
+        weeks.emplace_back(monday, row.text(QStringLiteral("fldweek")));
+    }
+    rs.Close();
+    return weeks;
+}
+
+// The hours rows of the weeks given (by Monday), each checked; a row of a week
+// that is not saved (left behind by another program) counts nowhere.
+std::vector<SavedHours> readHoursRows(Connection &db, const QSet<QDate> &mondays, QDate since)
+{
+    std::vector<SavedHours> hours;
+    if (!store::tableExists(db, kWeekHoursTable))
+        return hours;
+    QHash<qint64, QString> names; // as the roster names them now
+    for (const store::Employee &employee : store::loadRoster(db))
+        names.insert(employee.id, employee.name);
+    QSet<QString> seen;
+    Recordset rs;
+    openRows(rs, db, kWeekHoursTable,
+             {QStringLiteral("select rowid,* from tblWeekHours where fldmonday>=? order by fldmonday,fldempid"),
+              {dateText(since)}});
+    for (; !rs.EOF_(); rs.MoveNext()) {
+        const store::CheckedRow row(rs, kWeekHoursTable, QStringLiteral("rowid"));
+        const QDate monday = row.date(QStringLiteral("fldmonday"));
+        if (!mondays.contains(monday))
+            continue;
+        SavedHours line{monday, row.isNull(QStringLiteral("fldempid")) ? 0 : row.id(QStringLiteral("fldempid")),
+                        row.text(QStringLiteral("fldname")),
+                        int(row.integer(QStringLiteral("fldshifts"), store::kWeekShiftCountRange)),
+                        int(row.integer(QStringLiteral("fldseconds"), store::kWeekSecondsRange))};
+        const QString key = dateText(monday) + (line.employeeId > 0 ? QString::number(line.employeeId)
+                                                                    : QStringLiteral("/") + line.name);
+        if (seen.contains(key))
+            row.refuse(QStringLiteral("fldempid"), QStringLiteral("the employee's hours of the week are there twice."));
+        seen.insert(key);
+        line.name = savedName(names.value(line.employeeId, line.name), line.employeeId);
+        hours.push_back(std::move(line));
+    }
+    rs.Close();
+    return hours;
 }
 
 // Empties the working week: every day's shifts and every need.
@@ -222,25 +299,78 @@ void clearWorkingWeek(Connection &db)
         db.Execute({QStringLiteral("delete from tblNeed"), {}});
 }
 
-std::optional<SavedWeek> readSavedWeek(Connection &db, QDate monday)
+// The week saved under key (its Monday as stored, or NULL); its monday is the
+// date the key names, invalid for a key that names none.
+std::optional<SavedWeek> readSavedWeek(Connection &db, const std::optional<QString> &key)
 {
     if (!savedWeeksExist(db))
         return std::nullopt;
     Recordset rs;
-    rs.Open({QStringLiteral("select fldmonday,fldweek,flddepartment,fldinterval from tblWeek where fldmonday=?"),
-             {dateText(monday)}},
-            db);
+    openRows(rs, db, kWeekTable, ofWeek(QStringLiteral("select * from tblWeek where %1"), key));
     if (rs.EOF_())
         return std::nullopt;
-    const auto interval = intervalFromWord(rs.Fields(3).toString());
-    if (!interval)
-        badRow(kWeekTable, rs.Fields(0), "fldinterval",
-               QStringLiteral("\"%1\" is not hourly, half-hour or 15-minutes").arg(rs.Fields(3).toString()));
-    SavedWeek week{monday, {rs.Fields(1).toString(), rs.Fields(2).toString(), *interval}, {}, {}};
+    const store::CheckedRow row(rs, kWeekTable, QStringLiteral("fldmonday"));
+    SavedWeek week{key ? dateFromText(*key).value_or(QDate()) : QDate(),
+                   {row.text(QStringLiteral("fldweek")), row.text(QStringLiteral("flddepartment")), intervalOf(row)},
+                   {},
+                   {}};
+    rs.MoveNext();
+    if (!rs.EOF_())
+        row.refuse(QStringLiteral("fldmonday"), QStringLiteral("the week is saved twice."));
     rs.Close();
-    week.shifts = readSavedShifts(db, monday);
-    week.needs = readSavedNeeds(db, monday);
+    week.shifts = readSavedShifts(db, key);
+    week.needs = readSavedNeeds(db, key);
     return week;
+}
+
+std::optional<SavedWeek> readSavedWeek(Connection &db, QDate monday)
+{
+    return readSavedWeek(db, std::optional<QString>(dateText(monday)));
+}
+
+void refuseUnless(const QString &refusal)
+{
+    if (!refusal.isEmpty())
+        throw Refusal(refusal);
+}
+
+void refuseLongSettings(const WeekSettings &settings)
+{
+    refuseUnless(store::textTooLong(QStringLiteral("week text"), settings.weekText));
+    refuseUnless(store::textTooLong(QStringLiteral("department"), settings.department));
+}
+
+QString shiftWords(const SavedShift &shift)
+{
+    QString words = QStringLiteral("%1 %2 to %3").arg(store::dayName(shift.day), platform::shortTimeText(shift.timeIn),
+                                                     platform::shortTimeText(shift.timeOut));
+    if (shift.timeOut < shift.timeIn)
+        words += QStringLiteral(" (into %1)").arg(store::dayName((shift.day + 1) % store::kDays));
+    return words;
+}
+
+// Add Schedule's rules over a saved week's shifts: none ends as it starts, and no
+// two of one employee (by id, else by name) touch; empty when they hold.
+QString savedShiftsRefusal(const std::vector<SavedShift> &shifts)
+{
+    QHash<QString, std::vector<const SavedShift *>> byEmployee;
+    for (const SavedShift &shift : shifts) {
+        if (store::isEmptyShift(shift.timeIn, shift.timeOut))
+            return QStringLiteral("%1, %2: %3").arg(shift.name, shiftWords(shift), store::kEmptyShiftRefusal);
+        byEmployee[shift.employeeId > 0 ? QString::number(shift.employeeId) : QStringLiteral("/") + shift.name]
+            .push_back(&shift);
+    }
+    for (const std::vector<const SavedShift *> &own : std::as_const(byEmployee)) {
+        for (std::size_t a = 0; a < own.size(); ++a) {
+            for (std::size_t b = a + 1; b < own.size(); ++b) {
+                if (store::shiftsCollide({own[a]->day, own[a]->timeIn, own[a]->timeOut},
+                                         {own[b]->day, own[b]->timeIn, own[b]->timeOut}))
+                    return QStringLiteral("Schedule already exists: %1 works %2 and %3.")
+                        .arg(own[a]->name, shiftWords(*own[a]), shiftWords(*own[b]));
+            }
+        }
+    }
+    return {};
 }
 
 QSet<qint64> rosterIds(Connection &db)
@@ -255,6 +385,13 @@ QSet<qint64> rosterIds(Connection &db)
 
 QDate mondayOf(QDate date) { return date.addDays(1 - date.dayOfWeek()); }
 
+QString savedName(const QString &name, qint64 employeeId)
+{
+    if (!name.trimmed().isEmpty())
+        return name;
+    return employeeId > 0 ? QStringLiteral("Employee %1").arg(employeeId) : QStringLiteral("(no name)");
+}
+
 WorkingWeekState workingWeekState(Connection &db)
 {
     platform::db::Transaction snapshot(db, platform::db::Transaction::Kind::Read);
@@ -266,21 +403,16 @@ std::optional<QDate> workingWeekDate(Connection &db) { return storedState(db).mo
 
 QDate saveWeek(Connection &db, QDate date, const WeekSettings &settings, bool replace)
 {
-    for (const QString *text : {&settings.weekText, &settings.department}) {
-        if (text->size() > xls::biff::kMaxCellTextLength)
-            throw Refusal(QStringLiteral("The week text and the department hold at most %1 characters, as a cell does.")
-                              .arg(xls::biff::kMaxCellTextLength));
-    }
+    refuseLongSettings(settings);
     const QDate monday = mondayOf(date);
     platform::db::KeptStatements kept(db);
     platform::db::inTransaction(db, [&] {
         requireTables(db);
-        if (weekExists(db, monday)) {
-            if (!replace)
-                throw Refusal(QStringLiteral("A week of %1 is saved already; replace it to save this one there.")
-                                  .arg(dateText(monday)));
-            removeSavedWeek(db, monday);
-        }
+        if (weekExists(db, monday) && !replace)
+            throw Refusal(QStringLiteral("A week of %1 is saved already; replace it to save this one there.")
+                              .arg(dateText(monday)));
+        // Also the rows another program left behind when it removed the week's row.
+        removeSavedWeek(db, monday);
         const QString key = dateText(monday);
         db.Execute({QStringLiteral("insert into tblWeek (fldmonday,fldweek,flddepartment,fldinterval) values (?,?,?,?)"),
                     {key, settings.weekText, settings.department, intervalWord(settings.interval)}});
@@ -290,7 +422,7 @@ QDate saveWeek(Connection &db, QDate date, const WeekSettings &settings, bool re
                     continue; // a shift without its times has nothing to keep
                 db.Execute({QStringLiteral("insert into tblWeekShift (fldmonday,fldday,fldempid,fldname,fldposition,"
                                            "fldtimein,fldtimeout) values (?,?,?,?,?,?,?)"),
-                            {key, day, shift.employeeId, shift.name, shift.position,
+                            {key, day, shift.employeeId, savedName(shift.name, shift.employeeId), shift.position,
                              platform::storageTimeText(shift.timeIn), platform::storageTimeText(shift.timeOut)}});
             }
         }
@@ -340,6 +472,7 @@ OpenedWeek openWeek(Connection &db, QDate date, std::optional<QDate> as, bool di
         if (!saved)
             throw Refusal(QStringLiteral("No week of %1 is saved.").arg(dateText(monday)));
         OpenedWeek opened{std::move(*saved), mondayOf(as.value_or(monday)), {}, readWorkingWeek(db), {}};
+        refuseUnless(savedShiftsRefusal(opened.week.shifts));
         if (!discard && fingerprint(db) != opened.before.fingerprint)
             throw Refusal(QStringLiteral("The working week has changes that are in no saved week: save it first, "
                                          "or discard them."));
@@ -367,12 +500,20 @@ void insertSavedWeek(Connection &db, const SavedWeek &week)
     const QString key = dateText(week.monday);
     if (weekExists(db, week.monday))
         throw Refusal(QStringLiteral("A week of %1 is saved already.").arg(key));
+    refuseLongSettings(week.settings);
+    for (const SavedShift &shift : week.shifts) {
+        for (const auto &[what, text] : {std::pair{"name", &shift.name}, std::pair{"position", &shift.position}})
+            refuseUnless(store::textTooLong(QLatin1String(what), *text));
+    }
+    refuseUnless(savedShiftsRefusal(week.shifts));
+    removeSavedWeek(db, week.monday); // rows left behind without their week
     db.Execute({QStringLiteral("insert into tblWeek (fldmonday,fldweek,flddepartment,fldinterval) values (?,?,?,?)"),
                 {key, week.settings.weekText, week.settings.department, intervalWord(week.settings.interval)}});
     for (const SavedShift &shift : week.shifts)
         db.Execute({QStringLiteral("insert into tblWeekShift (fldmonday,fldday,fldempid,fldname,fldposition,"
                                    "fldtimein,fldtimeout) values (?,?,?,?,?,?,?)"),
-                    {key, shift.day, shift.employeeId > 0 ? QVariant(shift.employeeId) : QVariant(), shift.name,
+                    {key, shift.day, shift.employeeId > 0 ? QVariant(shift.employeeId) : QVariant(),
+                     savedName(shift.name, shift.employeeId),
                      shift.position, platform::storageTimeText(shift.timeIn), platform::storageTimeText(shift.timeOut)}});
     for (const Need &need : week.needs) {
         if (const QString refused = needRefusal(need); !refused.isEmpty())
@@ -408,77 +549,68 @@ std::optional<SavedWeek> loadSavedWeek(Connection &db, QDate date)
     return readSavedWeek(db, mondayOf(date));
 }
 
+std::optional<StoredWeekKey> findSavedWeek(Connection &db, const QString &typed)
+{
+    platform::db::Transaction snapshot(db, platform::db::Transaction::Kind::Read);
+    for (const std::optional<QString> &key : {std::optional<QString>(typed), std::optional<QString>()}) {
+        if ((key || typed == QLatin1String("NULL")) && weekExists(db, key))
+            return StoredWeekKey{key};
+    }
+    if (const auto date = dateFromText(typed); date && weekExists(db, mondayOf(*date)))
+        return StoredWeekKey{dateText(mondayOf(*date))};
+    return std::nullopt;
+}
+
+std::optional<SavedWeek> loadSavedWeek(Connection &db, const StoredWeekKey &key)
+{
+    platform::db::Transaction snapshot(db, platform::db::Transaction::Kind::Read);
+    return readSavedWeek(db, key);
+}
+
+std::optional<SavedWeek> readSavedWeek(Connection &db, const StoredWeekKey &key) { return readSavedWeek(db, key.text); }
+
+void deleteWeek(Connection &db, const StoredWeekKey &key)
+{
+    platform::db::inTransaction(db, [&] { removeSavedWeek(db, key.text); });
+}
+
 std::vector<QDate> lastSavedMondays(Connection &db, int count)
 {
     std::vector<QDate> mondays;
-    if (!savedWeeksExist(db))
-        return mondays;
-    Recordset rs;
-    rs.Open({QStringLiteral("select fldmonday from tblWeek order by fldmonday desc limit ?"), {count > 0 ? count : -1}},
-            db);
-    for (; !rs.EOF_(); rs.MoveNext()) {
-        const auto monday = dateFromText(rs.Fields(0).toString());
-        if (!monday)
-            badRow(kWeekTable, rs.Fields(0), "fldmonday", QStringLiteral("it is no date (YYYY-MM-DD)"));
-        mondays.push_back(*monday);
-    }
-    rs.Close();
-    std::reverse(mondays.begin(), mondays.end());
+    for (const auto &[monday, weekText] : readWeekRows(db))
+        mondays.push_back(monday);
+    if (count > 0 && mondays.size() > std::size_t(count))
+        mondays.erase(mondays.begin(), mondays.end() - count);
     return mondays;
 }
 
 std::vector<SavedHours> savedHours(Connection &db, int count)
 {
-    std::vector<SavedHours> hours;
-    if (!savedWeeksExist(db))
-        return hours;
-    Recordset rs;
-    rs.Open({QStringLiteral("select h.fldmonday,h.fldempid,coalesce(e.fldname,h.fldname),h.fldshifts,h.fldseconds "
-                            "from tblWeekHours h left join tblEmployee e on e.fldid=h.fldempid "
-                            "where h.fldmonday>=coalesce((select fldmonday from tblWeek order by fldmonday desc "
-                            "limit 1 offset ?),'') order by h.fldmonday,h.fldempid"),
-             {count > 0 ? count - 1 : std::numeric_limits<int>::max()}},
-            db);
-    for (; !rs.EOF_(); rs.MoveNext())
-        hours.push_back({dateFromText(rs.Fields(0).toString()).value_or(QDate()),
-                         rs.Fields(1).isNull() ? 0 : rs.Fields(1).toInt(), rs.Fields(2).toString(),
-                         int(rs.Fields(3).toInt()), int(rs.Fields(4).toInt())});
-    rs.Close();
-    return hours;
+    const std::vector<QDate> mondays = lastSavedMondays(db, count);
+    if (mondays.empty())
+        return {};
+    return readHoursRows(db, QSet<QDate>(mondays.begin(), mondays.end()), mondays.front());
 }
 
 std::vector<SavedWeekSummary> listWeeks(Connection &db)
 {
     platform::db::Transaction snapshot(db, platform::db::Transaction::Kind::Read);
     std::vector<SavedWeekSummary> weeks;
-    if (!savedWeeksExist(db))
-        return weeks;
-    // Summed in the database: ten years of weeks come back as one row each.
-    const QString wages = store::tableExists(db, store::kRulesTable)
-                              ? QStringLiteral("tblRules")
-                              : QStringLiteral("(select null as fldempid,null as fldwage)");
-    Recordset rs;
-    rs.Open({QStringLiteral("select w.fldmonday,w.fldweek,coalesce(sum(h.fldshifts),0),coalesce(sum(h.fldseconds),0),"
-                            "sum(h.fldseconds*r.fldwage)/3600.0,count(r.fldwage) from tblWeek w "
-                            "left join tblWeekHours h on h.fldmonday=w.fldmonday "
-                            "left join %1 r on r.fldempid=h.fldempid group by w.fldmonday order by w.fldmonday")
-                 .arg(wages),
-             {}},
-            db);
-    for (; !rs.EOF_(); rs.MoveNext()) {
-        const auto monday = dateFromText(rs.Fields(0).toString());
-        if (!monday)
-            badRow(kWeekTable, rs.Fields(0), "fldmonday", QStringLiteral("it is no date (YYYY-MM-DD)"));
-        SavedWeekSummary week{*monday, rs.Fields(1).toString(), int(rs.Fields(2).toInt()), int(rs.Fields(3).toInt()),
-                              std::nullopt};
-        if (rs.Fields(5).toInt() > 0) {
-            const platform::db::Value cost = rs.Fields(4);
-            const double *real = std::get_if<double>(&cost.data());
-            week.cost = real ? *real : double(cost.toInt());
-        }
-        weeks.push_back(std::move(week));
+    QHash<QDate, std::size_t> rowOf;
+    for (const auto &[monday, weekText] : readWeekRows(db)) {
+        rowOf.insert(monday, weeks.size());
+        weeks.push_back({monday, weekText, 0, 0, std::nullopt});
     }
-    rs.Close();
+    if (weeks.empty())
+        return weeks;
+    const QHash<qint64, Rules> rules = loadAllRules(db);
+    for (const SavedHours &hours : readHoursRows(db, QSet<QDate>(rowOf.keyBegin(), rowOf.keyEnd()), weeks.front().monday)) {
+        SavedWeekSummary &week = weeks[rowOf.value(hours.monday)];
+        week.shifts += hours.shifts;
+        week.seconds += hours.seconds;
+        if (const auto wage = rules.value(hours.employeeId).wage; wage && hours.employeeId > 0)
+            week.cost = week.cost.value_or(0) + hours.seconds * *wage / 3600.0;
+    }
     return weeks;
 }
 

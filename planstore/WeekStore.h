@@ -43,6 +43,10 @@ Week readWeek(platform::db::Connection &db);
 // The same as stored, without the time off, within the caller's transaction.
 Week readStoredWeek(platform::db::Connection &db);
 
+// The need the recordset stands on in table (tblNeed, or a saved week's tblWeekNeed),
+// each value checked as its input is (store::BadRow).
+Need storedNeed(const platform::db::Recordset &rs, const QString &table);
+
 // By day, then start time, then id.
 std::vector<Need> loadNeeds(platform::db::Connection &db);
 WeekAvailability loadAvailability(platform::db::Connection &db, qint64 employeeId);

@@ -1,6 +1,7 @@
 #include "store/CheckedRow.h"
 
 #include "platform/TerminalText.h"
+#include "platform/TimeText.h"
 
 namespace store {
 
@@ -9,7 +10,7 @@ using platform::db::Value;
 namespace {
 
 // A value as a message shows it: NULL, a number, or a text in quotes (cut to 80 characters).
-QString shown(const Value &value)
+QString shownValue(const Value &value)
 {
     if (value.isNull())
         return QStringLiteral("NULL");
@@ -44,10 +45,34 @@ Value CheckedRow::value(const QString &column) const
     }
 }
 
+QString CheckedRow::shown(const QString &column) const { return shownValue(value(column)); }
+
+QDate CheckedRow::date(const QString &column) const
+{
+    const Value read = value(column);
+    const QDate date = std::holds_alternative<QString>(read.data())
+                           ? QDate::fromString(read.toString(), QStringLiteral("yyyy-MM-dd"))
+                           : QDate();
+    if (!date.isValid())
+        refuse(column, QStringLiteral("%1 is no date (YYYY-MM-DD).").arg(shownValue(read)));
+    return date;
+}
+
+QTime CheckedRow::time(const QString &column) const
+{
+    const Value read = value(column);
+    if (read.isTime())
+        return std::get<QTime>(read.data());
+    const auto time = read.isNull() ? std::nullopt : platform::parseTimeText(read.toString());
+    if (!time)
+        refuse(column, QStringLiteral("%1 is no time of day (HH:MM:SS).").arg(shownValue(read)));
+    return *time;
+}
+
 void CheckedRow::refuse(const QString &column, const QString &reason) const
 {
     throw BadRow(QStringLiteral("%1, row %2 %3, column %4: %5")
-                     .arg(m_table, m_idColumn, shown(value(m_idColumn)), column, reason));
+                     .arg(m_table, m_idColumn, shownValue(value(m_idColumn)), column, reason));
 }
 
 bool CheckedRow::isNull(const QString &column) const { return value(column).isNull(); }
@@ -58,7 +83,7 @@ qint64 CheckedRow::id(const QString &column) const
     const Value read = value(named);
     if (const auto *whole = std::get_if<qint64>(&read.data()))
         return *whole;
-    refuse(named, QStringLiteral("%1 is no id: a whole number.").arg(shown(read)));
+    refuse(named, QStringLiteral("%1 is no id: a whole number.").arg(shownValue(read)));
 }
 
 qint64 CheckedRow::integer(const QString &column, const Range &range) const
@@ -71,7 +96,7 @@ double CheckedRow::number(const QString &column, const Range &range) const
     const Value read = value(column);
     const std::optional<double> number = numberOf(read);
     if (!number || !inRange(range, *number))
-        refuse(column, rangeWords(range, shown(read)));
+        refuse(column, rangeWords(range, shownValue(read)));
     return *number;
 }
 
