@@ -102,9 +102,10 @@ double CheckedRow::number(const QString &column, const Range &range) const
 
 QString CheckedRow::text(const QString &column) const
 {
-    const QString text = value(column).toString();
+    const Value read = value(column);
+    const QString text = read.toString();
     if (const QString refusal = textTooLong(QStringLiteral("text"), text); !refusal.isEmpty())
-        refuse(column, refusal);
+        refuse(column, QStringLiteral("%1: %2").arg(shownValue(read), refusal));
     return text;
 }
 
