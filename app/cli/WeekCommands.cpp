@@ -16,6 +16,7 @@
 #include "platform/TerminalText.h"
 #include "platform/TimeText.h"
 #include "store/Csv.h"
+#include "store/Ranges.h"
 #include "store/WeekTools.h"
 
 #include <cstdio>
@@ -274,6 +275,10 @@ int timeOffCommand(const CommandArguments &arguments)
     if (!from || !to)
         return arguments.badArguments(badDate(from ? words[3] : words[2]));
     const planning::TimeOff period{0, *employeeId, *from, *to, arguments.value(QStringLiteral("reason"))};
+    if (const QString tooLong = store::textTooLong(QStringLiteral("reason"), period.reason); !tooLong.isEmpty()) {
+        printError(tooLong); // as every text too long is refused
+        return Refused;
+    }
     if (const QString refused = planning::timeOffRefusal(period); !refused.isEmpty())
         return arguments.badArguments(refused);
     return withDatabase(arguments.folder(), [&](Connection &db) {
