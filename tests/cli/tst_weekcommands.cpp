@@ -33,10 +33,20 @@ class TestWeekCommands : public QObject {
             const int flags = int(file.permissions()); // owner, user, group, other: four bits each
             return {0, QString::number(((flags >> 12) & 7) * 64 + ((flags >> 4) & 7) * 8 + (flags & 7), 8), {}};
         }
-        QStringList args = command.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const bool tty = command.startsWith(QLatin1String("tty:"));
+        QStringList args = command.mid(tty ? 4 : 0).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         args.replaceInStrings(QStringLiteral("_"), QStringLiteral(" "));
         args << QStringLiteral("--folder") << m_dir->filePath(QStringLiteral("data"));
-        return testsupport::runProgram(qEnvironmentVariable("SHIFTSCHED_EXE"), args, m_dir->path(), m_environment);
+        if (!tty)
+            return testsupport::runProgram(qEnvironmentVariable("SHIFTSCHED_EXE"), args, m_dir->path(), m_environment);
+        // "tty:COMMAND": its output goes to a terminal (script's pseudo-terminal).
+        QStringList quoted{qEnvironmentVariable("SHIFTSCHED_EXE")};
+        quoted << args;
+        for (QString &arg : quoted)
+            arg = QLatin1Char('\'') + arg.replace(QLatin1Char('\''), QStringLiteral("'\\''")) + QLatin1Char('\'');
+        return testsupport::runProgram(QStringLiteral("script"),
+                                       {QStringLiteral("-qec"), quoted.join(QLatin1Char(' ')), QStringLiteral("/dev/null")},
+                                       m_dir->path(), m_environment);
     }
 
 private slots:
@@ -103,6 +113,12 @@ private slots:
             "week list|3|tblWeek, row fldmonday \"2026-12-08\", column fldmonday", "week show 2026-12-08|0|Monday",
             "week delete 2026-12-08|0|", "week list|0|2026-12-07", "week delete 2026-12-07|0|",
             "week delete 2026-12-07|1|No week of 2026-12-07"};
+        QTest::newRow("escapes shown escaped on a terminal") << QStringList{
+            "sql:update tblEmployee set fldname=char(65,110,110,27,91,50,74,1564,65279,8288) where fldid=1", // Ann ESC[2J ...
+            "week save 2026-12-07 --week W\x1b]0;pwned\x07|0|",
+            "tty:week list --csv|0|W\\x1b]0;pwned\\x07", "tty:week list --csv|0|!\x1b",
+            "tty:week hours --csv|0|Ann\\x1b[2J\\u{061c}\\u{feff}\\u{2060}", "tty:week hours --csv|0|!\x1b",
+            "week hours --csv|0|Ann\x1b[2J"}; // into a file or a pipe, as it is
         QTest::newRow("settings as private as the data") << QStringList{
             "week save 2026-12-07|0|", "week open 2026-12-07|0|", "mode:config/Quillfen|0|700",
             "mode:config/Quillfen/Quillfen.conf|0|600"};
