@@ -264,7 +264,7 @@ std::vector<SavedHours> readHoursRows(Connection &db, const QSet<QDate> &mondays
     QHash<qint64, QString> names; // as the roster names them now
     for (const store::Employee &employee : store::loadRoster(db))
         names.insert(employee.id, employee.name);
-    QSet<QString> seen;
+    QSet<std::pair<std::pair<QDate, QString>, qint64>> seen; // each week's employees, by id or by name
     Recordset rs;
     openRows(rs, db, kWeekHoursTable,
              {QStringLiteral("select rowid,* from tblWeekHours where fldmonday>=? order by fldmonday,fldempid"),
@@ -278,11 +278,10 @@ std::vector<SavedHours> readHoursRows(Connection &db, const QSet<QDate> &mondays
                         row.text(QStringLiteral("fldname")),
                         int(row.integer(QStringLiteral("fldshifts"), store::kWeekShiftCountRange)),
                         int(row.integer(QStringLiteral("fldseconds"), store::kWeekSecondsRange))};
-        const QString key = dateText(monday) + (line.employeeId > 0 ? QString::number(line.employeeId)
-                                                                    : QStringLiteral("/") + line.name);
-        if (seen.contains(key))
+        const std::pair<QDate, QString> key{monday, line.employeeId > 0 ? QString() : line.name};
+        if (seen.contains(std::pair{key, line.employeeId}))
             row.refuse(QStringLiteral("fldempid"), QStringLiteral("the employee's hours of the week are there twice."));
-        seen.insert(key);
+        seen.insert(std::pair{key, line.employeeId});
         line.name = savedName(names.value(line.employeeId, line.name), line.employeeId);
         hours.push_back(std::move(line));
     }

@@ -29,6 +29,24 @@ std::optional<double> numberOf(const Value &value)
     return std::nullopt;
 }
 
+// YYYY-MM-DD, read by hand: a format string's parse costs more than the rest of a row.
+QDate dateOf(const QString &text)
+{
+    if (text.size() != 10 || text[4] != QLatin1Char('-') || text[7] != QLatin1Char('-'))
+        return {};
+    const auto number = [&](qsizetype from, qsizetype count) {
+        int value = 0;
+        for (qsizetype at = from; at < from + count; ++at) {
+            if (text[at] < QLatin1Char('0') || text[at] > QLatin1Char('9'))
+                return -1;
+            value = value * 10 + (text[at].unicode() - '0');
+        }
+        return value;
+    };
+    const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
+    return year >= 1 && month >= 1 && day >= 1 ? QDate(year, month, day) : QDate();
+}
+
 } // namespace
 
 CheckedRow::CheckedRow(const platform::db::Recordset &rs, QString table, QString idColumn)
@@ -50,9 +68,7 @@ QString CheckedRow::shown(const QString &column) const { return shownValue(value
 QDate CheckedRow::date(const QString &column) const
 {
     const Value read = value(column);
-    const QDate date = std::holds_alternative<QString>(read.data())
-                           ? QDate::fromString(read.toString(), QStringLiteral("yyyy-MM-dd"))
-                           : QDate();
+    const QDate date = std::holds_alternative<QString>(read.data()) ? dateOf(std::get<QString>(read.data())) : QDate();
     if (!date.isValid())
         refuse(column, QStringLiteral("%1 is no date (YYYY-MM-DD).").arg(shownValue(read)));
     return date;
