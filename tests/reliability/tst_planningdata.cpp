@@ -149,6 +149,8 @@ private slots:
         QTest::newRow("inf") << rules + "inf,0,4,8,11,6,\r\n" << import << 1 << "rules.csv, line 2: \"inf\" is no number of hours a week";
         QTest::newRow("1e308") << rules + "40,0,4,8,11,6,1e308\r\n" << import << 1 << "rules.csv, line 2: \"1e308\" is no hourly wage";
         QTest::newRow("empty") << needs + "\r\n" << import << 1 << "needs.csv, line 2: \"\" is no head count";
+        QTest::newRow("one byte over 4 MiB") << "needs.csv:day,position,from,to,count\r\n" + QString(4194305 - 28, 'x')
+                                             << import << 1 << "it has 4,194,305 bytes, and at most 4,194,304 bytes (4 MiB) are read.";
     }
 
     void rangesAreTheSameEverywhere() { verifyCommands(); }
