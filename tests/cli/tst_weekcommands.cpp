@@ -18,7 +18,8 @@ class TestWeekCommands : public QObject {
     std::unique_ptr<QTemporaryDir> m_dir;
     QProcessEnvironment m_environment;
 
-    // "sql:STATEMENT" runs it on the database as another program would;
+    // "sql:STATEMENT" runs it on the database as another program would; "tty:" and
+    // "limit:" run a command on a terminal and within little memory;
     // "mode:PATH" gives the permissions of a file under the test's folder, in octal.
     testsupport::ProgramRun run(const QString &command)
     {
@@ -33,10 +34,16 @@ class TestWeekCommands : public QObject {
             const int flags = int(file.permissions()); // owner, user, group, other: four bits each
             return {0, QString::number(((flags >> 12) & 7) * 64 + ((flags >> 4) & 7) * 8 + (flags & 7), 8), {}};
         }
-        const bool tty = command.startsWith(QLatin1String("tty:"));
-        QStringList args = command.mid(tty ? 4 : 0).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const bool tty = command.startsWith(QLatin1String("tty:")), limited = command.startsWith(QLatin1String("limit:"));
+        QStringList args = command.mid(tty ? 4 : limited ? 6 : 0).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         args.replaceInStrings(QStringLiteral("_"), QStringLiteral(" "));
         args << QStringLiteral("--folder") << m_dir->filePath(QStringLiteral("data"));
+        if (limited) // "limit:COMMAND": within 250 MB of address space
+            return testsupport::runProgram(QStringLiteral("sh"),
+                                           QStringList{QStringLiteral("-c"), QStringLiteral("ulimit -v 250000; exec \"$0\" \"$@\""),
+                                                       qEnvironmentVariable("SHIFTSCHED_EXE")}
+                                               + args,
+                                           m_dir->path(), m_environment);
         if (!tty)
             return testsupport::runProgram(qEnvironmentVariable("SHIFTSCHED_EXE"), args, m_dir->path(), m_environment);
         // "tty:COMMAND": its output goes to a terminal (script's pseudo-terminal).
@@ -119,6 +126,17 @@ private slots:
             "tty:week list --csv|0|W\\x1b]0;pwned\\x07", "tty:week list --csv|0|!\x1b",
             "tty:week hours --csv|0|Ann\\x1b[2J\\u{061c}\\u{feff}\\u{2060}", "tty:week hours --csv|0|!\x1b",
             "week hours --csv|0|Ann\x1b[2J"}; // into a file or a pipe, as it is
+        QTest::newRow("a grid picture larger than the memory") << QStringList{
+            "sql:insert into tblEmployee (fldname,fldposition) select printf('E%d-%d',a.fldid,b.fldid),'Cook' from tblEmployee a, "
+            "(select 1 as fldid union select 2 union select 3 union select 4 union select 5) b",
+            "sql:insert into tblEmployee (fldname,fldposition) select printf('%sx',fldname),fldposition from tblEmployee",
+            "sql:insert into tblEmployee (fldname,fldposition) select printf('%sy',fldname),fldposition from tblEmployee",
+            "sql:insert into tblEmployee (fldname,fldposition) select printf('%sz',fldname),fldposition from tblEmployee",
+            "sql:insert into tblEmployee (fldname,fldposition) select printf('%sw',fldname),fldposition from tblEmployee",
+            "sql:insert into tblEmployee (fldname,fldposition) select printf('%sv',fldname),fldposition from tblEmployee",
+            "sql:insert into tblEmployee (fldname,fldposition) select printf('%su',fldname),fldposition from tblEmployee",
+            "sql:insert into tblShiftMonday (fldempid,fldtimein,fldtimeout) select fldid,'09:00:00','17:00:00' from tblEmployee",
+            "limit:grid --out big.png|1|Out of memory: the grid's picture", "limit:grid --out big.png|1|!QPainter"};
         QTest::newRow("settings as private as the data") << QStringList{
             "week save 2026-12-07|0|", "week open 2026-12-07|0|", "mode:config/Quillfen|0|700",
             "mode:config/Quillfen/Quillfen.conf|0|600"};
