@@ -339,14 +339,7 @@ void refuseLongSettings(const WeekSettings &settings)
     refuseUnless(store::textTooLong(QStringLiteral("department"), settings.department));
 }
 
-QString shiftWords(const SavedShift &shift)
-{
-    QString words = QStringLiteral("%1 %2 to %3").arg(store::dayName(shift.day), platform::shortTimeText(shift.timeIn),
-                                                     platform::shortTimeText(shift.timeOut));
-    if (shift.timeOut < shift.timeIn)
-        words += QStringLiteral(" (into %1)").arg(store::dayName((shift.day + 1) % store::kDays));
-    return words;
-}
+QString shiftWords(const SavedShift &shift) { return store::shiftWords(shift.day, shift.timeIn, shift.timeOut); }
 
 // Add Schedule's rules over a saved week's shifts: none ends as it starts, and no
 // two of one employee (by id, else by name) touch; empty when they hold.
