@@ -317,8 +317,14 @@ std::optional<SavedWeek> readSavedWeek(Connection &db, const std::optional<QStri
     if (!rs.EOF_())
         row.refuse(QStringLiteral("fldmonday"), QStringLiteral("the week is saved twice."));
     rs.Close();
-    week.shifts = readSavedShifts(db, key);
-    week.needs = readSavedNeeds(db, key);
+    try {
+        week.shifts = readSavedShifts(db, key);
+        week.needs = readSavedNeeds(db, key);
+    } catch (const store::BadRow &bad) {
+        // A bad row of a saved week is mended by deleting the week it belongs to.
+        throw store::BadRow(QStringLiteral("%1 \"week delete %2\" removes the week.")
+                                .arg(bad.description(), key ? platform::shownField(*key) : QStringLiteral("NULL")));
+    }
     return week;
 }
 

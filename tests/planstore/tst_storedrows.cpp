@@ -65,7 +65,8 @@ private slots:
         row("tblWeek", "alter table tblWeek add column fldextra TEXT NOT NULL DEFAULT 'x'", "", "");
         row("tblWeekShift", "update tblWeekShift set fldday='Mon'", "fldday", "\"Mon\" is no day");
         row("tblWeekShift", "update tblWeekShift set fldday=9", "fldday", "9 is no day: a whole number from 0 to 6");
-        row("tblWeekShift", "update tblWeekShift set fldtimein=NULL", "fldtimein", "NULL is no time of day");
+        row("tblWeekShift", "update tblWeekShift set fldtimein=NULL", "fldtimein",
+            "NULL is no time of day (HH:MM:SS). \"week delete 2026-12-07\" removes the week.");
         row("tblWeekShift", "update tblWeekShift set fldtimeout='25:00:00'", "fldtimeout", "\"25:00:00\"");
         row("tblWeekShift", "update tblWeekShift set fldempid='Ann'", "fldempid", "\"Ann\" is no id");
         row("tblWeekShift", "update tblWeekShift set fldposition=printf('%.40000c','x')", "fldposition", "too long");
