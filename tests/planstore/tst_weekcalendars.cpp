@@ -169,7 +169,7 @@ private slots:
         QCOMPARE(after.size(), before.size() + (change == QLatin1String("add") ? 1 : 0));
     }
 
-    // What made the private copy fail: the saved week read in place needs no
+    // What made a copy of the file fail: the saved week read in place needs no
     // temporary folder, takes a roster table with a column more, names employees
     // deleted since, leaves the file as it was, and the working week is read again
     // once the view is gone.
