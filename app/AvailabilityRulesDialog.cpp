@@ -1,6 +1,6 @@
 #include "app/AvailabilityRulesDialog.h"
 
-#include "planning/PlanSteps.h"
+#include "planstore/PlanSteps.h"
 #include "platform/ErrorTrap.h"
 #include "platform/TerminalText.h"
 #include "platform/TimeText.h"

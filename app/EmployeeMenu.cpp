@@ -2,7 +2,7 @@
 
 #include "app/AvailabilityRulesDialog.h"
 #include "app/TimeOffDialog.h"
-#include "planning/WeekStore.h"
+#include "planstore/WeekStore.h"
 #include "platform/ErrorTrap.h"
 #include "session/WorkSession.h"
 

@@ -10,7 +10,7 @@
 #include "app/UserDatabase.h"
 #include "app/WeekGridWindow.h"
 #include "app/WindowUtilities.h"
-#include "planning/TimeOff.h"
+#include "planstore/TimeOff.h"
 #include "platform/ErrorTrap.h"
 #include "platform/TargetFile.h"
 #include "platform/TimeText.h"

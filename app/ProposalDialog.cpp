@@ -3,7 +3,7 @@
 #include "app/CoverageChart.h"
 #include "session/ShiftEdits.h"
 #include "session/WorkSession.h"
-#include "planning/ApplyProposal.h"
+#include "planstore/ApplyProposal.h"
 #include "planning/Coverage.h"
 #include "platform/ErrorTrap.h"
 #include "platform/TimeText.h"

@@ -5,7 +5,7 @@
 #include "app/ProposalDialog.h"
 #include "planning/Solver.h"
 #include "planning/TimeOffReasons.h"
-#include "planning/WeekStore.h"
+#include "planstore/WeekStore.h"
 #include "platform/ErrorTrap.h"
 
 #include <QProgressDialog>

@@ -1,9 +1,9 @@
 #include "app/TimeOffDialog.h"
 
 #include "session/WorkSession.h"
-#include "planning/PlanSteps.h"
-#include "planning/TimeOff.h"
-#include "planning/WeekStore.h"
+#include "planstore/PlanSteps.h"
+#include "planstore/TimeOff.h"
+#include "planstore/WeekStore.h"
 #include "platform/ErrorTrap.h"
 
 #include <QComboBox>

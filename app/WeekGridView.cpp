@@ -5,7 +5,7 @@
 #include "platform/TimeText.h"
 #include "session/WorkSession.h"
 #include "planning/Proposal.h"
-#include "planning/WeekStore.h"
+#include "planstore/WeekStore.h"
 #include "platform/ErrorTrap.h"
 #include "store/WeekTools.h"
 

@@ -2,9 +2,9 @@
 
 #include "session/WorkSession.h"
 #include "planning/PayAndLimits.h"
-#include "planning/PlanSteps.h"
-#include "planning/SavedWeeks.h"
-#include "planning/WeekHistory.h"
+#include "planstore/PlanSteps.h"
+#include "planstore/SavedWeeks.h"
+#include "planstore/WeekHistory.h"
 #include "platform/ErrorTrap.h"
 #include "platform/TimeText.h"
 #include "store/WeekTools.h"

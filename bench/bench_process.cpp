@@ -8,7 +8,7 @@
 // machine.
 
 #include "bench/BenchSupport.h"
-#include "planning/WeekStore.h"
+#include "planstore/WeekStore.h"
 #include "store/ShiftDatabase.h"
 
 #include <QCoreApplication>

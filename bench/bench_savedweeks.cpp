@@ -3,11 +3,11 @@
 // time) and the history of the last 52 weeks, "week hours --last 52" (goal:
 // under 200 ms), measured inside one process on the database, and "week hours
 // --last 52" and "week list" as whole processes, start to exit, with the
-// processor time of the program itself.
+// processor time of the program itself, and "hours --week-of" of the last week.
 #include "BenchSupport.h"
 
-#include "planning/SavedWeeks.h"
-#include "planning/WeekHistory.h"
+#include "planstore/SavedWeeks.h"
+#include "planstore/WeekHistory.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -103,6 +103,10 @@ BENCHMARK_CAPTURE(WeekCommandWholeProcess, hours_last_52, QStringList{"week", "h
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(WeekCommandWholeProcess, list, QStringList{"week", "list"})->Unit(benchmark::kMillisecond)->UseRealTime();
+// A saved week read in place (temporary tables in front of the working week's), not a copy of the file.
+BENCHMARK_CAPTURE(WeekCommandWholeProcess, hours_week_of, QStringList{"hours", "--week-of", "2026-12-14"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

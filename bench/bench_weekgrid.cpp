@@ -8,7 +8,7 @@
 #include "drawing/WeekGridPainter.h"
 #include "app/WeekGridView.h"
 #include "app/WeekGridWindow.h"
-#include "planning/WeekStore.h"
+#include "planstore/WeekStore.h"
 #include "platform/spreadsheet/Excel.h"
 #include "tests/support/FakeServices.h"
 

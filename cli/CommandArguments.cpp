@@ -1,6 +1,6 @@
 #include "cli/Commands.h"
 
-#include "planning/WeekStore.h"
+#include "planstore/WeekStore.h"
 #include "platform/Services.h"
 #include "platform/TargetFile.h"
 #include "platform/TerminalText.h"

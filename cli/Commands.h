@@ -92,8 +92,8 @@ int weekCommand(const CommandArguments &arguments);
 int timeOffCommand(const CommandArguments &arguments);
 
 // --week-of DATE of sheet, hours and ical: the saved week of that date when there
-// is one (a private copy of the database in which it is the working week), the
-// working week otherwise. Runs job on the one or the other.
+// is one (read in place as the working week, planstore/SavedWeekView.h), the
+// working week otherwise. Runs job on the connection that shows the one or the other.
 int withWeekOf(const CommandArguments &arguments, platform::db::Connection &db,
                const std::function<int(platform::db::Connection &)> &job);
 

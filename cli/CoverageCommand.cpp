@@ -5,7 +5,7 @@
 #include "cli/Commands.h"
 
 #include "planning/Coverage.h"
-#include "planning/WeekStore.h"
+#include "planstore/WeekStore.h"
 #include "store/Csv.h"
 #include "store/ShiftDatabase.h"
 

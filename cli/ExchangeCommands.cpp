@@ -4,7 +4,7 @@
 
 #include "cli/Commands.h"
 
-#include "planning/PlanningCsv.h"
+#include "planstore/PlanningCsv.h"
 #include "platform/TerminalText.h"
 #include "store/CsvExchange.h"
 #include "store/WeekTools.h"

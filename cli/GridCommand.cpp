@@ -6,9 +6,9 @@
 
 #include "drawing/WeekGridFile.h"
 #include "drawing/WeekGridPainter.h"
-#include "planning/SavedWeeks.h"
-#include "planning/TimeOff.h"
-#include "planning/WeekStore.h"
+#include "planstore/SavedWeeks.h"
+#include "planstore/TimeOff.h"
+#include "planstore/WeekStore.h"
 #include "platform/ErrorTrap.h"
 #include "platform/TargetFile.h"
 #include "session/WorkSession.h"

@@ -6,7 +6,7 @@
 
 #include "planning/HoursWithRules.h"
 #include "planning/PayAndLimits.h"
-#include "planning/WeekStore.h"
+#include "planstore/WeekStore.h"
 #include "store/WeekTools.h"
 
 #include <algorithm>

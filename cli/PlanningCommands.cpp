@@ -5,7 +5,7 @@
 
 #include "cli/Commands.h"
 
-#include "planning/WeekStore.h"
+#include "planstore/WeekStore.h"
 #include "platform/TimeText.h"
 #include "platform/db/Transaction.h"
 #include "store/Roster.h"
@@ -144,8 +144,10 @@ int needCommand(const CommandArguments &arguments)
         const auto count = store::numberInRange(store::kNeedCountRange, words[5]);
         if (!count)
             return arguments.badArguments(store::rangeRefusal(store::kNeedCountRange, words[5]));
-        if (const QString refusal = store::textTooLong(QStringLiteral("position"), words[2]); !refusal.isEmpty())
-            return arguments.badArguments(refusal);
+        if (const QString refusal = store::textTooLong(QStringLiteral("position"), words[2]); !refusal.isEmpty()) {
+            printError(refusal); // as every text too long is refused
+            return Refused;
+        }
         return withDatabase(arguments.folder(), [&](Connection &db) {
             return refusedOnRule([&] {
                 printLine(QString::number(

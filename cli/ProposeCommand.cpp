@@ -5,10 +5,10 @@
 #include "cli/Commands.h"
 
 
-#include "planning/ApplyProposal.h"
+#include "planstore/ApplyProposal.h"
 #include "planning/Solver.h"
 #include "planning/TimeOffReasons.h"
-#include "planning/WeekStore.h"
+#include "planstore/WeekStore.h"
 #include "platform/TerminalText.h"
 #include "store/Csv.h"
 #include "store/WeekTools.h"

@@ -3,11 +3,12 @@
 // draw the picture of the saved file as the preview would show it.
 
 #include "cli/Commands.h"
+#include "store/Ranges.h"
 
 #include "platform/ErrorTrap.h"
 #include "platform/PictureFile.h"
-#include "planning/SavedWeeks.h"
-#include "planning/TimeOff.h"
+#include "planstore/SavedWeeks.h"
+#include "planstore/TimeOff.h"
 #include "platform/TerminalText.h"
 #include "planning/Week.h"
 #include "platform/spreadsheet/Excel.h"
@@ -204,11 +205,12 @@ int sheetCommand(const CommandArguments &arguments)
         return arguments.badArguments(QStringLiteral("Unknown interval: ")
                                           + platform::quotedField(arguments.value(QStringLiteral("interval"))));
 
-    for (const char *option : {"week", "department"}) {
-        if (arguments.value(QLatin1String(option)).size() > xls::biff::kMaxCellTextLength)
-            return arguments.badArguments(QStringLiteral("--%1 is longer than a cell holds (%2 characters).")
-                                              .arg(QLatin1String(option))
-                                              .arg(xls::biff::kMaxCellTextLength));
+    for (const auto &[option, what] : {std::pair{"week", "week text"}, std::pair{"department", "department"}}) {
+        if (const QString tooLong = store::textTooLong(QLatin1String(what), arguments.value(QLatin1String(option)));
+            !tooLong.isEmpty()) {
+            printError(tooLong);
+            return Refused;
+        }
     }
 
     // A target that would be refused at the end is refused before any work.

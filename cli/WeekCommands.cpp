@@ -7,15 +7,16 @@
 #include "cli/Commands.h"
 
 #include "planning/PayAndLimits.h"
-#include "planning/SavedWeekCopy.h"
-#include "planning/SavedWeeks.h"
-#include "planning/TimeOff.h"
-#include "planning/WeekHistory.h"
-#include "planning/WeekStore.h"
+#include "planstore/SavedWeekView.h"
+#include "planstore/SavedWeeks.h"
+#include "planstore/TimeOff.h"
+#include "planstore/WeekHistory.h"
+#include "planstore/WeekStore.h"
 #include "platform/TerminalText.h"
 #include "platform/TimeText.h"
 #include "session/WorkSession.h"
 #include "store/Csv.h"
+#include "store/Ranges.h"
 #include "store/WeekTools.h"
 
 #include <cstdio>
@@ -37,12 +38,6 @@ QString badDate(const QString &text)
 
 QString hours(int seconds) { return store::hoursText(seconds); }
 
-void writeOut(const QByteArray &text)
-{
-    std::fwrite(text.constData(), 1, std::size_t(text.size()), stdout);
-    std::fflush(stdout);
-}
-
 int listWeeks(Connection &db, bool csv)
 {
     const std::vector<planning::SavedWeekSummary> weeks = planning::listWeeks(db);
@@ -57,17 +52,15 @@ int listWeeks(Connection &db, bool csv)
                                  QString::number(week.shifts), hours(week.seconds), cost};
         text += csv ? store::csvRecord(fields) : fields.join(QLatin1Char('\t')).toUtf8() + '\n';
     }
-    writeOut(text);
+    writeCsvOutput(text);
     return Done;
 }
 
-int showWeek(Connection &db, QDate date)
+int showWeek(Connection &db, const planning::StoredWeekKey &key)
 {
-    const std::optional<planning::SavedWeek> week = planning::loadSavedWeek(db, date);
-    if (!week) {
-        printError(QStringLiteral("No week of %1 is saved.").arg(planning::dateText(planning::mondayOf(date))));
-        return Refused;
-    }
+    const std::optional<planning::SavedWeek> week = planning::loadSavedWeek(db, key);
+    if (!week)
+        return Refused; // deleted meanwhile
     for (int day = 0; day < store::kDays; ++day) {
         printLine(store::dayName(day));
         for (const planning::SavedShift &shift : week->shifts) {
@@ -133,7 +126,7 @@ int printHistory(Connection &db, int weeks, bool csv)
         QByteArray text;
         for (QStringList &line : lines)
             text += store::csvRecord(line);
-        writeOut(text);
+        writeCsvOutput(text);
         return Done;
     }
     std::vector<qsizetype> widths(std::size_t(header.size()), 0);
@@ -201,15 +194,26 @@ int weekCommand(const CommandArguments &arguments)
         return arguments.unknownAction(action);
     if (words.size() != 2)
         return arguments.badArguments(QStringLiteral("week %1 takes one DATE.").arg(action));
+    if (action == QLatin1String("show") || action == QLatin1String("delete")) {
+        // Also a row of another program's whose date is no Monday, garbage or NULL, as its message names it.
+        return withDatabase(arguments.folder(), [&](Connection &db) {
+            const std::optional<planning::StoredWeekKey> key = planning::findSavedWeek(db, words[1]);
+            if (!key) {
+                if (const auto date = dateArgument(words[1]))
+                    printError(QStringLiteral("No week of %1 is saved.").arg(planning::dateText(planning::mondayOf(*date))));
+                else
+                    return arguments.badArguments(badDate(words[1]));
+                return int(Refused);
+            }
+            if (action == QLatin1String("show"))
+                return showWeek(db, *key);
+            planning::deleteWeek(db, *key);
+            return int(Done);
+        });
+    }
     const auto date = dateArgument(words[1]);
     if (!date)
         return arguments.badArguments(badDate(words[1]));
-
-    if (action == QLatin1String("show"))
-        return withDatabase(arguments.folder(), [&](Connection &db) { return showWeek(db, *date); });
-    if (action == QLatin1String("delete"))
-        return withDatabase(arguments.folder(),
-                            [&](Connection &db) { return refusedOnRule([&] { planning::deleteWeek(db, *date); }); });
     if (action == QLatin1String("open")) {
         std::optional<QDate> as;
         if (arguments.isSet(QStringLiteral("as"))) {
@@ -273,6 +277,10 @@ int timeOffCommand(const CommandArguments &arguments)
     if (!from || !to)
         return arguments.badArguments(badDate(from ? words[3] : words[2]));
     const planning::TimeOff period{0, *employeeId, *from, *to, arguments.value(QStringLiteral("reason"))};
+    if (const QString tooLong = store::textTooLong(QStringLiteral("reason"), period.reason); !tooLong.isEmpty()) {
+        printError(tooLong); // as every text too long is refused
+        return Refused;
+    }
     if (const QString refused = planning::timeOffRefusal(period); !refused.isEmpty())
         return arguments.badArguments(refused);
     return withDatabase(arguments.folder(), [&](Connection &db) {
@@ -287,8 +295,8 @@ int withWeekOf(const CommandArguments &arguments, Connection &db, const std::fun
     const auto date = dateArgument(arguments.value(QStringLiteral("week-of")));
     if (!date)
         return arguments.badArguments(badDate(arguments.value(QStringLiteral("week-of"))));
-    const std::unique_ptr<planning::SavedWeekCopy> copy = planning::SavedWeekCopy::make(db, *date);
-    return job(copy ? copy->db() : db);
+    const std::unique_ptr<planning::SavedWeekView> view = planning::SavedWeekView::make(db, *date);
+    return job(db);
 }
 
 } // namespace app::cli

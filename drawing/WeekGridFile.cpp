@@ -58,6 +58,11 @@ void saveGrid(const WeekGridPainter &grid, const QString &path)
     WeekGridPainter laid = grid;
     laid.setHourWidth(kPictureHourWidth);
     QImage image(laid.fullSize(), QImage::Format_RGB32);
+    if (image.isNull()) // the pixels could not be had: painting would only warn
+        throw platform::Error(QStringLiteral("Out of memory: the grid's picture of %1 x %2 pixels does not fit; write "
+                                             "a PDF instead, or keep one position with --position.")
+                                  .arg(laid.fullSize().width())
+                                  .arg(laid.fullSize().height()));
     QPainter painter(&image);
     laid.paint(painter, image.size(), QPoint(0, 0));
     painter.end();

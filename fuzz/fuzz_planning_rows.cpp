@@ -1,10 +1,13 @@
-// Rows another program may write into the planning tables and the roster: any
-// bytes, read as values of every kind (NULL, whole numbers, reals, texts), must
-// give a week and its coverage or one refusal (platform::Error): no crash, no
-// read past an array, no overflow.
+// Rows another program may write into the planning tables, the saved weeks, their
+// hours, the time off and the roster: any bytes, read as values of every kind
+// (NULL, whole numbers, reals, texts), must give a week and its coverage, the
+// saved weeks and their hours, or one refusal (platform::Error): no crash, no read
+// past an array, no overflow.
 
 #include "planning/Coverage.h"
-#include "planning/WeekStore.h"
+#include "planstore/SavedWeeks.h"
+#include "planstore/TimeOff.h"
+#include "planstore/WeekStore.h"
 #include "platform/db/Transaction.h"
 #include "store/ShiftDatabase.h"
 
@@ -13,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -57,8 +61,29 @@ const char *const kInserts[] = {
     "insert into tblAvailability values (?,?,?,?,?)",
     "insert into tblRules values (?,?,?,?,?,?,?,?)",
     "insert into tblEmployee (fldid, fldname, fldposition) values (?,?,?)",
+    "insert into tblWeek values (?,?,?,?)",
+    "insert into tblWeekShift values (?,?,?,?,?,?,?,?)",
+    "insert into tblWeekNeed values (?,?,?,?,?,?,?)",
+    "insert into tblWeekHours values (?,?,?,?,?)",
+    "insert into tblWeekState values (?,?,?)",
+    "insert into tblTimeOff values (?,?,?,?,?)",
 };
-const int kColumns[] = {6, 5, 8, 3};
+const int kColumns[] = {6, 5, 8, 3, 4, 8, 7, 5, 3, 5};
+constexpr int kTables = int(std::size(kColumns));
+
+// Tables without types, as another program makes them.
+const char *const kTablesMade[] = {
+    "create table tblNeed(fldid, fldday, fldposition, fldfrom, fldto, fldcount)",
+    "create table tblAvailability(fldid, fldempid, fldday, fldfrom, fldto)",
+    "create table tblRules(fldempid, fldmaxhours, fldminhours, fldminshift, fldmaxshift, fldminrest, fldmaxdays, "
+    "fldwage)",
+    "create table tblWeek(fldmonday, fldweek, flddepartment, fldinterval)",
+    "create table tblWeekShift(fldid, fldmonday, fldday, fldempid, fldname, fldposition, fldtimein, fldtimeout)",
+    "create table tblWeekNeed(fldid, fldmonday, fldday, fldposition, fldfrom, fldto, fldcount)",
+    "create table tblWeekHours(fldmonday, fldempid, fldname, fldshifts, fldseconds)",
+    "create table tblWeekState(fldkey, fldmonday, fldfingerprint)",
+    "create table tblTimeOff(fldid, fldempid, fldfrom, fldto, fldreason)",
+};
 
 } // namespace
 
@@ -72,13 +97,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     platform::db::Transaction rows(db); // never committed: every input starts from the empty file
     try {
-        // Tables without types, as another program makes them.
-        db.Execute({QStringLiteral("create table tblNeed(fldid, fldday, fldposition, fldfrom, fldto, fldcount)"), {}});
-        db.Execute({QStringLiteral("create table tblAvailability(fldid, fldempid, fldday, fldfrom, fldto)"), {}});
-        db.Execute({QStringLiteral("create table tblRules(fldempid, fldmaxhours, fldminhours, fldminshift, "
-                                   "fldmaxshift, fldminrest, fldmaxdays, fldwage)"), {}});
+        for (const char *table : kTablesMade)
+            db.Execute({QString::fromLatin1(table), {}});
         while (size > 0) {
-            const int table = data[0] % 4;
+            const int table = data[0] % kTables;
             ++data;
             --size;
             QVariantList values;
@@ -88,6 +110,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         }
         const planning::Week week = planning::readWeek(db);
         planning::computeCoverage(week, planning::Interval::QuarterHour);
+        // The saved weeks as the export reads them, their hours as the history
+        // adds them up, and the time off of each saved week.
+        for (const planning::SavedWeek &saved : planning::loadSavedWeeks(db))
+            planning::timeOffDays(db, saved.monday);
+        planning::savedHours(db, 0);
+        planning::loadTimeOff(db);
     } catch (const platform::Error &) {
     }
     return 0;

@@ -133,7 +133,16 @@ QString QtSettingsStore::value(const QString &key, const QString &defaultValue) 
 
 void QtSettingsStore::setValue(const QString &key, const QString &value)
 {
-    quillfenSettings().setValue(kSection + key, value);
+    QSettings settings = quillfenSettings();
+    // The settings hold what the user typed (week texts, departments): as private
+    // as the data, the folder 0700 and the file 0600, whatever the umask.
+    const QFileInfo file(settings.fileName());
+    QDir().mkpath(file.absolutePath() + QStringLiteral("/.."));
+    ::mkdir(QFile::encodeName(file.absolutePath()).constData(), 0700);
+    ::chmod(QFile::encodeName(file.absolutePath()).constData(), 0700);
+    settings.setValue(kSection + key, value);
+    settings.sync();
+    ::chmod(QFile::encodeName(file.absoluteFilePath()).constData(), 0600);
 }
 
 QString SystemEnvironment::programFolder() const

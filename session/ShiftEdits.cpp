@@ -1,6 +1,6 @@
 #include "session/ShiftEdits.h"
 
-#include "planning/WeekStore.h"
+#include "planstore/WeekStore.h"
 #include "platform/TimeText.h"
 #include "platform/db/Transaction.h"
 #include "session/WorkSession.h"

@@ -6,7 +6,7 @@
 // did with the employee rules it newly breaks (availability, rest, shift length,
 // hours and days), as data. A warning never blocks; a refusal changes nothing.
 
-#include "planning/ApplyProposal.h"
+#include "planstore/ApplyProposal.h"
 #include "planning/RuleWarning.h"
 #include "store/Roster.h"
 #include "store/WeekTools.h"

@@ -1,6 +1,6 @@
 #include "session/WorkSession.h"
 
-#include "planning/PlanSteps.h"
+#include "planstore/PlanSteps.h"
 #include "session/ShiftEdits.h"
 #include "store/ShiftSteps.h"
 

@@ -8,7 +8,7 @@
 // date (or, undated, today) gives, it follows the date when a week is opened,
 // opened as another week or saved; a text the user typed is kept.
 
-#include "planning/SavedWeeks.h"
+#include "planstore/SavedWeeks.h"
 #include "store/Roster.h"
 #include "platform/Services.h"
 #include "platform/db/Database.h"

@@ -20,30 +20,35 @@ namespace {
 
 using Component = std::unique_ptr<icalcomponent, void (*)(icalcomponent *)>;
 
-icaltimetype floatingTime(const QDateTime &local)
+// A wall-clock time, as the sheet shows it: no zone, and no arithmetic through
+// the machine's zone, which would move it by the hour of a change of the clock.
+icaltimetype floatingTime(QDate date, QTime time)
 {
-    icaltimetype time = icaltime_null_time();
-    time.year = local.date().year();
-    time.month = local.date().month();
-    time.day = local.date().day();
-    time.hour = local.time().hour();
-    time.minute = local.time().minute();
-    time.second = local.time().second();
-    time.is_date = 0;
-    time.zone = nullptr; // no zone: the shift is at that time wherever the phone is
-    return time;
+    icaltimetype floating = icaltime_null_time();
+    floating.year = date.year();
+    floating.month = date.month();
+    floating.day = date.day();
+    floating.hour = time.hour();
+    floating.minute = time.minute();
+    floating.second = time.second();
+    floating.is_date = 0;
+    floating.zone = nullptr; // no zone: the shift is at that time wherever the phone is
+    return floating;
 }
 
 QByteArray utf8(const QString &text) { return text.toUtf8(); }
 
-icalcomponent *event(int day, const DayShift &shift, QDate monday, const icaltimetype &stamp)
+// ordinal: the shift's place among its employee's shifts of that day (0 the first):
+// with the date and the employee it names the same shift of the same week in every
+// export, whatever row ids the shifts have now.
+icalcomponent *event(int day, int ordinal, const DayShift &shift, QDate monday, const icaltimetype &stamp)
 {
     const QDate date = monday.addDays(day);
-    const QDateTime start(date, shift.timeIn);
     const int seconds = shiftSeconds(shift.timeIn, shift.timeOut);
-    const QByteArray uid = utf8(QStringLiteral("%1-%2-%3@shiftsched")
+    const QByteArray uid = utf8(QStringLiteral("%1-%2-%3-%4@shiftsched")
                                     .arg(date.toString(QStringLiteral("yyyyMMdd")), dayName(day).toLower())
-                                    .arg(shift.id));
+                                    .arg(shift.employeeId)
+                                    .arg(ordinal + 1));
     // Line breaks are escaped by the library; any other control character has no
     // place in a calendar's text and is dropped.
     QString position = shift.position;
@@ -53,11 +58,12 @@ icalcomponent *event(int day, const DayShift &shift, QDate monday, const icaltim
     icalcomponent *vevent = icalcomponent_new(ICAL_VEVENT_COMPONENT);
     icalcomponent_add_property(vevent, icalproperty_new_uid(uid.constData()));
     icalcomponent_add_property(vevent, icalproperty_new_dtstamp(stamp));
-    icalcomponent_add_property(vevent, icalproperty_new_dtstart(floatingTime(start)));
+    icalcomponent_add_property(vevent, icalproperty_new_dtstart(floatingTime(date, shift.timeIn)));
     // An end must lie after the start; a shift of no length has none, as the
     // standard reads an event without an end as ending when it starts.
     if (seconds > 0)
-        icalcomponent_add_property(vevent, icalproperty_new_dtend(floatingTime(start.addSecs(seconds))));
+        icalcomponent_add_property(
+            vevent, icalproperty_new_dtend(floatingTime(date.addDays(shift.timeOut < shift.timeIn ? 1 : 0), shift.timeOut)));
     icalcomponent_add_property(vevent, icalproperty_new_summary(summary.constData()));
     return vevent;
 }
@@ -100,8 +106,12 @@ QByteArray weekCalendar(const std::vector<std::pair<int, DayShift>> &shifts, QDa
     icalcomponent_add_property(calendar.get(), icalproperty_new_prodid("-//Brenmoor Software//shiftsched//EN"));
     icalcomponent_add_property(calendar.get(), icalproperty_new_calscale("GREGORIAN"));
     const icaltimetype utcStamp = icaltime_from_timet_with_zone(stamp.toSecsSinceEpoch(), 0, icaltimezone_get_utc_timezone());
-    for (const auto &[day, shift] : shifts)
-        icalcomponent_add_component(calendar.get(), event(day, shift, monday, utcStamp));
+    int ordinal = 0;
+    for (std::size_t index = 0; index < shifts.size(); ++index) {
+        const auto &[day, shift] = shifts[index];
+        ordinal = index > 0 && shifts[index - 1].first == day ? ordinal + 1 : 0;
+        icalcomponent_add_component(calendar.get(), event(day, ordinal, shift, monday, utcStamp));
+    }
     char *text = icalcomponent_as_ical_string_r(calendar.get());
     if (!text)
         throw platform::Error(QStringLiteral("The calendar could not be written: %1")

@@ -8,6 +8,9 @@
 #include "platform/db/Database.h"
 #include "store/Ranges.h"
 
+#include <QDate>
+#include <QTime>
+
 namespace store {
 
 // A row refused: a database error (exit 3), so the command that read it stores nothing.
@@ -29,6 +32,12 @@ public:
     double number(const QString &column, const Range &range) const;
     // A text of at most kLongestText characters; NULL reads as the empty text.
     QString text(const QString &column) const;
+    // A date written YYYY-MM-DD (years 1 to 9999).
+    QDate date(const QString &column) const;
+    // A time of day written HH:MM:SS (or as the time lists write it).
+    QTime time(const QString &column) const;
+    // The value as a message shows it: NULL, a number, or a text in quotes cut to 80 characters.
+    QString shown(const QString &column) const;
 
     // Refuses the row over column's value.
     [[noreturn]] void refuse(const QString &column, const QString &reason) const;

@@ -1,5 +1,7 @@
 #include "store/Csv.h"
 
+#include <QLocale>
+
 #include <QFile>
 #include <QStringDecoder>
 
@@ -132,10 +134,11 @@ QByteArray readCsvFile(const QString &path, qint64 largest)
     }
     if (info.st_size > largest) {
         ::close(fd);
-        throw platform::Error(QStringLiteral("%1 is too large: %2 MiB, and at most %3 MiB are read.")
-                                  .arg(path)
-                                  .arg(double(info.st_size) / (1024 * 1024), 0, 'f', 1)
-                                  .arg(largest / (1024 * 1024)));
+        // In bytes: a file one byte too large would read "4.0 MiB" against "4 MiB".
+        const QLocale english(QLocale::English, QLocale::UnitedStates);
+        throw platform::Error(QStringLiteral("%1 is too large: it has %2 bytes, and at most %3 bytes (%4 MiB) are read.")
+                                  .arg(path, english.toString(qint64(info.st_size)), english.toString(largest),
+                                       QString::number(largest / (1024 * 1024))));
     }
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);

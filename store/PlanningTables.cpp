@@ -8,7 +8,11 @@ using platform::db::Recordset;
 bool tableExists(Connection &db, const QString &table)
 {
     Recordset rs;
-    rs.Open({QStringLiteral("select 1 from sqlite_master where type='table' and name=? collate nocase"), {table}}, db);
+    // Also a temporary table that stands in front of the file's (planstore/SavedWeekView.h).
+    rs.Open({QStringLiteral("select 1 from sqlite_master where type='table' and name=?1 collate nocase union all "
+                            "select 1 from sqlite_temp_master where type='table' and name=?1 collate nocase"),
+             {table}},
+            db);
     const bool found = !rs.EOF_();
     rs.Close();
     return found;

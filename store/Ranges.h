@@ -25,6 +25,9 @@ inline constexpr Range kShiftHoursRange{"length of a shift in hours", 0.25, 24, 
 inline constexpr Range kRestHoursRange{"rest between shifts in hours", 0, 48, 2};
 inline constexpr Range kWorkingDaysRange{"number of working days", 0, 7, 0};
 inline constexpr Range kWageRange{"hourly wage", 0, 1000000, 2};
+// A saved week's hours of one employee: no more than the week has.
+inline constexpr Range kWeekSecondsRange{"number of seconds worked in a week", 0, 7 * 24 * 3600, 0};
+inline constexpr Range kWeekShiftCountRange{"number of shifts in a week", 1, 7 * 24 * 60, 0};
 // How the database keeps days and times (whole minutes of the day).
 inline constexpr Range kDayRange{"day", 0, 6, 0};
 inline constexpr Range kMinuteRange{"minute of the day", 0, 1439, 0};

@@ -117,12 +117,16 @@ QString describeClash(Connection &db, int day, qint64 employeeId, const QString 
     const std::optional<Employee> employee = employeeRecord(db, employeeId);
     if (!clash || !employee)
         return {};
-    QString line = QStringLiteral("%1 already works %2 %3 to %4")
-                       .arg(employee->name, dayName(clash->day), platform::shortTimeText(clash->timeIn),
-                            platform::shortTimeText(clash->timeOut));
-    if (clash->timeOut < clash->timeIn)
-        line += QStringLiteral(" (into %1)").arg(dayName((clash->day + 1) % kDays));
-    return line + QLatin1Char('.');
+    return QStringLiteral("%1 already works %2.").arg(employee->name, shiftWords(clash->day, clash->timeIn, clash->timeOut));
+}
+
+QString shiftWords(int day, QTime timeIn, QTime timeOut)
+{
+    QString words = QStringLiteral("%1 %2 to %3")
+                        .arg(dayName(day), platform::shortTimeText(timeIn), platform::shortTimeText(timeOut));
+    if (timeOut < timeIn)
+        words += QStringLiteral(" (into %1)").arg(dayName((day + 1) % kDays));
+    return words;
 }
 
 AddScheduleResult addScheduleIfFree(Connection &db, int day, qint64 employeeId, const QString &timeIn,

@@ -62,6 +62,8 @@ bool scheduleExists(platform::db::Connection &db, int day, qint64 employeeId, co
 // 6:00 AM (into Tuesday)." in the locale's short time; empty when nothing clashes.
 QString describeClash(platform::db::Connection &db, int day, qint64 employeeId, const QString &timeIn,
                       const QString &timeOut, qint64 exceptShiftId = 0);
+// "Monday 10:00 PM to 6:00 AM (into Tuesday)": a shift as the messages name it.
+QString shiftWords(int day, QTime timeIn, QTime timeOut);
 enum class AddScheduleResult { Added, Overlaps, NoSuchEmployee };
 // Add Schedule: the employee's existence, the overlap test (S5) and the insert
 // (S6) as one transaction, so two writers adding the same shift store it once.

@@ -5,7 +5,7 @@
 #include "app/Form1.h"
 #include "app/Form2.h"
 #include "app/WindowUtilities.h"
-#include "planning/WeekStore.h"
+#include "planstore/WeekStore.h"
 #include "platform/TimeText.h"
 #include "platform/WindowUtilities.h"
 #include "tests/support/CursorFiles.h"

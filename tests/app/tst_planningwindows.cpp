@@ -9,7 +9,7 @@
 #include "app/EmployeeMenu.h"
 #include "app/StaffingNeedsDialog.h"
 #include "app/WeeklyHoursDialog.h"
-#include "planning/WeekStore.h"
+#include "planstore/WeekStore.h"
 #include "tests/support/PdfFile.h"
 
 #include <QDialogButtonBox>

@@ -8,7 +8,7 @@
 #include "app/ProposalDialog.h"
 #include "app/ProposalRun.h"
 #include "planning/Solver.h"
-#include "planning/WeekStore.h"
+#include "planstore/WeekStore.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -8,7 +8,7 @@
 #include "app/WeekGridView.h"
 #include "app/WeekGridWindow.h"
 #include "app/WeeksDialog.h"
-#include "planning/WeekStore.h"
+#include "planstore/WeekStore.h"
 #include "report/ShiftFills.h"
 
 #include <QApplication>

@@ -7,9 +7,9 @@
 #include "app/DayListMenu.h"
 #include "app/TimeOffDialog.h"
 #include "app/WeeksDialog.h"
-#include "planning/SavedWeeks.h"
-#include "planning/TimeOff.h"
-#include "planning/WeekStore.h"
+#include "planstore/SavedWeeks.h"
+#include "planstore/TimeOff.h"
+#include "planstore/WeekStore.h"
 #include "store/WeekTools.h"
 
 #include <QComboBox>

@@ -2,8 +2,8 @@
 // and rules (defaults without their tables, refusals, a read-only file, deleting
 // an employee) and their CSV exchange.
 #include "planning/Coverage.h"
-#include "planning/PlanningCsv.h"
-#include "planning/WeekStore.h"
+#include "planstore/PlanningCsv.h"
+#include "planstore/WeekStore.h"
 #include "store/PlanningTables.h"
 #include "tests/support/FailureOf.h"
 #include "tests/support/ProgramFolder.h"

@@ -1,13 +1,13 @@
 // The week's proposal: every proposal the tests make is held to every hard rule
 // by a checker of its own; tiny weeks are compared with an exhaustive search;
 // the reasons for what stays short; applying is all or nothing.
-#include "planning/ApplyProposal.h"
 #include "planning/BoundModel.h"
+#include "planstore/ApplyProposal.h"
 #include "planning/Coverage.h"
 #include "planning/GreedyFill.h"
 #include "planning/ProposalReport.h"
 #include "planning/Solver.h"
-#include "planning/WeekStore.h"
+#include "planstore/WeekStore.h"
 #include "store/WeekTools.h"
 #include "tests/planning/WeekLines.h"
 #include "tests/support/ProgramFolder.h"

@@ -1,12 +1,12 @@
 // Time off in a dated working week (the proposal, the coverage and the sheet),
 // and the saved weeks and time off through a CSV export and import.
 #include "planning/Coverage.h"
-#include "planning/PlanningCsv.h"
-#include "planning/SavedWeeks.h"
+#include "planstore/PlanningCsv.h"
+#include "planstore/SavedWeeks.h"
 #include "planning/Solver.h"
-#include "planning/TimeOff.h"
+#include "planstore/TimeOff.h"
 #include "planning/TimeOffReasons.h"
-#include "planning/WeekStore.h"
+#include "planstore/WeekStore.h"
 #include "store/Csv.h"
 #include "tests/report/ReportFixture.h"
 
@@ -77,6 +77,36 @@ private slots:
         QVERIFY(annRows[1].contains(QStringLiteral("Cook"))); // a shift on a day off still shows
         QVERIFY(!annRows[1].contains(wednesday));
         QCOMPARE(annRows[3].contains(QStringLiteral("Sick")), true);
+    }
+
+    // The days of a week that a period covers, also in the last week the dates hold.
+    void timeOffDaysOfAWeek_data()
+    {
+        QTest::addColumn<QDate>("monday");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QList<int>>("days");
+        QTest::newRow("within") << QDate(2026, 12, 7) << QDate(2026, 12, 9) << QDate(2026, 12, 10) << QList<int>{2, 3};
+        QTest::newRow("across two weeks") << QDate(2026, 12, 7) << QDate(2026, 12, 12) << QDate(2026, 12, 15)
+                                          << QList<int>{5, 6};
+        QTest::newRow("last week of 9999") << QDate(9999, 12, 27) << QDate(9999, 12, 30) << QDate(9999, 12, 31)
+                                           << QList<int>{3, 4};
+        QTest::newRow("another week") << QDate(2026, 12, 14) << QDate(2026, 12, 9) << QDate(2026, 12, 10) << QList<int>{};
+    }
+
+    void timeOffDaysOfAWeek()
+    {
+        QFETCH(QDate, monday);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QList<int>, days);
+        testsupport::ProgramFolder folder;
+        const qint64 ann = folder.addEmployee("Ann");
+        addTimeOff(*folder.db, {0, ann, from, to, {}});
+        QList<int> off;
+        for (const TimeOffDay &day : timeOffDays(*folder.db, monday))
+            off << day.day;
+        QCOMPARE(off, days);
     }
 
     // An export read back into an empty database gives the same saved weeks and

@@ -144,11 +144,13 @@ private slots:
         QTest::newRow("rest") << "" << Commands{{"rules", "set", "1", "--min-rest", "49"}} << 2 << "is no rest between shifts in hours";
         QTest::newRow("nan") << "" << Commands{{"rules", "set", "1", "--wage", "nan"}} << 2 << "--wage \"nan\" is no hourly wage";
         QTest::newRow("wage exactly") << "" << Commands{{"rules", "set", "1", "--wage", "12345.67"}, {"rules", "list"}} << 0 << "wage 12345.67";
-        QTest::newRow("position") << "" << Commands{{"need", "add", "monday", QString(40000, 'p'), "9:00", "10:00", "1"}} << 2 << "it has 40,000 characters";
+        QTest::newRow("position") << "" << Commands{{"need", "add", "monday", QString(40000, 'p'), "9:00", "10:00", "1"}} << 1 << "it has 40,000 characters";
         QTest::newRow("round trip") << "" << Commands{{"need", "add", "monday", '=' + QString(32766, 'p'), "9:00", "10:00", "1"}, {"export", "--csv", "W/in"}, {"init", "W/copy"}, {"import", "--csv", "W/in", "--folder", "W/copy"}} << 0 << "1 employee and 0 shifts imported.";
         QTest::newRow("inf") << rules + "inf,0,4,8,11,6,\r\n" << import << 1 << "rules.csv, line 2: \"inf\" is no number of hours a week";
         QTest::newRow("1e308") << rules + "40,0,4,8,11,6,1e308\r\n" << import << 1 << "rules.csv, line 2: \"1e308\" is no hourly wage";
         QTest::newRow("empty") << needs + "\r\n" << import << 1 << "needs.csv, line 2: \"\" is no head count";
+        QTest::newRow("one byte over 4 MiB") << "needs.csv:day,position,from,to,count\r\n" + QString(4194305 - 28, 'x')
+                                             << import << 1 << "it has 4,194,305 bytes, and at most 4,194,304 bytes (4 MiB) are read.";
     }
 
     void rangesAreTheSameEverywhere() { verifyCommands(); }

@@ -617,7 +617,7 @@ private slots:
         QTest::newRow("time with a line feed") << QStringList{"shift", "add", "monday", "1", "09:00\n", "10:00"} << 2 << "\"09:00\\n\" is no time";
         QTest::newRow("option twice") << QStringList{"sheet", "--out", "a.xls", "--out", "b.xls"} << 2 << "--out is given more than once";
         QTest::newRow("out not .xls") << QStringList{"sheet", "--out", "week.txt"} << 2 << "--out must name a .xls file";
-        QTest::newRow("long week text") << QStringList{"sheet", "--out", "w.xls", "--week", QString(40000, 'w')} << 2 << "--week is longer than a cell";
+        QTest::newRow("long week text") << QStringList{"sheet", "--out", "w.xls", "--week", QString(40000, 'w')} << 1 << "The week text is too long: it has 40,000 characters";
         QTest::newRow("copy onto itself") << QStringList{"shift", "copy", "monday", "monday"} << 2 << "Copy to another day than the one copied";
         QTest::newRow("no database") << QStringList{"hours", "--folder", "nowhere"} << 3 << "(make one with: shiftsched init ";
         QTest::newRow("help's columns") << QStringList{"--help"} << 0 << "--week-of YYYY-MM-DD  The Monday";

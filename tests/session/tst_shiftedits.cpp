@@ -1,7 +1,7 @@
 // The editing service without a window: every operation's refusal, the rules it
 // newly breaks, its undo step and the change it announces, as one table.
 
-#include "planning/WeekStore.h"
+#include "planstore/WeekStore.h"
 #include "session/ShiftEdits.h"
 #include "session/WorkSession.h"
 #include "tests/support/ProgramFolder.h"

@@ -2,7 +2,7 @@
 // and one place each), the week text that follows the week's date, and the
 // roster's undo steps with their change.
 
-#include "planning/WeekStore.h"
+#include "planstore/WeekStore.h"
 #include "session/WorkSession.h"
 #include "tests/support/ProgramFolder.h"
 

@@ -418,7 +418,8 @@ private slots:
         QCOMPARE(read.value(ann).toObject().value("version").toString(), QStringLiteral("2.0"));
         const QString position = QStringLiteral("Cook; grill, \"line\"\nnight");
         const auto uid = [&](const char *date, const char *day, int dayIndex) {
-            return QStringLiteral("%1-%2-%3@shiftsched").arg(date, day).arg(store::dayShifts(db(), dayIndex).front().id);
+            // The date, the day, the employee and the shift's place among theirs that day.
+            return QStringLiteral("%1-%2-%3-1@shiftsched").arg(date, day).arg(store::dayShifts(db(), dayIndex).front().employeeId);
         };
         QCOMPARE(events(ann), QStringList({uid("20261207", "monday", Monday) + " 2026-12-07T09:00:00 2026-12-07T17:00:00 " + position,
                                            uid("20261209", "wednesday", Wednesday) + " 2026-12-09T22:00:00 2026-12-10T06:00:00 " + position,

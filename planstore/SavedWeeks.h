@@ -30,6 +30,10 @@ inline const QString kWeekShiftTable = QStringLiteral("tblWeekShift");
 inline const QString kWeekNeedTable = QStringLiteral("tblWeekNeed");
 inline const QString kWeekStateTable = QStringLiteral("tblWeekState");
 
+// The name a saved shift keeps: the roster's, or for an employee whose name is
+// empty "Employee 7" (or "(no name)" without an id), so that the week reads back.
+QString savedName(const QString &name, qint64 employeeId);
+
 // The Monday of the week the date lies in.
 QDate mondayOf(QDate date);
 
@@ -76,7 +80,7 @@ WorkingWeekState workingWeekState(platform::db::Connection &db);
 // The date alone, within the caller's transaction or read.
 std::optional<QDate> workingWeekDate(platform::db::Connection &db);
 
-// Saves the working week under the Monday of date. Refusal (planning/WeekStore.h)
+// Saves the working week under the Monday of date. Refusal (planstore/WeekStore.h)
 // when a week of that date is saved already and replace is false, or a text is
 // longer than a cell. Returns the Monday.
 QDate saveWeek(platform::db::Connection &db, QDate date, const WeekSettings &settings, bool replace);
@@ -112,6 +116,20 @@ void insertSavedWeek(platform::db::Connection &db, const SavedWeek &week);
 
 // Refusal when there is none.
 void deleteWeek(platform::db::Connection &db, QDate date);
+
+// A row of tblWeek as stored: its Monday, or another program's text or NULL
+// (nullopt) that names no Monday; such a row can be shown and deleted.
+struct StoredWeekKey {
+    std::optional<QString> text;
+};
+// The saved week "week show" and "week delete" name: exactly the text a row of
+// tblWeek holds ("NULL" for a row without one), else the week of the date's
+// Monday; nullopt when there is none.
+std::optional<StoredWeekKey> findSavedWeek(platform::db::Connection &db, const QString &typed);
+std::optional<SavedWeek> loadSavedWeek(platform::db::Connection &db, const StoredWeekKey &key);
+// The same within the caller's transaction.
+std::optional<SavedWeek> readSavedWeek(platform::db::Connection &db, const StoredWeekKey &key);
+void deleteWeek(platform::db::Connection &db, const StoredWeekKey &key);
 
 // Every saved week, oldest first.
 std::vector<SavedWeek> loadSavedWeeks(platform::db::Connection &db);

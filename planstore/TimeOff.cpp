@@ -1,11 +1,11 @@
-#include "planning/TimeOff.h"
+#include "planstore/TimeOff.h"
 
-#include "planning/SavedWeeks.h"
-#include "planning/WeekStore.h"
+#include "planstore/SavedWeeks.h"
+#include "planstore/WeekStore.h"
 #include "platform/db/Transaction.h"
+#include "store/CheckedRow.h"
 #include "store/PlanningTables.h"
 #include "store/Roster.h"
-#include "platform/xls/Biff.h"
 
 namespace planning {
 
@@ -16,31 +16,30 @@ namespace {
 
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 
+// The period the recordset stands on, each value checked.
+TimeOff periodOf(const Recordset &rs)
+{
+    const store::CheckedRow row(rs, kTimeOffTable, QStringLiteral("fldid"));
+    TimeOff period{row.id(), row.id(QStringLiteral("fldempid")), row.date(QStringLiteral("fldfrom")),
+                   row.date(QStringLiteral("fldto")), row.text(QStringLiteral("fldreason"))};
+    if (const QString refused = timeOffRefusal(period); !refused.isEmpty())
+        row.refuse(period.to < period.from ? QStringLiteral("fldto") : QStringLiteral("fldreason"), refused);
+    return period;
+}
+
 std::vector<TimeOff> readTimeOff(Connection &db, const QString &condition, const QVariantList &parameters)
 {
     std::vector<TimeOff> periods;
     if (!store::tableExists(db, kTimeOffTable))
         return periods;
     Recordset rs;
-    rs.Open({QStringLiteral("select t.fldid,t.fldempid,t.fldfrom,t.fldto,t.fldreason from tblTimeOff t "
-                            "inner join tblEmployee e on e.fldid=t.fldempid %1 order by t.fldempid,t.fldfrom,t.fldid")
+    rs.Open({QStringLiteral("select t.* from tblTimeOff t inner join tblEmployee e on e.fldid=t.fldempid %1 "
+                            "order by t.fldempid,t.fldfrom,t.fldid")
                  .arg(condition),
              parameters},
             db);
-    for (; !rs.EOF_(); rs.MoveNext()) {
-        TimeOff period{rs.Fields(0).toInt(), rs.Fields(1).toInt(),
-                       QDate::fromString(rs.Fields(2).toString(), kDateFormat),
-                       QDate::fromString(rs.Fields(3).toString(), kDateFormat), rs.Fields(4).toString()};
-        // A row another program wrote with a date that is none names its table, row and column.
-        for (const auto &[date, column] : {std::pair{period.from, "fldfrom"}, std::pair{period.to, "fldto"}}) {
-            if (!date.isValid())
-                throw platform::db::DatabaseError(QStringLiteral("tblTimeOff, row %1, column %2: \"%3\" is no date.")
-                                                      .arg(period.id)
-                                                      .arg(QLatin1String(column))
-                                                      .arg(rs.Fields(QLatin1String(column)).toString()));
-        }
-        periods.push_back(std::move(period));
-    }
+    for (; !rs.EOF_(); rs.MoveNext())
+        periods.push_back(periodOf(rs));
     rs.Close();
     return periods;
 }
@@ -63,10 +62,7 @@ QString timeOffRefusal(const TimeOff &period)
         return QStringLiteral("Time off ends on or after its first day: %1 is before %2.")
             .arg(dateText(period.to), dateText(period.from));
     // A reason is written where the sheet writes a position, so it fits where a position fits.
-    if (period.reason.size() > xls::biff::kMaxCellTextLength)
-        return QStringLiteral("The reason is longer than a position may be (%1 characters at most).")
-            .arg(xls::biff::kMaxCellTextLength);
-    return {};
+    return store::textTooLong(QStringLiteral("reason"), period.reason);
 }
 
 std::vector<TimeOff> loadTimeOff(Connection &db, std::optional<qint64> employeeId)
@@ -82,12 +78,10 @@ std::optional<TimeOff> timeOffRecord(Connection &db, qint64 id)
     if (!store::tableExists(db, kTimeOffTable))
         return std::nullopt;
     Recordset rs;
-    rs.Open({QStringLiteral("select fldid,fldempid,fldfrom,fldto,fldreason from tblTimeOff where fldid=?"), {id}}, db);
+    rs.Open({QStringLiteral("select * from tblTimeOff where fldid=?"), {id}}, db);
     std::optional<TimeOff> found;
     if (!rs.EOF_())
-        found = TimeOff{rs.Fields(0).toInt(), rs.Fields(1).toInt(),
-                        QDate::fromString(rs.Fields(2).toString(), kDateFormat),
-                        QDate::fromString(rs.Fields(3).toString(), kDateFormat), rs.Fields(4).toString()};
+        found = periodOf(rs);
     rs.Close();
     return found;
 }
@@ -143,7 +137,8 @@ void deleteTimeOff(Connection &db, qint64 id, TimeOff *gone)
 std::vector<TimeOffDay> timeOffDays(Connection &db, QDate monday)
 {
     std::vector<TimeOffDay> days;
-    const QDate sunday = monday.addDays(store::kDays - 1);
+    // The last week of 9999 ends in a year that the dates' text does not hold.
+    const QDate sunday = std::min(monday.addDays(store::kDays - 1), QDate(9999, 12, 31));
     for (const TimeOff &period : readTimeOff(db, QStringLiteral("where t.fldto>=? and t.fldfrom<=?"),
                                              {dateText(monday), dateText(sunday)})) {
         for (int day = 0; day < store::kDays; ++day) {

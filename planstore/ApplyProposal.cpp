@@ -1,7 +1,7 @@
-#include "planning/ApplyProposal.h"
+#include "planstore/ApplyProposal.h"
 
 #include "planning/ProposalReport.h"
-#include "planning/WeekStore.h"
+#include "planstore/WeekStore.h"
 #include "platform/db/Transaction.h"
 #include "store/WeekTools.h"
 

@@ -1,6 +1,6 @@
-#include "planning/CsvRows.h"
+#include "planstore/CsvRows.h"
 
-#include "planning/WeekStore.h"
+#include "planstore/WeekStore.h"
 #include "platform/TerminalText.h"
 #include "store/Roster.h"
 

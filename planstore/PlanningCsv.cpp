@@ -1,8 +1,8 @@
-#include "planning/PlanningCsv.h"
+#include "planstore/PlanningCsv.h"
 
-#include "planning/CsvRows.h"
-#include "planning/WeekStore.h"
-#include "planning/WeeksCsv.h"
+#include "planstore/CsvRows.h"
+#include "planstore/WeekStore.h"
+#include "planstore/WeeksCsv.h"
 #include "store/Csv.h"
 #include "store/Ranges.h"
 

@@ -1,7 +1,7 @@
-#include "planning/WeekStore.h"
+#include "planstore/WeekStore.h"
 
-#include "planning/SavedWeeks.h"
-#include "planning/TimeOff.h"
+#include "planstore/SavedWeeks.h"
+#include "planstore/TimeOff.h"
 #include "platform/db/Transaction.h"
 #include "store/CheckedRow.h"
 #include "store/PlanningTables.h"
@@ -76,10 +76,11 @@ QString needTotalRefusal()
         .arg(QLocale(QLocale::English, QLocale::UnitedStates).toString(store::kLargestNeedTotal));
 }
 
-// A need as stored, each value checked as its input is.
-Need needOf(const Recordset &rs)
+} // namespace
+
+Need storedNeed(const Recordset &rs, const QString &table)
 {
-    const store::CheckedRow row(rs, kNeedTable, QStringLiteral("fldid"));
+    const store::CheckedRow row(rs, table, QStringLiteral("fldid"));
     Need need{row.id(),
               int(row.integer(QStringLiteral("fldday"), store::kDayRange)),
               row.text(QStringLiteral("fldposition")),
@@ -90,6 +91,8 @@ Need needOf(const Recordset &rs)
         row.refuse(need.from == need.to ? QStringLiteral("fldto") : QStringLiteral("fldposition"), refusal);
     return need;
 }
+
+namespace {
 
 // Every need, or the one of that id.
 std::vector<Need> readNeeds(Connection &db, std::optional<qint64> needId = std::nullopt)
@@ -106,7 +109,7 @@ std::vector<Need> readNeeds(Connection &db, std::optional<qint64> needId = std::
     needs.reserve(std::size_t(rs.RecordCount()));
     qint64 total = 0; // what any slot's head count can reach
     for (; !rs.EOF_(); rs.MoveNext()) {
-        needs.push_back(needOf(rs));
+        needs.push_back(storedNeed(rs, kNeedTable));
         if ((total += needs.back().count) > store::kLargestNeedTotal)
             store::CheckedRow(rs, kNeedTable, QStringLiteral("fldid"))
                 .refuse(QStringLiteral("fldcount"), needTotalRefusal());

@@ -1,4 +1,4 @@
-#include "planning/PlanSteps.h"
+#include "planstore/PlanSteps.h"
 
 #include "planning/Proposal.h"
 #include "store/ShiftSteps.h"

@@ -2,7 +2,7 @@
 // Time off: an employee away from one date to another (both included), with an
 // optional reason ("Holiday", "Leave", "Sick"). The table is made by the first
 // time off saved, never when a file is opened; a file without it has nobody off.
-// A working week with a date (planning/SavedWeeks.h) has the employee off on
+// A working week with a date (planstore/SavedWeeks.h) has the employee off on
 // each day of it that a period covers.
 //
 //   tblTimeOff  fldid, fldempid, fldfrom, fldto (YYYY-MM-DD, from <= to), fldreason (null: none)
@@ -45,7 +45,7 @@ QString timeOffRefusal(const TimeOff &period);
 std::vector<TimeOff> loadTimeOff(platform::db::Connection &db, std::optional<qint64> employeeId = std::nullopt);
 std::optional<TimeOff> timeOffRecord(platform::db::Connection &db, qint64 id);
 
-// One transaction each; Refusal (planning/WeekStore.h) when a rule forbids it.
+// One transaction each; Refusal (planstore/WeekStore.h) when a rule forbids it.
 // stored and gone, when given, receive the period as stored (for the undo).
 qint64 addTimeOff(platform::db::Connection &db, const TimeOff &period, TimeOff *stored = nullptr);
 void deleteTimeOff(platform::db::Connection &db, qint64 id, TimeOff *gone = nullptr);

@@ -1,8 +1,8 @@
-#include "planning/WeekHistory.h"
+#include "planstore/WeekHistory.h"
 
 #include "planning/PayAndLimits.h"
-#include "planning/SavedWeeks.h"
-#include "planning/WeekStore.h"
+#include "planstore/SavedWeeks.h"
+#include "planstore/WeekStore.h"
 #include "platform/db/Transaction.h"
 
 #include <QHash>

@@ -34,7 +34,7 @@ public:
 // The roster (store::loadRoster order) with each employee's availability and
 // rules, every need, and every stored shift of employees on the roster; one
 // consistent read. When the working week has a date, each day of it that an
-// employee has time off (planning/TimeOff.h) is off in their availability and
+// employee has time off (planstore/TimeOff.h) is off in their availability and
 // listed in timeOff.
 Week loadWeek(platform::db::Connection &db);
 
@@ -42,6 +42,10 @@ Week loadWeek(platform::db::Connection &db);
 Week readWeek(platform::db::Connection &db);
 // The same as stored, without the time off, within the caller's transaction.
 Week readStoredWeek(platform::db::Connection &db);
+
+// The need the recordset stands on in table (tblNeed, or a saved week's tblWeekNeed),
+// each value checked as its input is (store::BadRow).
+Need storedNeed(const platform::db::Recordset &rs, const QString &table);
 
 // By day, then start time, then id.
 std::vector<Need> loadNeeds(platform::db::Connection &db);

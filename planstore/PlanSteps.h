@@ -4,9 +4,9 @@
 // part of Delete Employee's undo. Needs come back under their own ids; a step
 // whose rows are no longer as it left them is refused (store::StepRefused).
 
-#include "planning/SavedWeeks.h"
-#include "planning/TimeOff.h"
-#include "planning/WeekStore.h"
+#include "planstore/SavedWeeks.h"
+#include "planstore/TimeOff.h"
+#include "planstore/WeekStore.h"
 #include "store/ShiftSteps.h"
 
 namespace planning {
