@@ -31,6 +31,8 @@
 //   makes a text safe for one field of a tab-separated line.
 
 #include "app/cli/CommandLine.h"
+#include "planning/Week.h"
+#include "platform/Services.h"
 #include "platform/db/Database.h"
 
 #include <QCommandLineParser>
@@ -86,12 +88,19 @@ int proposeCommand(const CommandArguments &arguments);
 int gridCommand(const CommandArguments &arguments);
 int weekCommand(const CommandArguments &arguments);
 int timeOffCommand(const CommandArguments &arguments);
+int tableCommand(const CommandArguments &arguments);
 
 // --week-of DATE of sheet, hours and ical: the saved week of that date when there
 // is one (a private copy of the database in which it is the working week), the
 // working week otherwise. Runs job on the one or the other.
 int withWeekOf(const CommandArguments &arguments, platform::db::Connection &db,
                const std::function<int(platform::db::Connection &)> &job);
+
+// The interval selected in the main window; hourly when none or unreadable.
+planning::Interval keptInterval(const platform::SettingsStore &settings);
+// The title of a printed week (grid, table): --week-of's saved week's week text
+// and department when it is saved, else those the window keeps.
+QString printedWeekTitle(const CommandArguments &arguments, platform::db::Connection &connection);
 
 class CommandArguments {
 public:

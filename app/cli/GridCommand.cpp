@@ -18,9 +18,6 @@
 
 namespace app::cli {
 
-namespace {
-
-// The interval selected in the main window; hourly when none or unreadable.
 planning::Interval keptInterval(const platform::SettingsStore &settings)
 {
     const auto selected = [&](const char *key) {
@@ -35,7 +32,18 @@ planning::Interval keptInterval(const platform::SettingsStore &settings)
                                  : planning::Interval::Hourly;
 }
 
-} // namespace
+QString printedWeekTitle(const CommandArguments &arguments, platform::db::Connection &connection)
+{
+    // A saved week is titled with its own week text and department.
+    if (const auto date = planning::dateFromText(arguments.value(QStringLiteral("week-of")))) {
+        if (const auto saved = planning::loadSavedWeek(connection, *date))
+            return WeekGridPainter::titleOf(saved->settings.weekText, saved->settings.department);
+    }
+    platform::QtSettingsStore settings;
+    const platform::SystemClock clock;
+    return WeekGridPainter::titleOf(settings.value(kKeyWeek, QLocale::system().toString(clock.today(), QLocale::ShortFormat)),
+                                    settings.value(kKeyDepartment, QString()));
+}
 
 // shiftsched grid --out FILE.png|FILE.pdf [--position NAME] [--interval STEP]
 int gridCommand(const CommandArguments &arguments)
@@ -61,23 +69,15 @@ int gridCommand(const CommandArguments &arguments)
         return Refused;
     }
     return withDatabase(arguments.folder(), [&](platform::db::Connection &connection) {
-        // A saved week is titled with its own week text and department.
-        std::optional<planning::SavedWeek> saved;
-        if (const auto date = planning::dateFromText(arguments.value(QStringLiteral("week-of"))))
-            saved = planning::loadSavedWeek(connection, *date);
+        const QString title = printedWeekTitle(arguments, connection);
         return withWeekOf(arguments, connection, [&](platform::db::Connection &db) {
-            platform::QtSettingsStore settings;
-            const platform::SystemClock clock;
             WeekGridPainter grid;
-            grid.setWeek(planning::loadWeek(db), interval.value_or(keptInterval(settings)), position);
+            grid.setWeek(planning::loadWeek(db), interval.value_or(keptInterval(platform::QtSettingsStore())), position);
             if (!position.isEmpty() && grid.rows().empty()) {
                 printError(QStringLiteral("shiftsched: no employee has the position %1.").arg(tabField(position)));
                 return int(Refused);
             }
-            const QString week = saved ? saved->settings.weekText
-                                       : settings.value(kKeyWeek, QLocale::system().toString(clock.today(), QLocale::ShortFormat));
-            const QString department = saved ? saved->settings.department : settings.value(kKeyDepartment, QString());
-            grid.setTitle(WeekGridPainter::titleOf(week, department));
+            grid.setTitle(title);
             const int result = refusedOnFileError([&] { saveGrid(grid, path); });
             if (result == Done)
                 printLine(path);
