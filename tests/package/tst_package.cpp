@@ -153,6 +153,11 @@ private slots:
         QTest::newRow("options") << "ical --w" << QStringList{"--week-of"};
         QTest::newRow("value after --option=") << "coverage --interval=h" << QStringList{"half-hour", "hourly"};
         QTest::newRow("commands") << "sh" << QStringList{"sheet", "shift"};
+        QTest::newRow("commands after help") << "help sh" << QStringList{"sheet", "shift"};
+        QTest::newRow("a switch before the command") << "--csv week l" << QStringList{"list"};
+        QTest::newRow("one action's options") << "week save --" << QStringList{"--department", "--folder", "--help", "--interval", "--replace", "--week"};
+        QTest::newRow("another action's") << "week list --" << QStringList{"--csv", "--folder", "--help"};
+        QTest::newRow("the table's options") << "table --p" << QStringList{"--per-employee", "--position"};
     }
 
     void completion()
