@@ -21,7 +21,8 @@ QString completionOf(const QString &placeholder, const QString &days)
     if (placeholder.contains(QLatin1String("YYYY-MM-DD")) || placeholder == QLatin1String("DATE"))
         return QStringLiteral("_shiftsched_weeks");
     if (placeholder.contains(QLatin1String("DAY")))
-        return QStringLiteral("COMPREPLY=($(compgen -W \"%1\" -- \"$cur\"))").arg(days);
+        return QStringLiteral("COMPREPLY=($(compgen -W \"%1\" -- \"$cur\"))")
+            .arg(placeholder == QLatin1String("DAYS") ? days + QStringLiteral(" weekdays weekend all") : days);
     if (placeholder.contains(QLatin1String("FOLDER")) || placeholder.contains(QLatin1String("DIR")))
         return QStringLiteral("_filedir -d");
     if (placeholder.contains(QLatin1String("FILE")))

@@ -3,6 +3,7 @@
 #include "app/cli/Commands.h"
 #include "app/cli/Version.h"
 #include "platform/ErrorTrap.h"
+#include "platform/RunFolder.h"
 #include "platform/Services.h"
 #include "platform/TerminalText.h"
 #include "store/ShiftDatabase.h"
@@ -441,6 +442,8 @@ std::optional<int> runCommandLine(int argc, char **argv)
     const CommandEntry *command = findCommand(args.value(found.command));
     if (!command || found.version)
         return runCommand(args);
+    // Made before the application, which reads XDG_RUNTIME_DIR, and removed after it.
+    const platform::RunFolder runFolder;
     // The application may take its own options (-platform) out of the arguments.
     const auto application = makeApplication(command->application, args, argc, argv);
     return runCommand(QCoreApplication::arguments().mid(1));

@@ -528,6 +528,31 @@ private slots:
                  QStringLiteral("shiftsched: 2026-12-08 is a Tuesday: give the Monday that starts the week (2026-12-07)."));
     }
 
+    // Without a runtime folder or TEMP, a drawing command says nothing of the
+    // toolkit's and leaves the temporary folder as it found it.
+    void leavesNothingBehind_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("grid") << QStringList{"grid", "--out", "g.png"};
+        QTest::newRow("sheet with its picture") << QStringList{"sheet", "--out", "s.xls", "--picture", "s.png"};
+        QTest::newRow("table") << QStringList{"table", "--out", "t.pdf"};
+    }
+
+    void leavesNothingBehind()
+    {
+        QFETCH(QStringList, args);
+        QCOMPARE(addEmployee("Ann"), 1);
+        QTemporaryDir temporary;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"XDG_RUNTIME_DIR", "TEMP", "temp"})
+            environment.remove(QLatin1String(name));
+        environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+        const Run drawn = run(args, true, environment);
+        QCOMPARE(drawn.code, 0);
+        QCOMPARE(drawn.err, QString());
+        QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    }
+
     // The week table: the files each form writes (and prints), or why it writes none.
     void weekTable_data()
     {

@@ -157,6 +157,7 @@ private slots:
         QTest::newRow("a switch before the command") << "--csv week l" << QStringList{"list"};
         QTest::newRow("one action's options") << "week save --" << QStringList{"--department", "--folder", "--help", "--interval", "--replace", "--week"};
         QTest::newRow("another action's") << "week list --" << QStringList{"--csv", "--folder", "--help"};
+        QTest::newRow("several days") << "need add we" << QStringList{"wednesday", "weekdays", "weekend"};
         QTest::newRow("the table's options") << "table --p" << QStringList{"--per-employee", "--position"};
     }
 
