@@ -58,11 +58,13 @@ constexpr OptionEntry kTimeOffOptions[] = {
 };
 
 constexpr OptionEntry kExportOptions[] = {
-    {"csv", "DIR", "The folder to write employees.csv, shifts.csv, needs.csv, availability.csv and rules.csv into."},
+    {"csv", "DIR", "The folder to write employees.csv, shifts.csv, needs.csv, availability.csv, rules.csv, weeks.csv, "
+                   "week_shifts.csv, week_needs.csv and timeoff.csv into."},
 };
 
 constexpr OptionEntry kImportOptions[] = {
-    {"csv", "DIR", "The folder of employees.csv and shifts.csv (needs.csv, availability.csv, rules.csv when present)."},
+    {"csv", "DIR", "The folder of employees.csv and shifts.csv (needs.csv, availability.csv, rules.csv, weeks.csv, "
+                   "week_shifts.csv, week_needs.csv and timeoff.csv when present)."},
 };
 
 constexpr OptionEntry kIcalOptions[] = {
@@ -313,7 +315,7 @@ QString overview()
             lines << wrapped(QLatin1String("  ") + form, 6);
         for (const OptionEntry &option : command.options)
             lines << wrapped(QStringLiteral("      --%1 %2").arg(optionText(option).leftJustified(width),
-                                                                QString::fromUtf8(option.description)),
+                                                                optionDescription(option)),
                              9 + width);
     }
     return QStringLiteral("%1\n"

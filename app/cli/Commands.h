@@ -55,6 +55,9 @@ struct OptionEntry {
     const char *defaultValue = nullptr;
 };
 
+// The option's description with its default, as the help and the manual page give it.
+QString optionDescription(const OptionEntry &option);
+
 // Only a picture or a PDF needs the GUI application: it loads the font database,
 // which costs a sheet job without either more than the job itself.
 // A command that always draws (grid) needs it every time.
