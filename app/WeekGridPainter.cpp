@@ -23,6 +23,9 @@ constexpr int kDayHeight = 20;
 constexpr int kHourHeight = 16;
 constexpr int kStripHeight = 12;
 constexpr int kBarMargin = 3;
+constexpr int kBarRowHeight = 24;    // a row's height on screen: the bar's row
+constexpr int kPrintedTimesHeight = 12; // the line of times under the bars on paper
+constexpr int kPrintedTimesPixels = 10;
 const QColor kUnavailable(222, 222, 222);
 const QColor kDayLine(90, 90, 90);
 const QColor kHourLine(232, 232, 232);
@@ -59,6 +62,12 @@ int labelStep(double hourWidth)
 } // namespace
 
 WeekGridPainter::WeekGridPainter() { m_font.setPixelSize(12); }
+
+void WeekGridPainter::setPrintedTimes(bool printed)
+{
+    m_printedTimes = printed;
+    m_rowHeight = kBarRowHeight + (printed ? kPrintedTimesHeight : 0);
+}
 
 GridSpan WeekGridPainter::spanOf(const planning::WeekShift &shift)
 {
@@ -295,7 +304,7 @@ void WeekGridPainter::paintHeader(QPainter &painter, QSize viewport, int scrollX
 void WeekGridPainter::paintBar(QPainter &painter, GridSpan span, int top, int left, int right, int scrollX, QColor fill,
                                QColor text, const QString &label, int outline) const
 {
-    const int height = m_rowHeight - 2 * kBarMargin;
+    const int height = kBarRowHeight - 2 * kBarMargin;
     // The part past Sunday's end is drawn again at Monday's start.
     std::vector<GridSpan> parts{{span.start, std::min(span.end, planning::kMinutesPerWeek)}};
     if (span.end > planning::kMinutesPerWeek)
@@ -314,6 +323,15 @@ void WeekGridPainter::paintBar(QPainter &painter, GridSpan span, int top, int le
             // The times stay in the visible part of a bar that runs off the view.
             const QRectF visible = bar.intersected(QRectF(left, bar.top(), right - left, bar.height()));
             painter.drawText(visible.adjusted(3, 0, -3, 0), Qt::AlignLeft | Qt::AlignVCenter, shown);
+        } else if (m_printedTimes) {
+            painter.save();
+            QFont small = painter.font();
+            small.setPixelSize(kPrintedTimesPixels);
+            painter.setFont(small);
+            painter.setPen(Qt::black);
+            painter.drawText(QRectF(from, bar.bottom() + 1, right - from, kPrintedTimesHeight), Qt::AlignLeft | Qt::AlignTop,
+                             hourTimes(span));
+            painter.restore();
         }
     }
 }

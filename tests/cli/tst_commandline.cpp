@@ -5,6 +5,7 @@
 #include "store/EmptyShift.h"
 #include "store/Roster.h"
 #include "store/ShiftDatabase.h"
+#include "tests/support/PdfFile.h"
 #include "tests/support/ProgramRun.h"
 
 #include <QDir>
@@ -551,6 +552,24 @@ private slots:
         QCOMPARE(drawn.code, 0);
         QCOMPARE(drawn.err, QString());
         QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    }
+
+    // The printed grid gives every bar its times, those of a narrow bar under it, at 7 pt or more.
+    void printedGridBarTimes()
+    {
+        const qint64 ann = addEmployee("Ann");
+        const qint64 bo = addEmployee("Bo");
+        const QStringList shifts{"monday|1|09:00|17:00", "tuesday|1|09:00|11:00", "tuesday|1|12:00|13:30",
+                                 "sunday|2|22:00|02:00", "wednesday|2|06:00|07:00"};
+        QVERIFY(ann == 1 && bo == 2);
+        for (const QString &shift : shifts)
+            QCOMPARE(run(QStringList{"shift", "add"} + shift.split(u'|')).code, 0);
+        QCOMPARE(run({"grid", "--out", "grid.pdf"}).code, 0);
+        const QString path = m_dir->filePath(QStringLiteral("grid.pdf"));
+        const testsupport::PdfFile pdf = testsupport::readPdf(path);
+        for (const char *times : {"9–17", "9–11", "12–13:30", "22–2", "6–7"})
+            QVERIFY2(pdf.text.contains(QString::fromUtf8(times)), times);
+        QVERIFY(testsupport::smallestFontSize(path) >= 7);
     }
 
     // The week table: the files each form writes (and prints), or why it writes none.

@@ -85,18 +85,6 @@ QString rowsText(const WeekTable &table)
     return names.join(QLatin1Char('|'));
 }
 
-// The smallest font of a PDF, as pdftohtml reports each font's size.
-double smallestFont(const QString &path)
-{
-    const QString xml = testsupport::runTool(QStringLiteral("pdftohtml"),
-                                             {"-xml", "-i", "-zoom", "1", "-stdout", "-q", path});
-    double smallest = 1e9;
-    static const QRegularExpression size(QStringLiteral("<fontspec [^>]*size=\"([\\d.]+)\""));
-    for (auto it = size.globalMatch(xml); it.hasNext();)
-        smallest = std::min(smallest, it.next().captured(1).toDouble());
-    return smallest;
-}
-
 // Each cell's text as a reader sees it, line breaks kept, through python3's own HTML parser,
 // and whether the page holds a script or anything fetched from elsewhere.
 const char *kHtmlReader = R"(
@@ -230,7 +218,7 @@ private slots:
         QVERIFY2(std::abs(pdf.pageSize.width() - paperSize.width()) < 1 && std::abs(pdf.pageSize.height() - paperSize.height()) < 1,
                  qPrintable(QStringLiteral("%1 x %2").arg(pdf.pageSize.width()).arg(pdf.pageSize.height())));
         QVERIFY(pdf.allWordsOnPage());
-        const double smallest = smallestFont(path);
+        const double smallest = testsupport::smallestFontSize(path);
         QVERIFY2(smallest >= 9, qPrintable(QString::number(smallest)));
         qInfo("%d employees, %s: %d page(s), smallest text %.1f pt", employees, QTest::currentDataTag(), pdf.pages, smallest);
         // Every employee's name and every shift's times, in reading order.
@@ -357,7 +345,7 @@ private slots:
         for (const char *expected : {"Ana", "Monday, 7 December 2026", "6:00 PM - 10:00 PM", "Hours this week: 12",
                                         "Tuesday, 8 December 2026 Holiday", "Sunday, 13 December 2026 10:00 PM - 6:00 AM"})
             QVERIFY2(pdf.text.contains(QLatin1String(expected)), expected);
-        QVERIFY(smallestFont(path) >= 12);
+        QVERIFY(testsupport::smallestFontSize(path) >= 12);
     }
 };
 
