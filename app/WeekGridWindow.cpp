@@ -2,6 +2,7 @@
 
 #include "app/Form1.h"
 #include "app/WeekGridFile.h"
+#include "app/WeekGridMenuBar.h"
 #include "app/WeekGridPainter.h"
 #include "app/WeekGridView.h"
 #include "platform/ErrorTrap.h"
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -44,6 +46,7 @@ WeekGridWindow::WeekGridWindow(Form1 &form) : QWidget(&form, Qt::Window), m_form
     top->addWidget(print);
     top->addWidget(exportButton);
     auto *layout = new QVBoxLayout(this);
+    layout->setMenuBar(weekGridMenuBar(form, *this));
     layout->setContentsMargins(4, 4, 4, 0);
     layout->addLayout(top);
     layout->addWidget(m_view, 1);

@@ -10,6 +10,7 @@
 #include "planning/WeekStore.h"
 #include "report/ShiftFills.h"
 
+#include <QMenuBar>
 #include <QPainter>
 #include <QStatusBar>
 
@@ -162,15 +163,18 @@ private slots:
         QCOMPARE(form->undoHistory().undoAction(), action);
     }
 
-    // "Export..." and "Print..." give what the grid command writes.
+    // The Print menu's grid and week table give what the grid and table commands
+    // write, each action with its shortcut shown.
     void printAndExport_data()
     {
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("magic");
-        QTest::newRow("Export a picture") << "export" << "grid.png" << QByteArray("\x89PNG");
-        QTest::newRow("Export pages") << "export" << "grid.pdf" << QByteArray("%PDF");
-        QTest::newRow("Print") << "print" << "printed.pdf" << QByteArray("%PDF");
+        QTest::newRow("Export a picture") << "Export Grid..." << "grid.png" << QByteArray("\x89PNG");
+        QTest::newRow("Export pages") << "Export Grid..." << "grid.pdf" << QByteArray("%PDF");
+        QTest::newRow("Print") << "Grid..." << "printed.pdf" << QByteArray("%PDF");
+        QTest::newRow("Print the week table") << "Week Table..." << "table.pdf" << QByteArray("%PDF");
+        QTest::newRow("Export the week table") << "Export Week Table..." << "table.html" << QByteArray("<!DOCTYPE html>");
     }
 
     void printAndExport()
@@ -184,14 +188,18 @@ private slots:
         QVERIFY(form);
         app::WeekGridWindow *window = app::WeekGridWindow::showFor(*form);
         const QString path = data.folder() + '/' + file;
-        if (how == "print") {
+        QAction *action = nullptr;
+        for (QAction *candidate : window->findChild<QMenuBar *>()->findChildren<QAction *>())
+            action = candidate->text() == how ? candidate : action;
+        QVERIFY(action && !action->shortcut().isEmpty());
+        const bool printing = !how.startsWith("Export");
+        if (printing)
             data.fakes.printDialogs.setNextOutputFile(path);
-            window->print();
-            QCOMPARE(data.fakes.printDialogs.offered.front().orientation(), QPageLayout::Landscape);
-        } else {
+        else
             data.fakes.fileDialogs.setNextFileName(path);
-            window->exportGrid();
-        }
+        action->trigger();
+        if (printing)
+            QCOMPARE(data.fakes.printDialogs.offered.front().orientation(), QPageLayout::Landscape);
         QFile written(path);
         QVERIFY(written.open(QIODevice::ReadOnly));
         QVERIFY(written.read(magic.size()) == magic);

@@ -1,0 +1,17 @@
+#pragma once
+// The Week Grid window's menu bar, which makes the grid the planner's desk:
+// Week (Weeks..., Save Week As...), Plan (Staffing Needs..., Availability and
+// Rules..., Time Off..., Propose Week...) and Print (Week Table..., Export Week
+// Table..., Grid..., Export Grid...), each with its shortcut shown. The actions
+// are those of the main window's menus; the week table is drawing/'s.
+
+class QMenuBar;
+
+namespace app {
+
+class Form1;
+class WeekGridWindow;
+
+QMenuBar *weekGridMenuBar(Form1 &form, WeekGridWindow &window);
+
+} // namespace app
