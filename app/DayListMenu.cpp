@@ -40,7 +40,10 @@ DayListMenu::DayListMenu(Form1 &form) : QObject(&form), m_form(form)
     m_needs = m_menu->addAction(QStringLiteral("Staffing Needs..."), this, &DayListMenu::mnuStaffingNeeds_Click);
     m_propose = m_menu->addAction(QStringLiteral("Propose Shifts..."), this, &DayListMenu::mnuProposeShifts_Click);
     m_proposalRun = new ProposalRun(form);
-    m_menu->addAction(QStringLiteral("Week Grid..."), this, [&form] { WeekGridWindow::showFor(form); });
+    // Its key is the main window's (Form1), shown here.
+    m_menu->addAction(QStringLiteral("Week Grid..."), QKeySequence(QStringLiteral("Ctrl+G")), this, [&form] {
+              WeekGridWindow::showFor(form);
+          })->setShortcutVisibleInContextMenu(true);
     m_menu->addSeparator();
     m_weekState = m_menu->addAction(QString());
     m_weekState->setEnabled(false);

@@ -3,6 +3,7 @@
 #include "app/AvailabilityRulesDialog.h"
 #include "app/Form1.h"
 #include "app/TimeOffDialog.h"
+#include "app/WeekTablePrints.h"
 #include "planning/WeekStore.h"
 #include "platform/ErrorTrap.h"
 
@@ -19,6 +20,9 @@ EmployeeMenu::EmployeeMenu(Form1 &form) : QObject(&form), m_form(form)
     m_availability = m_menu->addAction(QStringLiteral("Availability and Rules..."), this,
                                        &EmployeeMenu::mnuAvailabilityRules_Click);
     m_timeOff = m_menu->addAction(QStringLiteral("Time Off..."), this, &EmployeeMenu::mnuTimeOff_Click);
+    m_menu->addSeparator();
+    // Every employee's week to hand out, as "table --per-employee" writes it.
+    m_menu->addAction(QStringLiteral("Each Person's Week..."), this, [&form] { exportPersonWeeks(form, &form); });
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list, &QWidget::customContextMenuRequested, this, &EmployeeMenu::popup);
 }

@@ -78,7 +78,7 @@ void deleteGridShift(Form1 &form, GridShift shift)
 
 QString copyGridShift(Form1 &form, const planning::WeekShift &shift, const std::vector<int> &days)
 {
-    int skipped = 0;
+    QStringList skipped; // the days
     std::vector<store::ShiftRecord> added;
     const QString refusal = change(form, "copyShift", [&] {
         platform::db::Connection &db = form.dbConnection();
@@ -87,7 +87,7 @@ QString copyGridShift(Form1 &form, const planning::WeekShift &shift, const std::
                 store::ShiftRecord copy = recordOf(shift);
                 copy.day = day;
                 if (!store::addScheduleUnlessOverlapping(db, day, copy.employeeId, copy.timeIn, copy.timeOut)) {
-                    ++skipped;
+                    skipped << store::dayName(day);
                     continue;
                 }
                 copy.id = db.lastInsertId();
@@ -100,7 +100,10 @@ QString copyGridShift(Form1 &form, const planning::WeekShift &shift, const std::
     });
     if (!refusal.isEmpty())
         return refusal;
-    return QStringLiteral("%1 copied, %2 skipped as overlapping.").arg(store::counted(int(added.size()), "shift")).arg(skipped);
+    return QStringLiteral("%1 copied, %2 skipped as overlapping%3.")
+        .arg(store::counted(int(added.size()), "shift"))
+        .arg(skipped.size())
+        .arg(skipped.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(skipped.join(QStringLiteral(", "))));
 }
 
 } // namespace app

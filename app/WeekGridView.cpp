@@ -11,11 +11,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -41,6 +44,16 @@ QString describe(const planning::WeekShift &shift)
 {
     return QStringLiteral("%1 %2 to %3")
         .arg(store::dayName(shift.day), planning::clockText(shift.timeIn), planning::clockText(shift.timeOut));
+}
+
+// "Monday 09:00 to 17:00, Bo": the shift with the employee who works it, as the status line names a stored one.
+QString describeWith(const planning::Week &week, const planning::WeekShift &shift)
+{
+    for (const planning::EmployeePlan &plan : week.employees) {
+        if (plan.employee.id == shift.employeeId)
+            return describe(shift) + QStringLiteral(", ") + plan.employee.name;
+    }
+    return describe(shift);
 }
 
 // The days other than the shift's own that the user ticks; empty on Cancel.
@@ -77,7 +90,27 @@ WeekGridView::WeekGridView(Form1 &form, QWidget *parent) : QAbstractScrollArea(p
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A drag held at an edge goes on scrolling without the mouse moving.
+    m_edgeTimer = new QTimer(this);
+    m_edgeTimer->setInterval(60);
+    connect(m_edgeTimer, &QTimer::timeout, this, [this] {
+        const QPoint point = viewport()->mapFromGlobal(QCursor::pos());
+        if (m_drag && m_drag->moving && atEdge(point))
+            updateDrag(point, QGuiApplication::keyboardModifiers());
+    });
     reload();
+}
+
+QRect WeekGridView::rowsArea() const
+{
+    return {m_grid.nameWidth(), m_grid.headerHeight(), viewport()->width() - m_grid.nameWidth() - m_grid.totalsWidth(),
+            viewport()->height() - m_grid.headerHeight()};
+}
+
+bool WeekGridView::atEdge(QPoint point) const
+{
+    const QRect rows = rowsArea();
+    return !rows.adjusted(kEdgePixels, kEdgePixels, -kEdgePixels, -kEdgePixels).contains(point);
 }
 
 QPoint WeekGridView::scroll() const { return {horizontalScrollBar()->value(), verticalScrollBar()->value()}; }
@@ -243,6 +276,7 @@ void WeekGridView::mouseMoveEvent(QMouseEvent *event)
     if (!m_drag->moving && (event->pos() - m_drag->pressed).manhattanLength() < QApplication::startDragDistance())
         return;
     m_drag->moving = true;
+    m_edgeTimer->start();
     updateDrag(event->pos(), event->modifiers());
 }
 
@@ -250,9 +284,7 @@ void WeekGridView::updateDrag(QPoint point, Qt::KeyboardModifiers modifiers)
 {
     Drag &drag = *m_drag;
     // Near an edge of the rows the view scrolls on, so a bar can go anywhere.
-    const QRect rows(m_grid.nameWidth(), m_grid.headerHeight(),
-                     viewport()->width() - m_grid.nameWidth() - m_grid.totalsWidth(),
-                     viewport()->height() - m_grid.headerHeight());
+    const QRect rows = rowsArea();
     const auto nudge = [](QScrollBar *bar, int at, int from, int to, int step) {
         if (at < from + kEdgePixels)
             bar->setValue(bar->value() - step);
@@ -327,6 +359,7 @@ void WeekGridView::mouseReleaseEvent(QMouseEvent *event)
 
 void WeekGridView::finishDrag()
 {
+    m_edgeTimer->stop();
     const Drag drag = *m_drag;
     m_drag.reset();
     m_overlay.ghost.reset();
@@ -355,7 +388,8 @@ void WeekGridView::finishDrag()
             && shift.timeIn == drag.candidate.timeIn)
             selectShift(whereStored(index));
     }
-    emit statusMessage((QStringList{QStringLiteral("Stored: %1.").arg(describe(drag.candidate))} + drag.verdict.warnings)
+    emit statusMessage((QStringList{QStringLiteral("Stored: %1.").arg(describeWith(m_grid.week(), drag.candidate))}
+                        + drag.verdict.warnings)
                            .join(QLatin1Char(' ')));
 }
 
@@ -492,7 +526,7 @@ void WeekGridView::paste()
     copy.employeeId = m_grid.week().employees[std::size_t(m_grid.rows()[m_overlay.cursor->first].employee)].employee.id;
     copy.day = m_overlay.cursor->second;
     const QString refusal = addGridShift(m_form, copy);
-    emit statusMessage(refusal.isEmpty() ? QStringLiteral("Stored: %1.").arg(describe(copy))
+    emit statusMessage(refusal.isEmpty() ? QStringLiteral("Stored: %1.").arg(describeWith(m_grid.week(), copy))
                                          : QStringLiteral("Not stored: %1").arg(refusal));
 }
 
@@ -517,8 +551,15 @@ void WeekGridView::contextMenuEvent(QContextMenuEvent *event)
     if (const auto hit = hitAt(point)) {
         m_overlay.selected = hit->shift;
         viewport()->update();
-        menu.addAction(QStringLiteral("Edit Shift..."), this, &WeekGridView::editSelected);
-        menu.addAction(QStringLiteral("Delete"), this, &WeekGridView::deleteSelected);
+        // Each with the key that does the same in the grid.
+        const auto keyed = [&](const QString &text, const QKeySequence &key, void (WeekGridView::*slot)()) {
+            QAction *action = menu.addAction(text, key, this, slot);
+            action->setShortcutVisibleInContextMenu(true);
+        };
+        keyed(QStringLiteral("Edit Shift..."), QKeySequence(Qt::Key_Return), &WeekGridView::editSelected);
+        keyed(QStringLiteral("Delete"), QKeySequence::Delete, &WeekGridView::deleteSelected);
+        keyed(QStringLiteral("Copy"), QKeySequence::Copy, &WeekGridView::copySelected);
+        keyed(QStringLiteral("Paste"), QKeySequence::Paste, &WeekGridView::paste);
         menu.addAction(QStringLiteral("Copy to Days..."), this, &WeekGridView::copySelectedToDays);
     } else {
         const store::Employee employee = m_grid.week().employees[std::size_t(m_grid.rows()[*row].employee)].employee;

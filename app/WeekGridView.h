@@ -14,6 +14,8 @@
 
 #include <QAbstractScrollArea>
 
+class QTimer;
+
 namespace app {
 
 class Form1;
@@ -83,6 +85,10 @@ private:
     int snap(double minutes) const;
     int stepMinutes() const;
     void updateDrag(QPoint point, Qt::KeyboardModifiers modifiers);
+    // The viewport's part where the rows' time axis is, and whether a point is
+    // within the edge of it where a drag scrolls the view.
+    QRect rowsArea() const;
+    bool atEdge(QPoint point) const;
     void finishDrag();
     void updateScrollBars();
     void ensureVisible(std::size_t shift);
@@ -96,6 +102,7 @@ private:
     std::optional<Drag> m_drag;
     std::optional<planning::WeekShift> m_clipboard;
     int m_zoom = 0;
+    QTimer *m_edgeTimer;
 };
 
 } // namespace app

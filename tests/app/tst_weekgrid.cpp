@@ -123,15 +123,17 @@ private slots:
         QTest::addColumn<QStringList>("steps"); // key names, or "Bo": click Bo's Tuesday
         QTest::addColumn<QString>("week");
         QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("status"); // the status line's, when it says something
         const QString start = "Mo:Ana 09:00-17:00,Bo 12:00-20:00 Tu: We: Th:Ana 09:00-17:00 Fr: Sa: Su:";
         QTest::newRow("Delete") << QStringList{"Delete"} << QString(start).replace("Mo:Ana 09:00-17:00,", "Mo:")
-                                << "Delete Schedule";
+                                << "Delete Schedule" << "";
         QTest::newRow("Right to the next bar") << QStringList{"Right", "Delete"}
-                                               << QString(start).replace("Th:Ana 09:00-17:00", "Th:") << "Delete Schedule";
+                                               << QString(start).replace("Th:Ana 09:00-17:00", "Th:") << "Delete Schedule" << "";
         QTest::newRow("Down to the next row") << QStringList{"Down", "Delete"} << QString(start).replace(",Bo 12:00-20:00", "")
-                                              << "Delete Schedule";
+                                              << "Delete Schedule" << "";
         QTest::newRow("Ctrl+C, Ctrl+V on another day and employee")
-            << QStringList{"Copy", "Bo", "Paste"} << QString(start).replace("Tu:", "Tu:Bo 09:00-17:00") << "Add Schedule";
+            << QStringList{"Copy", "Bo", "Paste"} << QString(start).replace("Tu:", "Tu:Bo 09:00-17:00") << "Add Schedule"
+            << "Stored: Tuesday 09:00 to 17:00, Bo.";
     }
 
     void keys()
@@ -139,6 +141,7 @@ private slots:
         QFETCH(QStringList, steps);
         QFETCH(QString, week);
         QFETCH(QString, action);
+        QFETCH(QString, status);
         AppFixture data;
         const qint64 ana = data.addEmployee("Ana"), bo = data.addEmployee("Bo");
         data.addShift(0, ana, "09:00", "17:00");
@@ -161,6 +164,8 @@ private slots:
         }
         QCOMPARE(weekOf(data), week);
         QCOMPARE(form->undoHistory().undoAction(), action);
+        if (!status.isEmpty())
+            QCOMPARE(window->statusBar()->currentMessage(), status);
     }
 
     // The Print menu's grid and week table give what the grid and table commands
