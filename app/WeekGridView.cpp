@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
-#include <QCursor>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QGuiApplication>
@@ -94,9 +93,9 @@ WeekGridView::WeekGridView(Form1 &form, QWidget *parent) : QAbstractScrollArea(p
     m_edgeTimer = new QTimer(this);
     m_edgeTimer->setInterval(60);
     connect(m_edgeTimer, &QTimer::timeout, this, [this] {
-        const QPoint point = viewport()->mapFromGlobal(QCursor::pos());
-        if (m_drag && m_drag->moving && atEdge(point))
-            updateDrag(point, QGuiApplication::keyboardModifiers());
+        // The mouse is still where it last moved to.
+        if (m_drag && m_drag->moving && atEdge(m_drag->at))
+            updateDrag(m_drag->at, QGuiApplication::keyboardModifiers());
     });
     reload();
 }
@@ -276,6 +275,7 @@ void WeekGridView::mouseMoveEvent(QMouseEvent *event)
     if (!m_drag->moving && (event->pos() - m_drag->pressed).manhattanLength() < QApplication::startDragDistance())
         return;
     m_drag->moving = true;
+    m_drag->at = event->pos();
     m_edgeTimer->start();
     updateDrag(event->pos(), event->modifiers());
 }

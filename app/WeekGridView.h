@@ -76,6 +76,7 @@ private:
         std::optional<std::size_t> shift;
         GridSpan span;
         bool moving = false;
+        QPoint at; // where the mouse last moved to
         bool copy = false;
         planning::WeekShift candidate;
         planning::ShiftVerdict verdict;

@@ -11,6 +11,7 @@
 #include "report/ShiftFills.h"
 
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QPainter>
 #include <QStatusBar>
 
@@ -114,6 +115,34 @@ private slots:
         QCOMPARE(view->grid().week().shifts.size(), std::size_t(3)); // the grid followed
         form->mnuRedo_Click();
         QCOMPARE(weekOf(data), week);
+    }
+
+    // A bar held at the right edge of the rows, the mouse still, scrolls on until let go.
+    void dragHeldAtTheEdgeScrollsOn()
+    {
+        AppFixture data;
+        const qint64 ana = data.addEmployee("Ana");
+        data.addShift(0, ana, "09:00", "17:00");
+        const auto form = data.load();
+        QVERIFY(form);
+        app::WeekGridWindow *window = app::WeekGridWindow::showFor(*form);
+        window->resize(900, 400);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        app::WeekGridView *view = window->view();
+        view->setZoom(100); // a day across, Monday in view
+        view->horizontalScrollBar()->setValue(0);
+        QWidget *area = view->viewport();
+        const QPoint bar = view->pointOf(ana, at(0, 12));
+        const QPoint edge(area->width() - view->grid().totalsWidth() - 2, bar.y());
+        QTest::mousePress(area, Qt::LeftButton, {}, bar);
+        QTest::mouseMove(area, (bar + edge) / 2);
+        QTest::mouseMove(area, edge);
+        const int first = view->horizontalScrollBar()->value();
+        QTRY_VERIFY(view->horizontalScrollBar()->value() > first + 3 * int(view->grid().hourWidth()));
+        QTest::mouseRelease(area, Qt::LeftButton, {}, edge);
+        const int released = view->horizontalScrollBar()->value();
+        QTest::qWait(200);
+        QCOMPARE(view->horizontalScrollBar()->value(), released);
     }
 
     // Ana works Monday and Thursday 9-17, Bo Monday 12-20; a click selects Ana's
