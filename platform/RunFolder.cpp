@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdlib>
 
@@ -17,10 +18,17 @@ RunFolder::RunFolder()
     if (!noRuntime && !noTemp)
         return;
     QString base;
+    bool usableTemporary = true;
     try {
         base = temporaryFolder();
     } catch (const Error &) {
-        return;
+        // The toolkit alone still needs a runtime folder, and would make one at the
+        // root: it gets one in the user's cache instead. The files of the run do
+        // not go there; the command says what is wrong with TMPDIR.
+        usableTemporary = false;
+        base = qEnvironmentVariable("XDG_CACHE_HOME", QDir::homePath() + QStringLiteral("/.cache"));
+        if (!noRuntime || !QFileInfo(base).isAbsolute() || !QDir().mkpath(base))
+            return;
     }
     QByteArray pattern = QFile::encodeName(base + QStringLiteral("/shiftsched-run-XXXXXX"));
     if (!::mkdtemp(pattern.data())) // 0700
@@ -28,7 +36,7 @@ RunFolder::RunFolder()
     m_path = QFile::decodeName(pattern);
     if (noRuntime)
         qputenv("XDG_RUNTIME_DIR", pattern);
-    if (noTemp)
+    if (noTemp && usableTemporary)
         qputenv("TEMP", pattern);
 }
 

@@ -6,8 +6,9 @@
 // the run ends. Without it the toolkit warns and makes "runtime-USER", and the
 // instance table and the template run make folders in /tmp that stay.
 //
-// Nothing is made when both are set, or when the temporary folder is unusable
-// (the command that needs it says why).
+// Nothing is made when both are set. When the temporary folder is unusable (the
+// command that needs it says why), only a missing runtime folder is made, in
+// the user's cache folder, so that the toolkit makes none at the root.
 
 #include <QString>
 

@@ -531,27 +531,41 @@ private slots:
 
     // Without a runtime folder or TEMP, a drawing command says nothing of the
     // toolkit's and leaves the temporary folder as it found it.
+    // (with a TMPDIR that is missing: the sheet's picture says so, the grid is drawn,
+    // and nothing is made at the root or left in the cache).
     void leavesNothingBehind_data()
     {
         QTest::addColumn<QStringList>("args");
-        QTest::newRow("grid") << QStringList{"grid", "--out", "g.png"};
-        QTest::newRow("sheet with its picture") << QStringList{"sheet", "--out", "s.xls", "--picture", "s.png"};
-        QTest::newRow("table") << QStringList{"table", "--out", "t.pdf"};
+        QTest::addColumn<bool>("missingTemporary");
+        QTest::addColumn<int>("code");
+        QTest::newRow("grid") << QStringList{"grid", "--out", "g.png"} << false << 0;
+        QTest::newRow("sheet with its picture") << QStringList{"sheet", "--out", "s.xls", "--picture", "s.png"} << false << 0;
+        QTest::newRow("table") << QStringList{"table", "--out", "t.pdf"} << false << 0;
+        QTest::newRow("grid, TMPDIR missing") << QStringList{"grid", "--out", "g.png"} << true << 0;
+        QTest::newRow("sheet's picture, TMPDIR missing") << QStringList{"sheet", "--out", "s.xls", "--picture", "s.png"}
+                                                         << true << 1;
     }
 
     void leavesNothingBehind()
     {
         QFETCH(QStringList, args);
+        QFETCH(bool, missingTemporary);
+        QFETCH(int, code);
         QCOMPARE(addEmployee("Ann"), 1);
-        QTemporaryDir temporary;
+        QTemporaryDir temporary, cache;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char *name : {"XDG_RUNTIME_DIR", "TEMP", "temp"})
             environment.remove(QLatin1String(name));
-        environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+        environment.insert(QStringLiteral("TMPDIR"), missingTemporary ? temporary.filePath("missing") : temporary.path());
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache.path());
+        const bool rootHadRuntime = QFileInfo::exists(QStringLiteral("/runtime-") + qEnvironmentVariable("USER", "root"));
         const Run drawn = run(args, true, environment);
-        QCOMPARE(drawn.code, 0);
-        QCOMPARE(drawn.err, QString());
-        QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        QCOMPARE(drawn.code, code);
+        QVERIFY2(code ? drawn.err.contains("TMPDIR") : drawn.err.isEmpty(), qPrintable(drawn.err));
+        QVERIFY(!drawn.err.contains("QStandardPaths"));
+        for (const QString &folder : {temporary.path(), cache.path()})
+            QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        QCOMPARE(QFileInfo::exists(QStringLiteral("/runtime-") + qEnvironmentVariable("USER", "root")), rootHadRuntime);
     }
 
     // The printed grid gives every bar its times, those of a narrow bar under it, at 7 pt or more.
