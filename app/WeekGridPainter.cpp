@@ -1,6 +1,7 @@
 #include "app/WeekGridPainter.h"
 
 #include "app/CoverageChart.h"
+#include "drawing/PositionGroups.h"
 #include "planning/PayAndLimits.h"
 #include "planning/PlanGrid.h"
 #include "planning/Proposal.h"
@@ -95,22 +96,17 @@ void WeekGridPainter::setWeek(planning::Week week, planning::Interval interval, 
     m_week = std::move(week);
     m_coverage = planning::computeCoverage(m_week, interval);
 
-    // Groups by position key in name order; roster order within a group.
-    std::map<QString, std::pair<QString, std::vector<int>>> groups;
-    for (int index = 0; index < int(m_week.employees.size()); ++index) {
-        const QString &written = m_week.employees[std::size_t(index)].employee.position;
-        auto &group = groups[planning::positionKey(written)];
-        if (group.second.empty())
-            group.first = written.trimmed();
-        group.second.push_back(index);
-    }
+    // Grouped as every printout of the week groups them.
     m_rows.clear();
     m_rowOfEmployee.clear();
-    for (const auto &[key, group] : groups) {
-        m_rows.push_back({-1, group.first});
-        for (int employee : group.second) {
-            m_rowOfEmployee.insert(m_week.employees[std::size_t(employee)].employee.id, m_rows.size());
-            m_rows.push_back({employee, group.first});
+    const std::vector<drawing::PositionGroup> groups = drawing::positionGroups(m_week.employees);
+    QHash<QString, QString> writtenOf; // position key: as the group is titled
+    for (const drawing::PositionGroup &group : groups) {
+        writtenOf.insert(planning::positionKey(group.position), group.position);
+        m_rows.push_back({-1, group.position});
+        for (std::size_t employee : group.employees) {
+            m_rowOfEmployee.insert(m_week.employees[employee].employee.id, m_rows.size());
+            m_rows.push_back({int(employee), group.position});
         }
     }
     m_shiftsOf.assign(m_week.employees.size(), {});
@@ -131,8 +127,8 @@ void WeekGridPainter::setWeek(planning::Week week, planning::Interval interval, 
 
     // A strip for every position with employees or needs.
     std::map<QString, std::array<int, store::kDays>> strips;
-    for (const auto &[key, group] : groups)
-        strips[key].fill(-1);
+    for (auto it = writtenOf.cbegin(); it != writtenOf.cend(); ++it)
+        strips[it.key()].fill(-1);
     for (std::size_t row = 0; row < m_coverage.rows.size(); ++row) {
         auto found = strips.try_emplace(planning::positionKey(m_coverage.rows[row].position));
         if (found.second)
@@ -141,8 +137,7 @@ void WeekGridPainter::setWeek(planning::Week week, planning::Interval interval, 
     }
     m_strips.clear();
     for (const auto &[key, days] : strips) {
-        const auto group = groups.find(key);
-        QString written = group != groups.end() ? group->second.first : QString();
+        QString written = writtenOf.value(key);
         for (int row : days)
             if (written.isEmpty() && row >= 0)
                 written = m_coverage.rows[std::size_t(row)].position;
