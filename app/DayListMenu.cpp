@@ -42,7 +42,10 @@ DayListMenu::DayListMenu(session::WorkSession &session, QTreeWidget *list, QTabB
     m_needs = m_menu->addAction(QStringLiteral("Staffing Needs..."), this, &DayListMenu::mnuStaffingNeeds_Click);
     m_propose = m_menu->addAction(QStringLiteral("Propose Shifts..."), this, &DayListMenu::mnuProposeShifts_Click);
     m_proposalRun = new ProposalRun(session, list->window());
-    m_menu->addAction(QStringLiteral("Week Grid..."), this, [this] { WeekGridWindow::showFor(m_session, m_list->window()); });
+    // Its key is the main window's (Form1), shown here.
+    m_menu->addAction(QStringLiteral("Week Grid..."), QKeySequence(QStringLiteral("Ctrl+G")), this, [this] {
+              WeekGridWindow::showFor(m_session, m_list->window());
+          })->setShortcutVisibleInContextMenu(true);
     m_menu->addSeparator();
     m_weekState = m_menu->addAction(QString());
     m_weekState->setEnabled(false);

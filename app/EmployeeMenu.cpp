@@ -2,6 +2,7 @@
 
 #include "app/AvailabilityRulesDialog.h"
 #include "app/TimeOffDialog.h"
+#include "app/WeekTablePrints.h"
 #include "planstore/WeekStore.h"
 #include "platform/ErrorTrap.h"
 #include "session/WorkSession.h"
@@ -19,6 +20,9 @@ EmployeeMenu::EmployeeMenu(session::WorkSession &session, QComboBox *list, const
     m_availability = m_menu->addAction(QStringLiteral("Availability and Rules..."), this,
                                        &EmployeeMenu::mnuAvailabilityRules_Click);
     m_timeOff = m_menu->addAction(QStringLiteral("Time Off..."), this, &EmployeeMenu::mnuTimeOff_Click);
+    m_menu->addSeparator();
+    // Every employee's week to hand out, as "table --per-employee" writes it.
+    m_menu->addAction(QStringLiteral("Each Person's Week..."), this, [this] { exportPersonWeeks(m_session, m_list->window()); });
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list, &QWidget::customContextMenuRequested, this, &EmployeeMenu::popup);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The employee list's context menu: "Availability and Rules..." and "Time
-// Off..." for the selected employee. The main window keeps its controls; this lives only here.
+// Off..." for the selected employee, and "Each Person's Week..." of everyone.
+// The main window keeps its controls; this lives only here.
 
 #include <QList>
 #include <QObject>

@@ -428,7 +428,12 @@ void Form1::PushButton2_Click()
 void Form1::PushButton3_Click()
 {
     if (m_cboTimeIn->currentIndex() < 0 || m_cboTimeOut->currentIndex() < 0) {
-        showWarning(m_services, QStringLiteral("You forgot to select schedule."));
+        // The message of old, and what is missing.
+        const bool neither = m_cboTimeIn->currentIndex() < 0 && m_cboTimeOut->currentIndex() < 0;
+        showWarning(m_services, QStringLiteral("You forgot to select schedule.\nPick %1 in the time lists.")
+                        .arg(neither ? QStringLiteral("a time in and a time out")
+                             : m_cboTimeIn->currentIndex() < 0 ? QStringLiteral("a time in")
+                                                               : QStringLiteral("a time out")));
         return;
     }
     // An ordinary click, not a fault: the list is blank after Delete Employee or an undo.
@@ -460,8 +465,10 @@ void Form1::mnuRedo_Click() { runUndoStep(m_session, false); }
 
 void Form1::PushButton4_Click()
 {
-    if (m_listView1->topLevelItemCount() == 0)
+    if (m_listView1->topLevelItemCount() == 0) {
+        showWarning(m_services, QStringLiteral("%1 has no shift to delete.").arg(store::dayName(selectedDay())));
         return;
+    }
     const QList<QTreeWidgetItem *> selected = m_listView1->selectedItems();
     if (selected.isEmpty()) {
         showWarning(m_services, QStringLiteral("Select the shift to delete in the list first."));

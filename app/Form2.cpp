@@ -73,8 +73,12 @@ void Form2::PushButton4_Click()
 {
     const QString name = m_txtName->text();
     const QString position = m_txtPosition->text();
-    if (name.isEmpty() || position.isEmpty())
+    if (name.isEmpty() || position.isEmpty()) {
+        m_session.services().messages.show({name.isEmpty() ? QStringLiteral("Enter the employee's name.")
+                                                         : QStringLiteral("Enter the employee's position (Cook, Server, ...)."),
+                                          platform::kAppTitle, platform::MessageIcon::Warning});
         return;
+    }
     // The dialog stays open with the text, so the user can shorten it.
     if (const QString tooLong = store::employeeTooLong(name, position); !tooLong.isEmpty()) {
         m_session.services().messages.show({tooLong, platform::kAppTitle, platform::MessageIcon::Warning});

@@ -9,9 +9,11 @@
 #include "platform/ErrorTrap.h"
 #include "platform/TerminalText.h"
 #include "platform/TimeText.h"
+#include "store/DaySet.h"
 #include "store/Ranges.h"
 
 #include <QComboBox>
+#include <QMenu>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -37,10 +39,14 @@ StaffingNeedsDialog::StaffingNeedsDialog(session::WorkSession &session, int day,
 {
     setWindowTitle(QStringLiteral("Staffing Needs"));
 
+    // A day, or several at once: the offered groups, or typed as "mon-fri" or "mon,wed".
     m_newDay = new QComboBox(this);
+    m_newDay->setEditable(true);
     for (int day = 0; day < store::kDays; ++day)
         m_newDay->addItem(store::dayName(day));
+    m_newDay->addItems({QStringLiteral("Weekdays"), QStringLiteral("Weekend"), QStringLiteral("All")});
     m_newDay->setCurrentIndex(std::max(0, day));
+    m_newDay->setToolTip(QStringLiteral("A day, or several: ") + store::kDaySetHelp + QLatin1Char('.'));
     m_newPosition = new QComboBox(this);
     m_newPosition->setEditable(true);
     m_newFrom = new QLineEdit(platform::shortTimeText(9 * 60), this);
@@ -72,6 +78,29 @@ StaffingNeedsDialog::StaffingNeedsDialog(session::WorkSession &session, int day,
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->horizontalHeader()->setSectionResizeMode(PositionColumn, QHeaderView::Stretch);
     connect(m_table, &QTableWidget::itemChanged, this, &StaffingNeedsDialog::needEdited);
+    // The needs' context menu: the selected need's day copied to others.
+    m_table->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_table, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        const QTableWidgetItem *item = m_table->item(m_table->currentRow(), DayColumn);
+        const int from = item ? store::dayFromName(item->text()) : -1;
+        QMenu menu(this);
+        QMenu *copy = menu.addMenu(QStringLiteral("Copy Day's Needs To..."));
+        copy->setEnabled(from >= 0);
+        const auto offer = [&](const QString &caption, const QString &days) {
+            std::vector<int> targets = *store::daysFromText(days);
+            std::erase(targets, from);
+            copy->addAction(caption, this, [this, from, targets] { copyDayNeeds(from, targets); });
+        };
+        for (int day = 0; day < store::kDays; ++day) {
+            if (day != from)
+                offer(store::dayName(day), store::dayName(day));
+        }
+        copy->addSeparator();
+        offer(QStringLiteral("Weekdays"), QStringLiteral("weekdays"));
+        offer(QStringLiteral("Weekend"), QStringLiteral("weekend"));
+        offer(QStringLiteral("Every Other Day"), QStringLiteral("all"));
+        menu.exec(m_table->viewport()->mapToGlobal(at));
+    });
     m_delete = new QPushButton(QStringLiteral("Delete"), this);
     connect(m_delete, &QPushButton::clicked, this, &StaffingNeedsDialog::deleteSelected);
 
@@ -182,14 +211,44 @@ void StaffingNeedsDialog::change(const char *where, const std::function<void()> 
 
 void StaffingNeedsDialog::addNeed()
 {
-    const auto need = needFrom(m_newDay->currentText(), m_newPosition->currentText(), m_newFrom->text(),
-                               m_newTo->text(), QString::number(m_newCount->value()));
-    if (need)
-        change("addNeed", [&] {
-            planning::Need added;
-            planning::addNeed(m_session.db(), *need, &added);
-            m_session.undoHistory().push(planning::needAdded(added));
-        });
+    const auto days = store::daysFromText(m_newDay->currentText());
+    if (!days) {
+        m_session.services().messages.inform(
+            QStringLiteral("%1 is no day: use %2.").arg(platform::quotedField(m_newDay->currentText()), store::kDaySetHelp));
+        return;
+    }
+    std::vector<planning::Need> needs;
+    for (int day : *days) {
+        const auto need = needFrom(store::dayName(day), m_newPosition->currentText(), m_newFrom->text(), m_newTo->text(),
+                                   QString::number(m_newCount->value()));
+        if (!need)
+            return;
+        needs.push_back(*need);
+    }
+    change("addNeed", [&] {
+        std::vector<planning::Need> added;
+        planning::addNeeds(m_session.db(), needs, &added);
+        m_session.undoHistory().push(added.size() == 1 ? planning::needAdded(added.front())
+                                                    : planning::needsAdded(QStringLiteral("Add Need"), added));
+    });
+}
+
+void StaffingNeedsDialog::copyDayNeeds(int fromDay, const std::vector<int> &toDays)
+{
+    change("copyDayNeeds", [&] {
+        std::vector<planning::Need> copies;
+        for (const planning::Need &need : planning::loadNeeds(m_session.db())) {
+            for (int day : toDays) {
+                if (need.day == fromDay && day != fromDay)
+                    copies.push_back({0, day, need.position, need.from, need.to, need.count});
+            }
+        }
+        if (copies.empty())
+            return;
+        std::vector<planning::Need> added;
+        planning::addNeeds(m_session.db(), copies, &added);
+        m_session.undoHistory().push(planning::needsAdded(QStringLiteral("Copy Day's Needs"), added));
+    });
 }
 
 void StaffingNeedsDialog::deleteSelected()

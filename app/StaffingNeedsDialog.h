@@ -48,6 +48,9 @@ public:
     void addNeed();
     void deleteSelected();
     void needEdited(QTableWidgetItem *item);
+    // "Copy Day's Needs To...": every need of fromDay added again on each of
+    // toDays, all or none, as one undo step.
+    void copyDayNeeds(int fromDay, const std::vector<int> &toDays);
 
 private:
     // The need the fields or a table row describe; nullopt after telling the user why not.

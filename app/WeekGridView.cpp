@@ -14,9 +14,11 @@
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -41,6 +43,16 @@ store::ShiftRecord recordOf(const planning::WeekShift &shift)
 {
     return {shift.day, shift.id, shift.employeeId, planning::timeOfMinutes(shift.timeIn),
             planning::timeOfMinutes(shift.timeOut)};
+}
+
+// "Monday 09:00 to 17:00, Bo": the shift with the employee who works it, as the status line names a stored one.
+QString describeWith(const planning::Week &week, const planning::WeekShift &shift)
+{
+    for (const planning::EmployeePlan &plan : week.employees) {
+        if (plan.employee.id == shift.employeeId)
+            return describe(shift) + QStringLiteral(", ") + plan.employee.name;
+    }
+    return describe(shift);
 }
 
 // The days other than the shift's own that the user ticks; empty on Cancel.
@@ -80,7 +92,27 @@ WeekGridView::WeekGridView(session::WorkSession &session, QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A drag held at an edge goes on scrolling without the mouse moving.
+    m_edgeTimer = new QTimer(this);
+    m_edgeTimer->setInterval(60);
+    connect(m_edgeTimer, &QTimer::timeout, this, [this] {
+        // The mouse is still where it last moved to.
+        if (m_drag && m_drag->moving && atEdge(m_drag->at))
+            updateDrag(m_drag->at, QGuiApplication::keyboardModifiers());
+    });
     reload();
+}
+
+QRect WeekGridView::rowsArea() const
+{
+    return {m_grid.nameWidth(), m_grid.headerHeight(), viewport()->width() - m_grid.nameWidth() - m_grid.totalsWidth(),
+            viewport()->height() - m_grid.headerHeight()};
+}
+
+bool WeekGridView::atEdge(QPoint point) const
+{
+    const QRect rows = rowsArea();
+    return !rows.adjusted(kEdgePixels, kEdgePixels, -kEdgePixels, -kEdgePixels).contains(point);
 }
 
 QPoint WeekGridView::scroll() const { return {horizontalScrollBar()->value(), verticalScrollBar()->value()}; }
@@ -246,6 +278,8 @@ void WeekGridView::mouseMoveEvent(QMouseEvent *event)
     if (!m_drag->moving && (event->pos() - m_drag->pressed).manhattanLength() < QApplication::startDragDistance())
         return;
     m_drag->moving = true;
+    m_drag->at = event->pos();
+    m_edgeTimer->start();
     updateDrag(event->pos(), event->modifiers());
 }
 
@@ -253,9 +287,7 @@ void WeekGridView::updateDrag(QPoint point, Qt::KeyboardModifiers modifiers)
 {
     Drag &drag = *m_drag;
     // Near an edge of the rows the view scrolls on, so a bar can go anywhere.
-    const QRect rows(m_grid.nameWidth(), m_grid.headerHeight(),
-                     viewport()->width() - m_grid.nameWidth() - m_grid.totalsWidth(),
-                     viewport()->height() - m_grid.headerHeight());
+    const QRect rows = rowsArea();
     const auto nudge = [](QScrollBar *bar, int at, int from, int to, int step) {
         if (at < from + kEdgePixels)
             bar->setValue(bar->value() - step);
@@ -330,6 +362,7 @@ void WeekGridView::mouseReleaseEvent(QMouseEvent *event)
 
 void WeekGridView::finishDrag()
 {
+    m_edgeTimer->stop();
     const Drag drag = *m_drag;
     m_drag.reset();
     m_overlay.ghost.reset();
@@ -341,7 +374,7 @@ void WeekGridView::finishDrag()
         emit statusMessage(QStringLiteral("Not stored: %1").arg(drag.verdict.refusal));
         return;
     }
-    const QString stored = QStringLiteral("Stored: %1.").arg(describe(drag.candidate));
+    const QString stored = QStringLiteral("Stored: %1.").arg(describeWith(m_grid.week(), drag.candidate));
     const auto outcome = store(drag.shift && !drag.copy ? "moveShift" : "addShift", stored, [&] {
         if (!drag.shift || drag.copy)
             return m_session.shifts().add(recordOf(drag.candidate));
@@ -508,7 +541,8 @@ void WeekGridView::paste()
     planning::WeekShift copy = *m_clipboard;
     copy.employeeId = m_grid.week().employees[std::size_t(m_grid.rows()[m_overlay.cursor->first].employee)].employee.id;
     copy.day = m_overlay.cursor->second;
-    store("addShift", QStringLiteral("Stored: %1.").arg(describe(copy)), [&] { return m_session.shifts().add(recordOf(copy)); });
+    store("addShift", QStringLiteral("Stored: %1.").arg(describeWith(m_grid.week(), copy)),
+          [&] { return m_session.shifts().add(recordOf(copy)); });
 }
 
 void WeekGridView::copySelectedToDays()
@@ -522,12 +556,17 @@ void WeekGridView::copySelectedToDays()
     std::optional<session::EditOutcome> outcome;
     platform::ErrorTrap trap(m_session.services().messages, QStringLiteral("WeekGrid.copyShift"));
     trap(100, [&] { outcome = m_session.shifts().copy(recordOf(shift), days); });
-    if (outcome)
-        emit statusMessage((QStringList{QStringLiteral("%1 copied, %2 skipped as overlapping.")
+    if (outcome) {
+        QStringList skipped; // the days
+        for (const int day : outcome->skippedDays)
+            skipped << store::dayName(day);
+        emit statusMessage((QStringList{QStringLiteral("%1 copied, %2 skipped as overlapping%3.")
                                             .arg(store::counted(int(outcome->stored.size()), "shift"))
-                                            .arg(outcome->skipped)}
+                                            .arg(outcome->skipped)
+                                            .arg(skipped.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(skipped.join(QStringLiteral(", "))))}
                             + planning::warningTexts(outcome->warnings))
                                .join(QLatin1Char(' ')));
+    }
 }
 
 void WeekGridView::contextMenuEvent(QContextMenuEvent *event)
@@ -541,8 +580,15 @@ void WeekGridView::contextMenuEvent(QContextMenuEvent *event)
     if (const auto hit = hitAt(point)) {
         m_overlay.selected = hit->shift;
         viewport()->update();
-        menu.addAction(QStringLiteral("Edit Shift..."), this, &WeekGridView::editSelected);
-        menu.addAction(QStringLiteral("Delete"), this, &WeekGridView::deleteSelected);
+        // Each with the key that does the same in the grid.
+        const auto keyed = [&](const QString &text, const QKeySequence &key, void (WeekGridView::*slot)()) {
+            QAction *action = menu.addAction(text, key, this, slot);
+            action->setShortcutVisibleInContextMenu(true);
+        };
+        keyed(QStringLiteral("Edit Shift..."), QKeySequence(Qt::Key_Return), &WeekGridView::editSelected);
+        keyed(QStringLiteral("Delete"), QKeySequence::Delete, &WeekGridView::deleteSelected);
+        keyed(QStringLiteral("Copy"), QKeySequence::Copy, &WeekGridView::copySelected);
+        keyed(QStringLiteral("Paste"), QKeySequence::Paste, &WeekGridView::paste);
         menu.addAction(QStringLiteral("Copy to Days..."), this, &WeekGridView::copySelectedToDays);
     } else {
         const store::Employee employee = m_grid.week().employees[std::size_t(m_grid.rows()[*row].employee)].employee;

@@ -19,6 +19,7 @@
 namespace session {
 class WorkSession;
 }
+class QTimer;
 
 namespace app {
 
@@ -84,6 +85,7 @@ private:
         std::optional<std::size_t> shift;
         GridSpan span;
         bool moving = false;
+        QPoint at; // where the mouse last moved to
         bool copy = false;
         planning::WeekShift candidate;
         planning::ShiftVerdict verdict;
@@ -93,6 +95,10 @@ private:
     int snap(double minutes) const;
     int stepMinutes() const;
     void updateDrag(QPoint point, Qt::KeyboardModifiers modifiers);
+    // The viewport's part where the rows' time axis is, and whether a point is
+    // within the edge of it where a drag scrolls the view.
+    QRect rowsArea() const;
+    bool atEdge(QPoint point) const;
     void finishDrag();
     void updateScrollBars();
     void ensureVisible(std::size_t shift);
@@ -111,6 +117,7 @@ private:
     std::optional<Drag> m_drag;
     std::optional<planning::WeekShift> m_clipboard;
     int m_zoom = 0;
+    QTimer *m_edgeTimer;
 };
 
 } // namespace app

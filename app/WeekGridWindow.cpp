@@ -1,6 +1,7 @@
 #include "app/WeekGridWindow.h"
 
 #include "app/SessionActions.h"
+#include "app/WeekGridMenuBar.h"
 #include "session/WorkSession.h"
 #include "drawing/WeekGridFile.h"
 #include "drawing/WeekGridPainter.h"
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPrinter>
 #include <QPushButton>
 #include <QShortcut>
@@ -45,6 +47,7 @@ WeekGridWindow::WeekGridWindow(session::WorkSession &session, QWidget *parent)
     top->addWidget(print);
     top->addWidget(exportButton);
     auto *layout = new QVBoxLayout(this);
+    layout->setMenuBar(weekGridMenuBar(m_session, *this));
     layout->setContentsMargins(4, 4, 4, 0);
     layout->addLayout(top);
     layout->addWidget(m_view, 1);

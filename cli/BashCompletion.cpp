@@ -3,6 +3,7 @@
 #include "cli/Commands.h"
 #include "store/ShiftDatabase.h"
 
+#include <QMap>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -16,8 +17,12 @@ namespace {
 // "FROM-DAY", "[FOLDER]", "FILE.xls"); empty when it is free text.
 QString completionOf(const QString &placeholder, const QString &days)
 {
+    // A week's date: the saved weeks' (asked of the program itself).
+    if (placeholder.contains(QLatin1String("YYYY-MM-DD")) || placeholder == QLatin1String("DATE"))
+        return QStringLiteral("_shiftsched_weeks");
     if (placeholder.contains(QLatin1String("DAY")))
-        return QStringLiteral("COMPREPLY=($(compgen -W \"%1\" -- \"$cur\"))").arg(days);
+        return QStringLiteral("COMPREPLY=($(compgen -W \"%1\" -- \"$cur\"))")
+            .arg(placeholder == QLatin1String("DAYS") ? days + QStringLiteral(" weekdays weekend all") : days);
     if (placeholder.contains(QLatin1String("FOLDER")) || placeholder.contains(QLatin1String("DIR")))
         return QStringLiteral("_filedir -d");
     if (placeholder.contains(QLatin1String("FILE")))
@@ -36,16 +41,38 @@ QStringList choicesOf(const CommandEntry &command, const QString &option)
     return match.hasMatch() ? match.captured(1).split(QLatin1Char('|')) : QStringList{};
 }
 
+// The actions an option belongs to, from its description's "week save: ..." or
+// "week list, week hours: ..."; empty when it is the whole command's.
+QStringList actionsOf(const CommandEntry &command, const OptionEntry &option)
+{
+    const QString description = QString::fromUtf8(option.description);
+    const qsizetype colon = description.indexOf(QLatin1Char(':'));
+    QStringList actions;
+    for (const QString &part : description.left(colon).split(QLatin1Char(','))) {
+        const QStringList words = part.trimmed().split(QLatin1Char(' '));
+        if (colon < 0 || words.size() != 2 || words.front() != QLatin1String(command.word))
+            return {};
+        actions << words.back();
+    }
+    return actions;
+}
+
 // One command's case: its option values, its options, then its positional words
 // by their number and the action word (the first word when the usage has one).
 QString commandCase(const CommandEntry &command, const QString &days)
 {
     const QString word = QLatin1String(command.word);
     QStringList options{QStringLiteral("--folder"), QStringLiteral("--help")};
+    // Per action, the options it takes: those of the whole command and its own.
+    QMap<QString, QStringList> optionsOfAction;
     QString values = QStringLiteral("        --folder) _filedir -d; return ;;\n");
     for (const OptionEntry &option : command.options) {
         const QString name = QLatin1String(option.name);
-        options << QStringLiteral("--") + name;
+        const QStringList ownActions = actionsOf(command, option);
+        if (ownActions.isEmpty())
+            options << QStringLiteral("--") + name;
+        for (const QString &action : ownActions)
+            optionsOfAction[action] << QStringLiteral("--") + name;
         if (!option.valueName)
             continue;
         const QStringList choices = choicesOf(command, name);
@@ -75,22 +102,33 @@ QString commandCase(const CommandEntry &command, const QString &days)
                              .arg(withAction ? words.front() : QStringLiteral("*"), completion);
         }
     }
+    QString optionCases;
+    for (auto it = optionsOfAction.cbegin(); it != optionsOfAction.cend(); ++it)
+        optionCases += QStringLiteral("                %1) COMPREPLY=($(compgen -W \"%2\" -- \"$cur\")) ;;\n")
+                           .arg(it.key(), (options + it.value()).join(QLatin1Char(' ')));
+    QStringList everyOption = options;
+    for (const QStringList &own : optionsOfAction)
+        everyOption += own;
+    everyOption.removeDuplicates();
+    optionCases += QStringLiteral("                *) COMPREPLY=($(compgen -W \"%1\" -- \"$cur\")) ;;\n")
+                       .arg(everyOption.join(QLatin1Char(' ')));
     if (!actions.isEmpty())
         positions.prepend(QStringLiteral("            0/*) COMPREPLY=($(compgen -W \"%1\" -- \"$cur\")) ;;\n")
                           .arg(actions.join(QLatin1Char(' '))));
     return QStringLiteral("    %1)\n        case $prev in\n%2        esac\n"
                           "        if [[ $cur == -* ]]; then\n"
-                          "            COMPREPLY=($(compgen -W \"%3\" -- \"$cur\"))\n"
+                          "            case ${args[0]-} in\n%3            esac\n"
                           "            return\n        fi\n"
                           "        case ${#args[@]}/${args[0]-} in\n%4        esac\n        ;;\n")
-        .arg(word, values, options.join(QLatin1Char(' ')), positions.join(QString()));
+        .arg(word, values, optionCases, positions.join(QString()));
 }
 
 } // namespace
 
 QString bashCompletion()
 {
-    QStringList words, valueOptions{QStringLiteral("--folder")}, days;
+    QStringList words, valueOptions{QStringLiteral("--folder")}, switches, days;
+    QMap<QString, QStringList> takingValue; // option: the commands in which it takes a value
     for (int day = 0; day < store::kDays; ++day)
         days << store::dayName(day).toLower();
     QString cases;
@@ -98,14 +136,29 @@ QString bashCompletion()
         words << QLatin1String(command.word);
         for (const OptionEntry &option : command.options) {
             const QString name = QStringLiteral("--") + QLatin1String(option.name);
-            if (option.valueName && !valueOptions.contains(name))
-                valueOptions << name;
+            if (option.valueName)
+                takingValue[name] << QLatin1String(command.word);
+            else
+                switches << name;
         }
         cases += commandCase(command, days.join(QLatin1Char(' ')));
     }
+    // An option that is a switch of some command (--csv of hours) takes the word
+    // after it only in the commands where it takes a value, and before the
+    // command word never a command word: "shiftsched --csv hours".
+    QString skips;
+    for (auto it = takingValue.cbegin(); it != takingValue.cend(); ++it) {
+        if (!switches.contains(it.key())) {
+            valueOptions << it.key();
+            continue;
+        }
+        skips += QStringLiteral("            %1) if [[ -z $command ]]; then [[ \" %2 \" == *\" ${words[i+1]-} \"* ]] || ((i++));"
+                                " else case $command in %3) ((i++)) ;; esac; fi ;;\n")
+                     .arg(it.key(), words.join(QLatin1Char(' ')), it.value().join(QLatin1Char('|')));
+    }
     // An option that takes a value in any command hides the word after it, as in
     // the program's own search for the command word.
-    return QStringLiteral(R"(# bash completion for shiftsched                      -*- shell-script -*-
+    return QStringLiteral(R"BASH(# bash completion for shiftsched                      -*- shell-script -*-
 # Made from the program's command table when it is built.
 
 _shiftsched()
@@ -117,7 +170,7 @@ _shiftsched()
     local command= args=() i
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
-            %1) ((i++)) ;;
+%4            %1) ((i++)) ;;
             -*) ;;
             *) if [[ -z $command ]]; then command=${words[i]}; else args+=("${words[i]}"); fi ;;
         esac
@@ -128,11 +181,27 @@ _shiftsched()
         [[ $prev == --folder ]] && { _filedir -d; return; }
         COMPREPLY=($(compgen -W "%2 help --help --version --folder" -- "$cur"))
         ;;
+    help)
+        ((${#args[@]} == 0)) && COMPREPLY=($(compgen -W "%2" -- "$cur"))
+        ;;
 %3    esac
 } &&
     complete -F _shiftsched shiftsched
-)")
-        .arg(valueOptions.join(QLatin1Char('|')), words.join(QLatin1Char(' ')), cases);
+
+# The dates of the saved weeks of the database the line names (--folder), or the default one.
+_shiftsched_weeks()
+{
+    local folder=() i
+    for ((i = 1; i < cword; i++)); do
+        case ${words[i]} in
+            --folder) folder=(--folder "${words[i+1]-}") ;;
+            --folder=*) folder=("${words[i]}") ;;
+        esac
+    done
+    COMPREPLY=($(compgen -W "$("${words[0]}" week list --csv "${folder[@]}" 2>/dev/null | tail -n +2 | cut -d, -f1)" -- "$cur"))
+}
+)BASH")
+        .arg(valueOptions.join(QLatin1Char('|')), words.join(QLatin1Char(' ')), cases, skips);
 }
 
 } // namespace app::cli

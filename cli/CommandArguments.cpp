@@ -100,11 +100,19 @@ QString wrapped(const QString &text, qsizetype indent, qsizetype width)
     return lines.join(QLatin1Char('\n'));
 }
 
+QString optionDescription(const OptionEntry &option)
+{
+    QString description = QString::fromUtf8(option.description);
+    if (option.defaultValue)
+        description += QStringLiteral(" Default: %1.").arg(QString::fromUtf8(option.defaultValue));
+    return description;
+}
+
 CommandArguments::CommandArguments(const CommandEntry &command)
     : m_usage(QString::fromUtf8(command.usage)), m_summary(command.summary)
 {
     for (const OptionEntry &option : command.options) {
-        QCommandLineOption parsed(QString::fromUtf8(option.name), QString::fromUtf8(option.description));
+        QCommandLineOption parsed(QString::fromUtf8(option.name), optionDescription(option));
         if (option.valueName)
             parsed.setValueName(QString::fromUtf8(option.valueName));
         if (option.defaultValue)

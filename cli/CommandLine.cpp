@@ -3,6 +3,7 @@
 #include "cli/Commands.h"
 #include "cli/Version.h"
 #include "platform/ErrorTrap.h"
+#include "platform/RunFolder.h"
 #include "platform/Services.h"
 #include "platform/TerminalText.h"
 #include "store/ShiftDatabase.h"
@@ -57,11 +58,13 @@ constexpr OptionEntry kTimeOffOptions[] = {
 };
 
 constexpr OptionEntry kExportOptions[] = {
-    {"csv", "DIR", "The folder to write employees.csv, shifts.csv, needs.csv, availability.csv and rules.csv into."},
+    {"csv", "DIR", "The folder to write employees.csv, shifts.csv, needs.csv, availability.csv, rules.csv, weeks.csv, "
+                   "week_shifts.csv, week_needs.csv and timeoff.csv into."},
 };
 
 constexpr OptionEntry kImportOptions[] = {
-    {"csv", "DIR", "The folder of employees.csv and shifts.csv (needs.csv, availability.csv, rules.csv when present)."},
+    {"csv", "DIR", "The folder of employees.csv and shifts.csv (needs.csv, availability.csv, rules.csv, weeks.csv, "
+                   "week_shifts.csv, week_needs.csv and timeoff.csv when present)."},
 };
 
 constexpr OptionEntry kIcalOptions[] = {
@@ -98,6 +101,14 @@ constexpr OptionEntry kGridOptions[] = {
     {"week-of", "YYYY-MM-DD", "The saved week of that date, when there is one (default: the working week)."},
 };
 
+constexpr OptionEntry kTableOptions[] = {
+    {"out", "FILE", "The table to write: pages (.pdf), a picture (.png), a web page (.html) or CSV (.csv)."},
+    {"week-of", "YYYY-MM-DD", "The saved week of that date, when there is one (default: the working week)."},
+    {"position", "NAME", "Only the employees and needs of this position."},
+    {"employee", "ID", "Only this employee."},
+    {"per-employee", nullptr, "Each employee's week: a page each (.pdf), or a file each beside FILE named after them (.png, .html)."},
+};
+
 // The one table of commands: the overview, the help of each command and the
 // search for the command word among the options all come from it.
 constexpr CommandEntry kCommands[] = {
@@ -125,10 +136,10 @@ constexpr CommandEntry kCommands[] = {
     {"ical", "shiftsched ical --week-of YYYY-MM-DD --out DIR", kIcalOptions, icalCommand, Application::Core,
      DatabaseFailure, "One iCalendar file per employee with shifts in the week starting that Monday."},
     {"need",
-     "shiftsched need add DAY POSITION FROM TO COUNT\n"
+     "shiftsched need add DAYS POSITION FROM TO COUNT\n"
      "shiftsched need list [DAY]\n"
      "shiftsched need delete ID",
-     {}, needCommand, Application::Core, DatabaseFailure, "Staffing needs: a day, a position, a time from and to (to before from runs into the next day) and a head count."},
+     {}, needCommand, Application::Core, DatabaseFailure, "Staffing needs: a day, a position, a time from and to (to before from runs into the next day) and a head count. DAYS is a day, a range (mon-fri), a list (mon,wed,fri), weekdays, weekend or all: a need for each, all or none, each id printed."},
     {"availability",
      "shiftsched availability set EMPLOYEE-ID DAY FROM TO\n"
      "shiftsched availability off EMPLOYEE-ID DAY\n"
@@ -147,6 +158,9 @@ constexpr CommandEntry kCommands[] = {
      kProposeOptions, proposeCommand, Application::Core, DatabaseFailure, "Proposes the shifts that meet the staffing needs best within the availability and the rules; --apply adds them."},
     {"grid", "shiftsched grid --out FILE.png|FILE.pdf [--position NAME] [--interval hourly|half-hour|15-minutes] [--week-of YYYY-MM-DD]", kGridOptions, gridCommand,
      Application::Gui, DatabaseFailure, "Draws the week grid (employees down the side, the days across, the shifts as bars) as a picture or as landscape A4 pages."},
+    {"table", "shiftsched table --out FILE.pdf|FILE.png|FILE.html|FILE.csv [--week-of YYYY-MM-DD] [--position NAME] [--employee ID] [--per-employee]",
+     kTableOptions, tableCommand, Application::Gui, DatabaseFailure,
+     "Writes the week table to pin up or send to staff: a row per employee grouped by position, a column per day with the shifts' times, each row's hours and the needs left short; --per-employee gives each employee's own week."},
     {"week",
      "shiftsched week save DATE [--replace] [--week TEXT] [--department TEXT] "
      "[--interval hourly|half-hour|15-minutes]\n"
@@ -207,6 +221,19 @@ bool takesValue(const QString &name)
     return false;
 }
 
+// An option that is a switch of some command (--csv of hours) and takes a value
+// in another (--csv DIR of export).
+bool isSwitchSomewhere(const QString &name)
+{
+    for (const CommandEntry &command : kCommands) {
+        for (const OptionEntry &option : command.options) {
+            if (!option.valueName && name == QLatin1String(option.name))
+                return true;
+        }
+    }
+    return false;
+}
+
 bool isWindowOption(const QString &name)
 {
     for (const char *option : kWindowValueOptions) {
@@ -252,7 +279,10 @@ Scan scan(const QStringList &args)
         // --folder without a command starts the windows on that folder's database.
         found.windowOptionsOnly = found.windowOptionsOnly && (isWindowOption(name) || name == kFolderOption);
         found.platformChosen = found.platformChosen || name == QLatin1String("platform");
-        if (!argument.contains(QLatin1Char('=')) && takesValue(name))
+        // "--csv hours": before the command word, a command word is never the value
+        // of an option that some command takes as a switch.
+        if (!argument.contains(QLatin1Char('=')) && takesValue(name)
+            && !(isSwitchSomewhere(name) && findCommand(args.value(index + 1))))
             ++index;
     }
     // A word after the command is its own; only the options before it were looked at.
@@ -285,7 +315,7 @@ QString overview()
             lines << wrapped(QLatin1String("  ") + form, 6);
         for (const OptionEntry &option : command.options)
             lines << wrapped(QStringLiteral("      --%1 %2").arg(optionText(option).leftJustified(width),
-                                                                QString::fromUtf8(option.description)),
+                                                                optionDescription(option)),
                              9 + width);
     }
     return QStringLiteral("%1\n"
@@ -414,6 +444,8 @@ std::optional<int> runCommandLine(int argc, char **argv)
     const CommandEntry *command = findCommand(args.value(found.command));
     if (!command || found.version)
         return runCommand(args);
+    // Made before the application, which reads XDG_RUNTIME_DIR, and removed after it.
+    const platform::RunFolder runFolder;
     // The application may take its own options (-platform) out of the arguments.
     const auto application = makeApplication(command->application, args, argc, argv);
     return runCommand(QCoreApplication::arguments().mid(1));

@@ -31,6 +31,8 @@
 //   makes a text safe for one field of a tab-separated line.
 
 #include "cli/CommandLine.h"
+#include "planning/Week.h"
+#include "platform/Services.h"
 #include "platform/db/Database.h"
 
 #include <QCommandLineParser>
@@ -56,6 +58,9 @@ struct OptionEntry {
     const char *description;
     const char *defaultValue = nullptr;
 };
+
+// The option's description with its default, as the help and the manual page give it.
+QString optionDescription(const OptionEntry &option);
 
 // Only a picture or a PDF needs the GUI application: it loads the font database,
 // which costs a sheet job without either more than the job itself.
@@ -90,12 +95,17 @@ int proposeCommand(const CommandArguments &arguments);
 int gridCommand(const CommandArguments &arguments);
 int weekCommand(const CommandArguments &arguments);
 int timeOffCommand(const CommandArguments &arguments);
+int tableCommand(const CommandArguments &arguments);
 
 // --week-of DATE of sheet, hours and ical: the saved week of that date when there
 // is one (read in place as the working week, planstore/SavedWeekView.h), the
 // working week otherwise. Runs job on the connection that shows the one or the other.
 int withWeekOf(const CommandArguments &arguments, platform::db::Connection &db,
                const std::function<int(platform::db::Connection &)> &job);
+
+// The title of a printed week (grid, table): --week-of's saved week's week text
+// and department when it is saved, else the working week's.
+QString printedWeekTitle(const CommandArguments &arguments, session::WorkSession &session);
 
 class CommandArguments {
 public:

@@ -17,6 +17,16 @@
 
 namespace app::cli {
 
+QString printedWeekTitle(const CommandArguments &arguments, session::WorkSession &session)
+{
+    // A saved week is titled with its own week text and department.
+    if (const auto date = planning::dateFromText(arguments.value(QStringLiteral("week-of")))) {
+        if (const auto saved = planning::loadSavedWeek(session.db(), *date))
+            return WeekGridPainter::titleOf(saved->settings.weekText, saved->settings.department);
+    }
+    return WeekGridPainter::titleOf(session.weekText(), session.department());
+}
+
 // shiftsched grid --out FILE.png|FILE.pdf [--position NAME] [--interval STEP]
 int gridCommand(const CommandArguments &arguments)
 {
@@ -41,21 +51,15 @@ int gridCommand(const CommandArguments &arguments)
         return Refused;
     }
     return withSession(arguments.folder(), [&](session::WorkSession &session) {
-        platform::db::Connection &connection = session.db();
-        // A saved week is titled with its own week text and department.
-        std::optional<planning::SavedWeek> saved;
-        if (const auto date = planning::dateFromText(arguments.value(QStringLiteral("week-of"))))
-            saved = planning::loadSavedWeek(connection, *date);
-        return withWeekOf(arguments, connection, [&](platform::db::Connection &db) {
+        const QString title = printedWeekTitle(arguments, session);
+        return withWeekOf(arguments, session.db(), [&](platform::db::Connection &db) {
             WeekGridPainter grid;
             grid.setWeek(planning::loadWeek(db), interval.value_or(session.interval()), position);
             if (!position.isEmpty() && grid.rows().empty()) {
                 printError(QStringLiteral("shiftsched: no employee has the position %1.").arg(tabField(position)));
                 return int(Refused);
             }
-            const QString week = saved ? saved->settings.weekText : session.weekText();
-            const QString department = saved ? saved->settings.department : session.department();
-            grid.setTitle(WeekGridPainter::titleOf(week, department));
+            grid.setTitle(title);
             const int result = refusedOnFileError([&] { saveGrid(grid, path); });
             if (result == Done)
                 printLine(path);

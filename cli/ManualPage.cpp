@@ -42,11 +42,8 @@ QString commandSection(const CommandEntry &command)
     if (command.summary)
         section += roff(QString::fromUtf8(command.summary)) + QLatin1Char('\n');
     for (const OptionEntry &option : command.options) {
-        QString description = QString::fromUtf8(option.description);
-        if (option.defaultValue)
-            description += QStringLiteral(" Default: %1.").arg(QString::fromUtf8(option.defaultValue));
         section += optionItem(QStringLiteral("--") + QLatin1String(option.name), QString::fromUtf8(option.valueName),
-                              description);
+                              optionDescription(option));
     }
     return section;
 }
@@ -90,7 +87,16 @@ The window's settings between runs (week text, department, employee, interval, s
 .TP
 .BR TEMP ", " temp
 The temporary folder of the template run's workbook and picture; without either, a folder of the
-user's own under /tmp.
+user's own in the folder of
+.BR TMPDIR .
+.TP
+.B TMPDIR
+The folder of temporary files (default /tmp); one that is missing, the root or not writable is
+named in a message and nothing is made instead. A command run without
+.B TEMP
+or
+.B XDG_RUNTIME_DIR
+keeps its files in a folder of its own there and removes it when it ends.
 .TP
 .BR XDG_DATA_HOME ", " XDG_CONFIG_HOME
 The user's data and settings folders (see FILES).

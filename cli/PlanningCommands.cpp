@@ -11,6 +11,7 @@
 #include "store/Roster.h"
 
 #include "platform/TerminalText.h"
+#include "store/DaySet.h"
 #include "store/Ranges.h"
 
 namespace app::cli {
@@ -130,15 +131,19 @@ int listRules(Connection &db)
 
 } // namespace
 
-// shiftsched need add DAY POSITION FROM TO COUNT | list [DAY] | delete ID
+// shiftsched need add DAYS POSITION FROM TO COUNT | list [DAY] | delete ID
 int needCommand(const CommandArguments &arguments)
 {
     const QStringList words = arguments.positional();
     const QString action = words.value(0);
     if (action == QLatin1String("add")) {
         if (words.size() != 6)
-            return arguments.badArguments(QStringLiteral("need add takes DAY POSITION FROM TO COUNT."));
-        const DayAndTimes parsed = dayAndTimes(words[1], words[3], words[4]);
+            return arguments.badArguments(QStringLiteral("need add takes DAYS POSITION FROM TO COUNT."));
+        const auto days = store::daysFromText(words[1]);
+        if (!days)
+            return arguments.badArguments(
+                QStringLiteral("%1 is no day: use %2.").arg(platform::quotedField(words[1]), store::kDaySetHelp));
+        const DayAndTimes parsed = dayAndTimes(store::dayName(days->front()), words[3], words[4]);
         if (!parsed.error.isEmpty())
             return arguments.badArguments(parsed.error);
         const auto count = store::numberInRange(store::kNeedCountRange, words[5]);
@@ -149,9 +154,12 @@ int needCommand(const CommandArguments &arguments)
             return Refused;
         }
         return withDatabase(arguments.folder(), [&](Connection &db) {
+            std::vector<planning::Need> needs;
+            for (int day : *days)
+                needs.push_back({0, day, words[2], parsed.from, parsed.to, int(*count)});
             return refusedOnRule([&] {
-                printLine(QString::number(
-                    planning::addNeed(db, {0, parsed.day, words[2], parsed.from, parsed.to, int(*count)})));
+                for (qint64 id : planning::addNeeds(db, needs))
+                    printLine(QString::number(id));
             });
         });
     }

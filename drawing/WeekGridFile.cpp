@@ -31,6 +31,7 @@ void paintGridPages(const WeekGridPainter &grid, QPagedPaintDevice &device)
     painter.scale(scale, scale);
     const QSize page(int(device.width() / scale), int(device.height() / scale));
     WeekGridPainter laid = grid;
+    laid.setPrintedTimes(true);
     laid.setHourWidth(double(page.width() - laid.nameWidth() - laid.totalsWidth()) / (24 * store::kDays));
     const int rowsPerPage = std::max(1, (page.height() - laid.headerHeight()) / laid.rowHeight());
     const int rows = int(laid.rows().size());

@@ -1,6 +1,7 @@
 #include "drawing/WeekGridPainter.h"
 
 #include "drawing/CoverageColour.h"
+#include "drawing/PositionGroups.h"
 #include "planning/PayAndLimits.h"
 #include "planning/PlanGrid.h"
 #include "planning/Proposal.h"
@@ -23,6 +24,9 @@ constexpr int kDayHeight = 20;
 constexpr int kHourHeight = 16;
 constexpr int kStripHeight = 12;
 constexpr int kBarMargin = 3;
+constexpr int kBarRowHeight = 24;    // a row's height on screen: the bar's row
+constexpr int kPrintedTimesHeight = 12; // the line of times under the bars on paper
+constexpr int kPrintedTimesPixels = 10;
 const QColor kUnavailable(222, 222, 222);
 const QColor kDayLine(90, 90, 90);
 const QColor kHourLine(232, 232, 232);
@@ -54,6 +58,12 @@ int labelStep(double hourWidth)
 } // namespace
 
 WeekGridPainter::WeekGridPainter() { m_font.setPixelSize(12); }
+
+void WeekGridPainter::setPrintedTimes(bool printed)
+{
+    m_printedTimes = printed;
+    m_rowHeight = kBarRowHeight + (printed ? kPrintedTimesHeight : 0);
+}
 
 GridSpan WeekGridPainter::spanOf(const planning::WeekShift &shift)
 {
@@ -87,22 +97,17 @@ void WeekGridPainter::setWeek(planning::Week week, planning::Interval interval, 
     m_week = std::move(week);
     m_coverage = planning::computeCoverage(m_week, interval);
 
-    // Groups by position key in name order; roster order within a group.
-    std::map<QString, std::pair<QString, std::vector<int>>> groups;
-    for (int index = 0; index < int(m_week.employees.size()); ++index) {
-        const QString &written = m_week.employees[std::size_t(index)].employee.position;
-        auto &group = groups[planning::positionKey(written)];
-        if (group.second.empty())
-            group.first = written.trimmed();
-        group.second.push_back(index);
-    }
+    // Grouped as every printout of the week groups them.
     m_rows.clear();
     m_rowOfEmployee.clear();
-    for (const auto &[key, group] : groups) {
-        m_rows.push_back({-1, group.first});
-        for (int employee : group.second) {
-            m_rowOfEmployee.insert(m_week.employees[std::size_t(employee)].employee.id, m_rows.size());
-            m_rows.push_back({employee, group.first});
+    const std::vector<drawing::PositionGroup> groups = drawing::positionGroups(m_week.employees);
+    QHash<QString, QString> writtenOf; // position key: as the group is titled
+    for (const drawing::PositionGroup &group : groups) {
+        writtenOf.insert(planning::positionKey(group.position), group.position);
+        m_rows.push_back({-1, group.position});
+        for (std::size_t employee : group.employees) {
+            m_rowOfEmployee.insert(m_week.employees[employee].employee.id, m_rows.size());
+            m_rows.push_back({int(employee), group.position});
         }
     }
     m_shiftsOf.assign(m_week.employees.size(), {});
@@ -123,8 +128,8 @@ void WeekGridPainter::setWeek(planning::Week week, planning::Interval interval, 
 
     // A strip for every position with employees or needs.
     std::map<QString, std::array<int, store::kDays>> strips;
-    for (const auto &[key, group] : groups)
-        strips[key].fill(-1);
+    for (auto it = writtenOf.cbegin(); it != writtenOf.cend(); ++it)
+        strips[it.key()].fill(-1);
     for (std::size_t row = 0; row < m_coverage.rows.size(); ++row) {
         auto found = strips.try_emplace(planning::positionKey(m_coverage.rows[row].position));
         if (found.second)
@@ -133,8 +138,7 @@ void WeekGridPainter::setWeek(planning::Week week, planning::Interval interval, 
     }
     m_strips.clear();
     for (const auto &[key, days] : strips) {
-        const auto group = groups.find(key);
-        QString written = group != groups.end() ? group->second.first : QString();
+        QString written = writtenOf.value(key);
         for (int row : days)
             if (written.isEmpty() && row >= 0)
                 written = m_coverage.rows[std::size_t(row)].position;
@@ -296,7 +300,7 @@ void WeekGridPainter::paintHeader(QPainter &painter, QSize viewport, int scrollX
 void WeekGridPainter::paintBar(QPainter &painter, GridSpan span, int top, int left, int right, int scrollX, QColor fill,
                                QColor text, const QString &label, int outline) const
 {
-    const int height = m_rowHeight - 2 * kBarMargin;
+    const int height = kBarRowHeight - 2 * kBarMargin;
     // The part past Sunday's end is drawn again at Monday's start.
     std::vector<GridSpan> parts{{span.start, std::min(span.end, planning::kMinutesPerWeek)}};
     if (span.end > planning::kMinutesPerWeek)
@@ -315,6 +319,15 @@ void WeekGridPainter::paintBar(QPainter &painter, GridSpan span, int top, int le
             // The times stay in the visible part of a bar that runs off the view.
             const QRectF visible = bar.intersected(QRectF(left, bar.top(), right - left, bar.height()));
             painter.drawText(visible.adjusted(3, 0, -3, 0), Qt::AlignLeft | Qt::AlignVCenter, shown);
+        } else if (m_printedTimes) {
+            painter.save();
+            QFont small = painter.font();
+            small.setPixelSize(kPrintedTimesPixels);
+            painter.setFont(small);
+            painter.setPen(Qt::black);
+            painter.drawText(QRectF(from, bar.bottom() + 1, right - from, kPrintedTimesHeight), Qt::AlignLeft | Qt::AlignTop,
+                             hourTimes(span));
+            painter.restore();
         }
     }
 }

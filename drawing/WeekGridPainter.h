@@ -70,6 +70,10 @@ public:
     // The title of a printed grid: the week text and the department, as given.
     static QString titleOf(const QString &week, const QString &department);
     void setHourWidth(double width) { m_hourWidth = width; }
+    // On paper: a bar too narrow for its times has them under it, in a row made
+    // taller for them, at 10 px (7.5 pt on a page of 96 px an inch), so no bar
+    // goes without its hours.
+    void setPrintedTimes(bool printed);
     double hourWidth() const { return m_hourWidth; }
 
     const planning::Week &week() const { return m_week; }
@@ -123,6 +127,7 @@ private:
     int m_nameWidth = 160;
     int m_totalsWidth = 120;
     int m_rowHeight = 24;
+    bool m_printedTimes = false;
     QFont m_font;
 };
 

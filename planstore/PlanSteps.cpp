@@ -114,6 +114,19 @@ store::UndoStep needAdded(Need need)
             [need](Connection &db) { putBackNeed(db, need); }};
 }
 
+store::UndoStep needsAdded(const QString &action, std::vector<Need> needs)
+{
+    return {action,
+            [needs](Connection &db) {
+                for (const Need &need : needs)
+                    takeOutNeed(db, need);
+            },
+            [needs](Connection &db) {
+                for (const Need &need : needs)
+                    putBackNeed(db, need);
+            }};
+}
+
 store::UndoStep needChanged(Need before, Need after)
 {
     return {QStringLiteral("Change Need"), [=](Connection &db) { replaceNeed(db, after, before); },

@@ -13,6 +13,8 @@ namespace planning {
 
 // Each need as stored (WeekStore's before and after).
 store::UndoStep needAdded(Need need);
+// Several needs added at once ("Add Need" over several days, "Copy Day's Needs"): one step.
+store::UndoStep needsAdded(const QString &action, std::vector<Need> needs);
 store::UndoStep needChanged(Need before, Need after);
 store::UndoStep needDeleted(Need need);
 // "Availability and Rules" of the employee: before and after as stored.

@@ -398,12 +398,25 @@ void writeRules(Connection &db, qint64 employeeId, const Rules &rules)
 
 qint64 addNeed(Connection &db, const Need &need, Need *stored)
 {
+    std::vector<Need> added;
+    const qint64 id = addNeeds(db, {need}, stored ? &added : nullptr).front();
+    if (stored)
+        *stored = added.front();
+    return id;
+}
+
+std::vector<qint64> addNeeds(Connection &db, const std::vector<Need> &needs, std::vector<Need> *stored)
+{
     return platform::db::inTransaction(db, [&] {
-        const qint64 id = insertNeed(db, need);
+        std::vector<qint64> ids;
+        for (const Need &need : needs)
+            ids.push_back(insertNeed(db, need));
         requireNeedTotal(db);
-        if (stored)
-            *stored = *needRecord(db, id);
-        return id;
+        for (qint64 id : ids) {
+            if (stored)
+                stored->push_back(*needRecord(db, id));
+        }
+        return ids;
     });
 }
 

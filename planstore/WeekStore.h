@@ -64,6 +64,10 @@ std::optional<Need> needRecord(platform::db::Connection &db, qint64 needId);
 // Returns the new need's id; stored, when given, receives the need as stored
 // (what its undo takes back).
 qint64 addNeed(platform::db::Connection &db, const Need &need, Need *stored = nullptr);
+// Several needs (one need over several days) in one transaction: all or none.
+// Returns their ids in order; stored, when given, receives them as stored.
+std::vector<qint64> addNeeds(platform::db::Connection &db, const std::vector<Need> &needs,
+                             std::vector<Need> *stored = nullptr);
 // The need with need.id; Refusal when there is none. before and after, when
 // given, receive the need as stored before and after the change.
 void changeNeed(platform::db::Connection &db, const Need &need, Need *before = nullptr, Need *after = nullptr);

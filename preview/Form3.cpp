@@ -12,7 +12,9 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QMenu>
 #include <QMouseEvent>
@@ -458,6 +460,13 @@ void Form3::mnuExportPdf_Click(bool perDay)
         return; // cancelled
     if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         path += QStringLiteral(".pdf");
+    // A mistyped folder is the user's slip, not a fault of the program.
+    if (const QFileInfo folder(QFileInfo(path).absolutePath()); !folder.isDir()) {
+        m_services.messages.show({QStringLiteral("The folder %1 does not exist: choose another.")
+                                      .arg(QDir::toNativeSeparators(folder.filePath())),
+                                  kExportTitle, platform::MessageIcon::Warning});
+        return;
+    }
     trap(104, [&] { platform::rememberFolder(m_services, path); });
     trap(101, [&] { replace = platform::mayOverwrite(m_services, path); });
     if (!replace)

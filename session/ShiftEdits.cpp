@@ -151,6 +151,7 @@ EditOutcome ShiftEdits::copy(const store::ShiftRecord &shift, const std::vector<
                 copy.day = day;
                 if (!store::addScheduleUnlessOverlapping(db, day, copy.employeeId, copy.timeIn, copy.timeOut)) {
                     ++outcome.skipped;
+                    outcome.skippedDays.push_back(day);
                     continue;
                 }
                 copy.id = db.lastInsertId();

@@ -32,6 +32,7 @@ struct EditOutcome {
     std::vector<store::ShiftRecord> stored;  // added or changed, as stored
     std::vector<store::ShiftRecord> removed; // deleted
     int skipped = 0;                         // copies left out as overlapping
+    std::vector<int> skippedDays;            // their days, where a shift was copied to days
     std::vector<planning::RuleWarning> warnings;
     std::vector<planning::RefusedShift> refusedShifts; // a proposal's shifts that no longer fit
 

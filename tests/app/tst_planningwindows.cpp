@@ -10,6 +10,7 @@
 #include "app/StaffingNeedsDialog.h"
 #include "app/WeeklyHoursDialog.h"
 #include "planstore/WeekStore.h"
+#include "store/DaySet.h"
 #include "tests/support/PdfFile.h"
 
 #include <QDialogButtonBox>
@@ -197,6 +198,57 @@ private slots:
         QVERIFY(dialog->chart()->cellText(0, 11).startsWith(
             "Monday, Cook, " + platform::shortTimeText(QTime(11, 0)) + " to " + platform::shortTimeText(QTime(12, 0))));
         QCOMPARE(data.fakes.messages.shown.size(), 1);
+    }
+
+    // The add row over several days, and a day's needs copied to others: each one undo step.
+    void needsOverSeveralDays_data()
+    {
+        QTest::addColumn<QString>("days");
+        QTest::addColumn<int>("copyFrom"); // -1: no copy
+        QTest::addColumn<QString>("copyTo");
+        QTest::addColumn<QList<int>>("stored");
+        QTest::addColumn<QList<int>>("undone");
+        QTest::newRow("one day") << "Tuesday" << -1 << "" << QList<int>{1} << QList<int>{};
+        QTest::newRow("a range") << "mon-wed" << -1 << "" << QList<int>{0, 1, 2} << QList<int>{};
+        QTest::newRow("the weekend") << "Weekend" << -1 << "" << QList<int>{5, 6} << QList<int>{};
+        QTest::newRow("a list over Sunday") << "sat-mon,thu" << -1 << "" << QList<int>{0, 3, 5, 6} << QList<int>{};
+        QTest::newRow("no day") << "funday" << -1 << "" << QList<int>{} << QList<int>{};
+        QTest::newRow("copied to the weekdays") << "Monday" << 0 << "weekdays" << QList<int>{0, 1, 2, 3, 4} << QList<int>{0};
+        QTest::newRow("copied to every other day") << "Friday" << 4 << "all" << QList<int>{0, 1, 2, 3, 4, 5, 6}
+                                                   << QList<int>{4};
+    }
+
+    void needsOverSeveralDays()
+    {
+        QFETCH(QString, days);
+        QFETCH(int, copyFrom);
+        QFETCH(QString, copyTo);
+        QFETCH(QList<int>, stored);
+        QFETCH(QList<int>, undone);
+        AppFixture data;
+        data.addEmployee("Ann");
+        const auto form = data.load();
+        QVERIFY(form);
+        form->dayListMenu()->needsAction()->trigger();
+        auto *dialog = form->findChild<app::StaffingNeedsDialog *>();
+        QVERIFY(dialog);
+        const auto neededDays = [&] {
+            QList<int> found;
+            for (const planning::Need &need : planning::loadNeeds(*data.db))
+                found << need.day;
+            return found;
+        };
+        dialog->newDay()->setCurrentText(days);
+        dialog->newFrom()->setText("9:00");
+        dialog->newTo()->setText("5:00 PM");
+        dialog->addButton()->click();
+        if (copyFrom >= 0)
+            dialog->copyDayNeeds(copyFrom, *store::daysFromText(copyTo));
+        QCOMPARE(neededDays(), stored);
+        QCOMPARE(dialog->table()->rowCount(), stored.size());
+        QCOMPARE(data.fakes.messages.shown.size(), stored.isEmpty() ? 1 : 0);
+        form->mnuUndo_Click();
+        QCOMPARE(neededDays(), undone);
     }
 
     // Costs where wages are set; marks outside each employee's own bounds.

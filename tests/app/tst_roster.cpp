@@ -81,7 +81,7 @@ private slots:
         QVERIFY(fixture.fakes.messages.shown.isEmpty());
     }
 
-    void saveWithAnEmptyFieldDoesNothingAndApostrophesAreSaved()
+    void saveWithAnEmptyFieldSaysWhatIsMissingAndApostrophesAreSaved()
     {
         AppFixture fixture;
         auto form = fixture.load();
@@ -98,7 +98,9 @@ private slots:
             QVERIFY(dialog.isVisible());
         });
         QCOMPARE(form->cboName()->count(), 0);
-        QVERIFY(fixture.fakes.messages.shown.isEmpty());
+        QCOMPARE(fixture.fakes.messages.texts(),
+                 (QStringList{"Enter the employee's position (Cook, Server, ...).", "Enter the employee's name."}));
+        fixture.fakes.messages.clear();
 
         withEmployeeDialog(*form, [](app::Form2 &dialog) {
             dialog.txtName()->setText(QStringLiteral("O'Brien"));
@@ -221,10 +223,10 @@ private slots:
         auto form = fixture.load();
         QVERIFY(form);
 
-        // A missing time: the reminder and nothing else.
+        // A missing time: the reminder, with what to pick, and nothing else.
         form->cboTimeIn()->setCurrentIndex(3);
         form->pushButton(3)->click();
-        QCOMPARE(fixture.fakes.messages.texts(), QStringList{"You forgot to select schedule."});
+        QCOMPARE(fixture.fakes.messages.texts(), QStringList{"You forgot to select schedule.\nPick a time out in the time lists."});
         QCOMPARE(fixture.fakes.messages.shown.first().icon, platform::MessageIcon::Warning);
         QCOMPARE(fixture.fakes.messages.shown.first().title, platform::kAppTitle);
         fixture.fakes.messages.clear();
@@ -384,8 +386,10 @@ private slots:
         auto form = fixture.load();
         QVERIFY(form);
         form->ssTab1()->setCurrentIndex(Sunday);
-        form->pushButton(4)->click(); // empty day: nothing at all
-        QVERIFY(fixture.fakes.messages.shown.isEmpty());
+        form->pushButton(4)->click(); // empty day: says so, nothing else
+        QCOMPARE(fixture.fakes.messages.texts(), QStringList{"Sunday has no shift to delete."});
+        QVERIFY(fixture.fakes.messages.errorReports().isEmpty());
+        fixture.fakes.messages.clear();
 
         form->ssTab1()->setCurrentIndex(Monday);
         form->pushButton(4)->click(); // rows but none selected: says what to select, nothing deleted

@@ -8,6 +8,7 @@
 #include "app/WeekGridView.h"
 #include "app/WeekGridWindow.h"
 #include "app/WeeksDialog.h"
+#include "platform/TimeText.h"
 #include "planstore/WeekStore.h"
 #include "report/ShiftFills.h"
 
@@ -15,6 +16,8 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QScrollBar>
 #include <QPainter>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -121,6 +124,34 @@ private slots:
         QCOMPARE(weekOf(data), week);
     }
 
+    // A bar held at the right edge of the rows, the mouse still, scrolls on until let go.
+    void dragHeldAtTheEdgeScrollsOn()
+    {
+        AppFixture data;
+        const qint64 ana = data.addEmployee("Ana");
+        data.addShift(0, ana, "09:00", "17:00");
+        const auto form = data.load();
+        QVERIFY(form);
+        app::WeekGridWindow *window = app::WeekGridWindow::showFor(form->session(), form.get());
+        window->resize(900, 400);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        app::WeekGridView *view = window->view();
+        view->setZoom(100); // a day across, Monday in view
+        view->horizontalScrollBar()->setValue(0);
+        QWidget *area = view->viewport();
+        const QPoint bar = view->pointOf(ana, at(0, 12));
+        const QPoint edge(area->width() - view->grid().totalsWidth() - 2, bar.y());
+        QTest::mousePress(area, Qt::LeftButton, {}, bar);
+        QTest::mouseMove(area, (bar + edge) / 2);
+        QTest::mouseMove(area, edge);
+        const int first = view->horizontalScrollBar()->value();
+        QTRY_VERIFY(view->horizontalScrollBar()->value() > first + 3 * int(view->grid().hourWidth()));
+        QTest::mouseRelease(area, Qt::LeftButton, {}, edge);
+        const int released = view->horizontalScrollBar()->value();
+        QTest::qWait(200);
+        QCOMPARE(view->horizontalScrollBar()->value(), released);
+    }
+
     // Ana works Monday and Thursday 9-17, Bo Monday 12-20; a click selects Ana's
     // Monday shift (or, with "Bo" first, Bo's empty Tuesday), then the keys.
     void keys_data()
@@ -128,15 +159,17 @@ private slots:
         QTest::addColumn<QStringList>("steps"); // key names, or "Bo": click Bo's Tuesday
         QTest::addColumn<QString>("week");
         QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("status"); // the status line's, when it says something
         const QString start = "Mo:Ana 09:00-17:00,Bo 12:00-20:00 Tu: We: Th:Ana 09:00-17:00 Fr: Sa: Su:";
         QTest::newRow("Delete") << QStringList{"Delete"} << QString(start).replace("Mo:Ana 09:00-17:00,", "Mo:")
-                                << "Delete Schedule";
+                                << "Delete Schedule" << "";
         QTest::newRow("Right to the next bar") << QStringList{"Right", "Delete"}
-                                               << QString(start).replace("Th:Ana 09:00-17:00", "Th:") << "Delete Schedule";
+                                               << QString(start).replace("Th:Ana 09:00-17:00", "Th:") << "Delete Schedule" << "";
         QTest::newRow("Down to the next row") << QStringList{"Down", "Delete"} << QString(start).replace(",Bo 12:00-20:00", "")
-                                              << "Delete Schedule";
+                                              << "Delete Schedule" << "";
         QTest::newRow("Ctrl+C, Ctrl+V on another day and employee")
-            << QStringList{"Copy", "Bo", "Paste"} << QString(start).replace("Tu:", "Tu:Bo 09:00-17:00") << "Add Schedule";
+            << QStringList{"Copy", "Bo", "Paste"} << QString(start).replace("Tu:", "Tu:Bo 09:00-17:00") << "Add Schedule"
+            << QStringLiteral("Stored: Tuesday %1 to %2, Bo.").arg(platform::shortTimeText(9 * 60), platform::shortTimeText(17 * 60));
     }
 
     void keys()
@@ -144,6 +177,7 @@ private slots:
         QFETCH(QStringList, steps);
         QFETCH(QString, week);
         QFETCH(QString, action);
+        QFETCH(QString, status);
         AppFixture data;
         const qint64 ana = data.addEmployee("Ana"), bo = data.addEmployee("Bo");
         data.addShift(0, ana, "09:00", "17:00");
@@ -166,6 +200,8 @@ private slots:
         }
         QCOMPARE(weekOf(data), week);
         QCOMPARE(form->undoHistory().undoAction(), action);
+        if (!status.isEmpty())
+            QCOMPARE(window->statusBar()->currentMessage(), status);
     }
 
     // An open grid follows the session: the roster from the main window, a week
@@ -248,14 +284,18 @@ private slots:
     }
 
     // "Export..." and "Print..." give what the grid command writes.
+    // The Print menu's grid and week table give what the grid and table commands
+    // write, each action with its shortcut shown.
     void printAndExport_data()
     {
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("magic");
-        QTest::newRow("Export a picture") << "export" << "grid.png" << QByteArray("\x89PNG");
-        QTest::newRow("Export pages") << "export" << "grid.pdf" << QByteArray("%PDF");
-        QTest::newRow("Print") << "print" << "printed.pdf" << QByteArray("%PDF");
+        QTest::newRow("Export a picture") << "Export Grid..." << "grid.png" << QByteArray("\x89PNG");
+        QTest::newRow("Export pages") << "Export Grid..." << "grid.pdf" << QByteArray("%PDF");
+        QTest::newRow("Print") << "Grid..." << "printed.pdf" << QByteArray("%PDF");
+        QTest::newRow("Print the week table") << "Week Table..." << "table.pdf" << QByteArray("%PDF");
+        QTest::newRow("Export the week table") << "Export Week Table..." << "table.html" << QByteArray("<!DOCTYPE html>");
     }
 
     void printAndExport()
@@ -269,14 +309,18 @@ private slots:
         QVERIFY(form);
         app::WeekGridWindow *window = app::WeekGridWindow::showFor(form->session(), form.get());
         const QString path = data.folder() + '/' + file;
-        if (how == "print") {
+        QAction *action = nullptr;
+        for (QAction *candidate : window->findChild<QMenuBar *>()->findChildren<QAction *>())
+            action = candidate->text() == how ? candidate : action;
+        QVERIFY(action && !action->shortcut().isEmpty());
+        const bool printing = !how.startsWith("Export");
+        if (printing)
             data.fakes.printDialogs.setNextOutputFile(path);
-            window->print();
-            QCOMPARE(data.fakes.printDialogs.offered.front().orientation(), QPageLayout::Landscape);
-        } else {
+        else
             data.fakes.fileDialogs.setNextFileName(path);
-            window->exportGrid();
-        }
+        action->trigger();
+        if (printing)
+            QCOMPARE(data.fakes.printDialogs.offered.front().orientation(), QPageLayout::Landscape);
         QFile written(path);
         QVERIFY(written.open(QIODevice::ReadOnly));
         QVERIFY(written.read(magic.size()) == magic);

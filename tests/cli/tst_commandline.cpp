@@ -5,8 +5,10 @@
 #include "store/EmptyShift.h"
 #include "store/Roster.h"
 #include "store/ShiftDatabase.h"
+#include "tests/support/PdfFile.h"
 #include "tests/support/ProgramRun.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -130,6 +132,9 @@ private slots:
         QTest::newRow("propose with a word") << QStringList{"propose", "monday"};
         QTest::newRow("grid to a workbook") << QStringList{"grid", "--out", "week.xls"};
         QTest::newRow("grid on no grid") << QStringList{"grid", "--out", "week.png", "--interval", "weekly"};
+        QTest::newRow("table to a workbook") << QStringList{"table", "--out", "week.xls"};
+        QTest::newRow("table, a person's CSV") << QStringList{"table", "--out", "week.csv", "--per-employee"};
+        QTest::newRow("table, employee no id") << QStringList{"table", "--out", "week.pdf", "--employee", "Ann"};
     }
 
     void badArguments()
@@ -191,6 +196,10 @@ private slots:
         QTest::newRow("folder= first") << QStringList{"--folder=FOLDER", "employee", "list"} << 0 << ann << "";
         QTest::newRow("value like a command") << QStringList{"--week", "employee", "sheet", "--help"} << 0
                                               << "Usage: shiftsched sheet" << "";
+        QTest::newRow("a switch before the command") << QStringList{"--csv", "hours", "--folder", "FOLDER"} << 0
+                                                     << "id,name,monday" << "";
+        QTest::newRow("a switch before command and action") << QStringList{"--csv", "week", "list", "--folder", "FOLDER"} << 0
+                                                            << "date,week,shifts" << "";
         QTest::newRow("version") << QStringList{"--version"} << 0 << version << "";
         QTest::newRow("version after options") << QStringList{"--folder", "FOLDER", "--version"} << 0 << version << "";
         QTest::newRow("version after a command") << QStringList{"employee", "list", "--version"} << 0 << version << "";
@@ -520,6 +529,100 @@ private slots:
                  QStringLiteral("shiftsched: 2026-12-08 is a Tuesday: give the Monday that starts the week (2026-12-07)."));
     }
 
+    // Without a runtime folder or TEMP, a drawing command says nothing of the
+    // toolkit's and leaves the temporary folder as it found it.
+    // (with a TMPDIR that is missing: the sheet's picture says so, the grid is drawn,
+    // and nothing is made at the root or left in the cache).
+    void leavesNothingBehind_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("missingTemporary");
+        QTest::addColumn<int>("code");
+        QTest::newRow("grid") << QStringList{"grid", "--out", "g.png"} << false << 0;
+        QTest::newRow("sheet with its picture") << QStringList{"sheet", "--out", "s.xls", "--picture", "s.png"} << false << 0;
+        QTest::newRow("table") << QStringList{"table", "--out", "t.pdf"} << false << 0;
+        QTest::newRow("grid, TMPDIR missing") << QStringList{"grid", "--out", "g.png"} << true << 0;
+        QTest::newRow("sheet's picture, TMPDIR missing") << QStringList{"sheet", "--out", "s.xls", "--picture", "s.png"}
+                                                         << true << 1;
+    }
+
+    void leavesNothingBehind()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(bool, missingTemporary);
+        QFETCH(int, code);
+        QCOMPARE(addEmployee("Ann"), 1);
+        QTemporaryDir temporary, cache;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"XDG_RUNTIME_DIR", "TEMP", "temp"})
+            environment.remove(QLatin1String(name));
+        environment.insert(QStringLiteral("TMPDIR"), missingTemporary ? temporary.filePath("missing") : temporary.path());
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache.path());
+        const bool rootHadRuntime = QFileInfo::exists(QStringLiteral("/runtime-") + qEnvironmentVariable("USER", "root"));
+        const Run drawn = run(args, true, environment);
+        QCOMPARE(drawn.code, code);
+        QVERIFY2(code ? drawn.err.contains("TMPDIR") : drawn.err.isEmpty(), qPrintable(drawn.err));
+        QVERIFY(!drawn.err.contains("QStandardPaths"));
+        for (const QString &folder : {temporary.path(), cache.path()})
+            QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        QCOMPARE(QFileInfo::exists(QStringLiteral("/runtime-") + qEnvironmentVariable("USER", "root")), rootHadRuntime);
+    }
+
+    // The printed grid gives every bar its times, those of a narrow bar under it, at 7 pt or more.
+    void printedGridBarTimes()
+    {
+        const qint64 ann = addEmployee("Ann");
+        const qint64 bo = addEmployee("Bo");
+        const QStringList shifts{"monday|1|09:00|17:00", "tuesday|1|09:00|11:00", "tuesday|1|12:00|13:30",
+                                 "sunday|2|22:00|02:00", "wednesday|2|06:00|07:00"};
+        QVERIFY(ann == 1 && bo == 2);
+        for (const QString &shift : shifts)
+            QCOMPARE(run(QStringList{"shift", "add"} + shift.split(u'|')).code, 0);
+        QCOMPARE(run({"grid", "--out", "grid.pdf"}).code, 0);
+        const QString path = m_dir->filePath(QStringLiteral("grid.pdf"));
+        const testsupport::PdfFile pdf = testsupport::readPdf(path);
+        for (const char *times : {"9–17", "9–11", "12–13:30", "22–2", "6–7"})
+            QVERIFY2(pdf.text.contains(QString::fromUtf8(times)), times);
+        QVERIFY(testsupport::smallestFontSize(path) >= 7);
+    }
+
+    // The week table: the files each form writes (and prints), or why it writes none.
+    void weekTable_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("PDF") << QStringList{"--out", "week.pdf"} << 0 << QStringList{"week.pdf"};
+        QTest::newRow("picture") << QStringList{"--out", "week.PNG"} << 0 << QStringList{"week.PNG"};
+        QTest::newRow("one position") << QStringList{"--out", "cooks.html", "--position", "cook"} << 0 << QStringList{"cooks.html"};
+        QTest::newRow("a page each") << QStringList{"--out", "people.pdf", "--per-employee"} << 0 << QStringList{"people.pdf"};
+        QTest::newRow("a file each") << QStringList{"--out", "w.html", "--per-employee"} << 0
+                                     << QStringList{"w-Ann.html", "w-Bo_Bo.html"};
+        QTest::newRow("one person's picture") << QStringList{"--out", "w.png", "--per-employee", "--employee", "2"} << 0
+                                              << QStringList{"w-Bo_Bo.png"};
+        QTest::newRow("no such employee") << QStringList{"--out", "w.csv", "--employee", "9"} << 1 << QStringList{};
+        QTest::newRow("no such position") << QStringList{"--out", "w.csv", "--position", "Baker"} << 1 << QStringList{};
+        QTest::newRow("a folder that is none") << QStringList{"--out", "none/w.csv"} << 1 << QStringList{};
+    }
+
+    void weekTable()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QStringList, files);
+        QCOMPARE(addEmployee("Ann", "Cook"), 1);
+        QCOMPARE(addEmployee("Bo/Bo", "Server"), 2);
+        QCOMPARE(run({"shift", "add", "monday", "1", "09:00", "17:00"}).code, 0);
+        const Run table = run(QStringList{"table"} + args);
+        QVERIFY2(table.code == code, qPrintable(table.err));
+        QStringList printed;
+        for (const QString &line : table.lines())
+            printed << QFileInfo(line).fileName();
+        QCOMPARE(printed, files);
+        QStringList written = QDir(m_dir->path()).entryList(QDir::Files);
+        QCOMPARE(written, files);
+    }
+
     // need, availability, rules and coverage, and hours with costs: each row runs
     // its steps ("CODE args|args...") in a fresh folder with Ann (1, Cook) and Bo
     // (2, Server), then compares the last step's output.
@@ -535,6 +638,22 @@ private slots:
                            "2 need|add|monday|cook|11:00|12:00|x", "2 need|add|monday|cook|11:00|12:00|0",
                            "1 need|add|monday|cook|11:00|11:00|1", "2 need|list|x", "0 need|list"}
             << QStringList{};
+        QTest::newRow("needs over several days")
+            << QStringList{"0 need|add|mon-wed|cook|09:00|17:00|2", "0 need|add|Sat-Mon,thu|cook|22:00|02:00|1",
+                           "2 need|add|mon-funday|cook|09:00|10:00|1", "2 need|add|mon--wed|cook|09:00|10:00|1",
+                           "1 need|add|weekdays|cook|09:00|09:00|1", "0 need|list"}
+            << QStringList{"1\tMonday\tcook\t" + clock(9) + "\t" + clock(17) + "\t2",
+                           "4\tMonday\tcook\t" + clock(22) + "\t" + clock(2) + "\t1",
+                           "2\tTuesday\tcook\t" + clock(9) + "\t" + clock(17) + "\t2",
+                           "3\tWednesday\tcook\t" + clock(9) + "\t" + clock(17) + "\t2",
+                           "5\tThursday\tcook\t" + clock(22) + "\t" + clock(2) + "\t1",
+                           "6\tSaturday\tcook\t" + clock(22) + "\t" + clock(2) + "\t1",
+                           "7\tSunday\tcook\t" + clock(22) + "\t" + clock(2) + "\t1"};
+        QTest::newRow("weekend, weekdays and all")
+            << QStringList{"0 need|add|weekend|Server|10:00|11:00|1", "0 need|add|WEEKDAYS|Server|12:00|13:00|1",
+                           "0 need|add|all|Server|14:00|15:00|1", "0 need|list|friday"}
+            << QStringList{"7\tFriday\tServer\t" + clock(12) + "\t" + clock(13) + "\t1",
+                           "12\tFriday\tServer\t" + clock(14) + "\t" + clock(15) + "\t1"};
         QTest::newRow("availability")
             << QStringList{"0 availability|set|1|monday|17:00|12:00 AM", "0 availability|set|1|monday|9:00|13:00",
                            "1 availability|set|1|monday|13:00|9:00", "1 availability|set|9|monday|9:00|10:00",

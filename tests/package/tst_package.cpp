@@ -55,6 +55,16 @@ private slots:
         QVERIFY2(QStringLiteral(SHIFTSCHED_VERSION).contains(QRegularExpression(QStringLiteral("^1\\.0\\+git\\d{14}\\.[0-9a-f]+$"))),
                  SHIFTSCHED_VERSION);
         QVERIFY(QFile::exists(m_root + QStringLiteral("/usr/share/doc/shiftsched/README.md")));
+        // Every picture the README shows is beside it.
+        QFile readme(m_root + QStringLiteral("/usr/share/doc/shiftsched/README.md"));
+        QVERIFY(readme.open(QIODevice::ReadOnly));
+        static const QRegularExpression picture(QStringLiteral("!\\[[^\\]]*\\]\\(([^)]+)\\)"));
+        int pictures = 0;
+        for (auto it = picture.globalMatch(QString::fromUtf8(readme.readAll())); it.hasNext(); ++pictures) {
+            const QString link = it.next().captured(1);
+            QVERIFY2(QFile::exists(m_root + QStringLiteral("/usr/share/doc/shiftsched/") + link), qPrintable(link));
+        }
+        QVERIFY(pictures > 0);
 #if SHIFTSCHED_HARDENING
         const Run hardening = tool(QStringLiteral("lintian"), {"--tags", "hardening-no-bindnow,hardening-no-fortify-functions", m_deb});
         QVERIFY2(!hardening.out.contains(QLatin1String("hardening-")), qPrintable(hardening.out));
@@ -153,6 +163,12 @@ private slots:
         QTest::newRow("options") << "ical --w" << QStringList{"--week-of"};
         QTest::newRow("value after --option=") << "coverage --interval=h" << QStringList{"half-hour", "hourly"};
         QTest::newRow("commands") << "sh" << QStringList{"sheet", "shift"};
+        QTest::newRow("commands after help") << "help sh" << QStringList{"sheet", "shift"};
+        QTest::newRow("a switch before the command") << "--csv week l" << QStringList{"list"};
+        QTest::newRow("one action's options") << "week save --" << QStringList{"--department", "--folder", "--help", "--interval", "--replace", "--week"};
+        QTest::newRow("another action's") << "week list --" << QStringList{"--csv", "--folder", "--help"};
+        QTest::newRow("several days") << "need add we" << QStringList{"wednesday", "weekdays", "weekend"};
+        QTest::newRow("the table's options") << "table --p" << QStringList{"--per-employee", "--position"};
     }
 
     void completion()

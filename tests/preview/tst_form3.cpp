@@ -688,7 +688,7 @@ private slots:
         QCOMPARE(t->messages.shown.size(), 2);
 
         // An existing file is asked about and kept on No; a folder that does not
-        // exist is reported with the file's name.
+        // exist is a message naming it, no error report.
         t->messages.clear();
         scheduleWorkbook();
         writeFile(target, "the user's old page");
@@ -700,10 +700,11 @@ private slots:
                  QStringList{QStringLiteral("Are you sure you wish to overwrite ") + target + QStringLiteral(" ?")});
         const QString nowhere = t->environment.tempFolder() + QStringLiteral("/no/week.pdf");
         t->fileDialogs.setNextFileName(nowhere);
+        t->messages.clear();
         form->mnuExportPdf_Click();
-        reports = t->messages.errorReports();
-        QCOMPARE(reports.size(), 1);
-        QVERIFY(reports[0].text.startsWith(QStringLiteral("\"%1\" cannot be written").arg(nowhere)));
+        QVERIFY(t->messages.errorReports().isEmpty());
+        QCOMPARE(t->messages.texts(), QStringList{QStringLiteral("The folder %1 does not exist: choose another.")
+                                                      .arg(t->environment.tempFolder() + QStringLiteral("/no"))});
     }
 
     void copyPictureCopiesTheUnzoomedPicture()

@@ -2,6 +2,7 @@
 // and the roster and shift rules built on it.
 #include "platform/TargetFile.h"
 #include "platform/TimeText.h"
+#include "store/DaySet.h"
 #include "store/Roster.h"
 #include "store/ShiftDatabase.h"
 #include "tests/support/FailureOf.h"
@@ -129,6 +130,36 @@ private slots:
             for (const store::ShiftRow &shift : shifts)
                 QVERIFY(shift.timeIn.isTime() && shift.timeOut.isTime());
         }
+    }
+
+    // Several days in one word: names, short names, ranges (over Sunday too), lists and groups.
+    void daysFromText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("days"); // {-1}: no days
+        QTest::newRow("a name") << "Tuesday" << QList<int>{1};
+        QTest::newRow("a short name, any case") << "SUN" << QList<int>{6};
+        QTest::newRow("a range") << "mon-fri" << QList<int>{0, 1, 2, 3, 4};
+        QTest::newRow("a range over Sunday") << "fri-mon" << QList<int>{0, 4, 5, 6};
+        QTest::newRow("a one-day range") << "wed-wed" << QList<int>{2};
+        QTest::newRow("a list, in week order, each once") << "fri, mon,mon-tue" << QList<int>{0, 1, 4};
+        QTest::newRow("weekdays") << " Weekdays " << QList<int>{0, 1, 2, 3, 4};
+        QTest::newRow("weekend") << "weekend" << QList<int>{5, 6};
+        QTest::newRow("all") << "ALL" << QList<int>{0, 1, 2, 3, 4, 5, 6};
+        QTest::newRow("no day") << "funday" << QList<int>{-1};
+        QTest::newRow("two letters") << "mo" << QList<int>{-1};
+        QTest::newRow("a range of three") << "mon-wed-fri" << QList<int>{-1};
+        QTest::newRow("an empty part") << "mon,,tue" << QList<int>{-1};
+        QTest::newRow("a group in a list") << "mon,weekend" << QList<int>{-1};
+        QTest::newRow("nothing") << "" << QList<int>{-1};
+    }
+
+    void daysFromText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QList<int>, days);
+        const auto found = store::daysFromText(text);
+        QCOMPARE(found ? QList<int>(found->begin(), found->end()) : QList<int>{-1}, days);
     }
 
     void rosterIsInTheLocalesNameOrderIgnoringCase_data()

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <algorithm>
+
 namespace testsupport {
 
 struct PdfFile {
@@ -69,6 +71,18 @@ inline PdfFile readPdf(const QString &path)
     }
     pdf.text = texts.join(QLatin1Char(' '));
     return pdf;
+}
+
+// The smallest font size in points of a PDF's text, as pdftohtml reports each font.
+inline double smallestFontSize(const QString &path)
+{
+    const QString xml = runTool(QStringLiteral("pdftohtml"), {QStringLiteral("-xml"), QStringLiteral("-i"), QStringLiteral("-zoom"),
+                                                              QStringLiteral("1"), QStringLiteral("-stdout"), QStringLiteral("-q"), path});
+    double smallest = 1e9;
+    static const QRegularExpression size(QStringLiteral("<fontspec [^>]*size=\"([\\d.]+)\""));
+    for (auto it = size.globalMatch(xml); it.hasNext();)
+        smallest = std::min(smallest, it.next().captured(1).toDouble());
+    return smallest;
 }
 
 } // namespace testsupport
