@@ -1,11 +1,11 @@
-// Proposes a week with CBC. The lexicographic objective (shortfall, then the
-// minutes missing to minimum hours, then the hours added, then the cost) is
+// Proposes a week with CBC. The lexicographic objective (planning/Levels.h) is
 // solved in stages: each stage keeps the levels before it at the value they
 // reached by a row, so no later level can trade any of an earlier one. Weights
 // in one objective would need factors beyond 1e9 between the levels, far past
 // the solver's tolerances, so stages are what makes the order exact.
 
 #include "planning/GreedyFill.h"
+#include "planning/Levels.h"
 #include "planning/MipModel.h"
 #include "planning/ProposalReport.h"
 #include "planning/Solver.h"
@@ -276,71 +276,6 @@ struct PartResult {
     double shortBound = 0; // proven lower bound on the shortfall
 };
 
-// A lower bound on a level that needs no relaxation: no level counts below 0,
-// and each slot worked staffs at most one slot of need, so the slots added are
-// at least the need that the shortfall (person-minutes) leaves staffed.
-double quickBound(const PlanGrid &grid, int level, double shortfall)
-{
-    if (level != 2)
-        return 0;
-    double open = 0;
-    for (std::size_t position = 0; position < grid.need.size(); ++position) {
-        for (int slot = 0; slot < grid.weekSlots; ++slot)
-            open += grid.residual(int(position), slot);
-    }
-    return std::max(0.0, open - shortfall / grid.step);
-}
-
-// The steps a level's value moves in: person-minutes of a slot for the
-// shortfall, whole minutes and slots for the next two, a cent's share of a slot
-// for the cost when every wage is in whole cents and none is scaled (0 when not).
-double levelStep(const PlanGrid &grid, int level)
-{
-    if (level == 0)
-        return grid.step;
-    if (level < 3)
-        return 1;
-    for (const GridPerson &person : grid.people) {
-        if (std::abs(person.wage * 100 - std::round(person.wage * 100)) > 1e-6)
-            return 0;
-    }
-    return costScale(grid) == 1 ? 0.01 * grid.step / 60 : 0;
-}
-
-// A proposal's levels in their order (shortfall, minutes missing to minimum
-// hours, hours added, cost), for choosing the better of two starts.
-std::array<double, MipModel::kLevels> levelsOf(const PlanGrid &grid, const std::vector<std::vector<SlotShift>> &added)
-{
-    std::array<double, MipModel::kLevels> levels{shortfallMinutes(grid, added), 0, 0, 0};
-    for (std::size_t index = 0; index < added.size(); ++index) {
-        const GridPerson &person = grid.people[index];
-        int minutes = 0;
-        for (const SlotShift &shift : added[index])
-            minutes += shift.length * grid.step;
-        levels[1] += std::max(0, person.minMinutes - person.storedMinutes - minutes);
-        levels[2] += minutes;
-        levels[3] += person.wage * minutes / 60;
-    }
-    return levels;
-}
-
-// Whether the start is best on every level by quickBound alone: nothing short,
-// nobody below their minimum hours, no slot worked beyond the need, and within
-// each position one wage, so the cost follows from the hours.
-bool startIsBest(const PlanGrid &grid, const std::vector<std::vector<SlotShift>> &start)
-{
-    const auto levels = levelsOf(grid, start);
-    if (levels[0] > 0 || levels[1] > 0 || levels[2] / grid.step > quickBound(grid, 2, 0) + 1e-9)
-        return false;
-    for (const GridPerson &person : grid.people) {
-        for (const GridPerson &other : grid.people) {
-            if (other.position == person.position && other.wage != person.wage)
-                return false;
-        }
-    }
-    return true;
-}
-
 // Solves the levels of a part in turn from `start`, until `deadline` seconds on the watch's clock.
 PartResult solvePart(const PlanGrid &grid, const std::vector<std::vector<SlotShift>> &start,
                      const ProposalRequest &request, int stride, int together, double deadline, SearchWatch &watch,
@@ -486,7 +421,7 @@ WeekResult searchWeek(const PlanGrid &grid, const std::vector<std::vector<std::v
     for (int position = -1; position < int(grid.positions.size()); ++position) {
         Part part;
         part.grid = positionPart(grid, position, part.people);
-        std::optional<std::array<double, MipModel::kLevels>> best;
+        std::optional<LevelValues> best;
         for (const auto &start : starts) {
             std::vector<std::vector<SlotShift>> mine;
             for (const std::size_t index : part.people)

@@ -34,6 +34,7 @@ bool MipModel::levelMatters(int level) const
 
 void MipModel::complete(std::vector<double> &values) const
 {
+    std::vector<char> set(values.size(), 0);
     for (const auto &[column, row] : m_derived) {
         const std::size_t end = row + 1 < m_rowStarts.size() ? m_rowStarts[row + 1] : m_indices.size();
         double others = 0;
@@ -41,8 +42,10 @@ void MipModel::complete(std::vector<double> &values) const
             if (m_indices[entry] != column)
                 others += m_elements[entry] * values[std::size_t(m_indices[entry])];
         }
-        values[std::size_t(column)] = std::clamp(m_rowLower[row] - others, m_lower[std::size_t(column)],
-                                                 m_upper[std::size_t(column)]);
+        const double least = std::clamp(m_rowLower[row] - others, m_lower[std::size_t(column)], m_upper[std::size_t(column)]);
+        double &value = values[std::size_t(column)];
+        value = set[std::size_t(column)] ? std::max(value, least) : least;
+        set[std::size_t(column)] = 1;
     }
 }
 
@@ -98,7 +101,7 @@ void MipModel::addCoverRows(const std::vector<std::vector<std::vector<std::pair<
                 continue;
             auto row = covers[position][std::size_t(slot)];
             const int shortColumn = addColumn(0, open, false);
-            setCost(0, shortColumn, m_grid.step); // person-minutes
+            setCost(kShortfall, shortColumn, m_grid.step); // person-minutes
             row.push_back({shortColumn, 1});
             addRow(row, open, COIN_DBL_MAX, shortColumn);
         }
@@ -121,18 +124,55 @@ void MipModel::addPersonRows(const GridPerson &person,
     addRow(allStarts, -COIN_DBL_MAX, person.daysLeft());
     addRow(slotsWorked, -COIN_DBL_MAX, std::min(person.minutesLeft() / m_grid.step, person.daysLeft() * person.maxSlots));
     for (const auto &[column, count] : slotsWorked) {
-        setCost(2, column, count);
-        setCost(3, column, person.wage * costScale(m_grid) * count * m_grid.step / 60.0);
+        setCost(kHours, column, count);
+        setCost(kCost, column, person.wage * costScale(m_grid) * count * m_grid.step / 60.0);
     }
     const int missing = person.minMinutes - person.storedMinutes;
     if (missing > 0) {
         const int deficit = addColumn(0, missing, false);
-        setCost(1, deficit, 1);
+        setCost(kDeficit, deficit, 1);
         std::vector<std::pair<int, double>> row{{deficit, 1}};
         for (const auto &[column, count] : slotsWorked)
             row.push_back({column, count * m_grid.step});
         addRow(row, missing, COIN_DBL_MAX, deficit);
     }
+}
+
+void MipModel::setWishCosts(const GridPerson &person, int column, SlotShift worked)
+{
+    if (const int avoided = m_grid.minutesIn(person.avoid, worked))
+        setCost(kAvoid, column, avoided);
+    if (const int preferred = m_grid.minutesIn(person.prefer, worked))
+        setCost(kPrefer, column, -preferred);
+}
+
+void MipModel::addFairnessRows(const std::vector<BurdenTerms> &burdens)
+{
+    if (!m_grid.fairness || burdens.empty())
+        return;
+    // The counted excess beyond any new shift: a floor for the largest.
+    double floor = 0;
+    for (const GridPerson &person : m_grid.people) {
+        for (const double over : person.over)
+            floor = std::max(floor, over);
+    }
+    std::vector<int> excesses;
+    for (std::size_t index = 0; index < burdens.size(); ++index) {
+        for (std::size_t kind = 0; kind < 2; ++kind) {
+            // excess >= over + new burdens, and >= 0 by its bound.
+            const int excess = addColumn(0, COIN_DBL_MAX, false);
+            setCost(kFairSum, excess, 1);
+            std::vector<std::pair<int, double>> row{{excess, 1}};
+            for (const auto &[column, count] : burdens[index][kind])
+                row.push_back({column, -count});
+            addRow(row, m_grid.people[index].over[kind], COIN_DBL_MAX, excess);
+            excesses.push_back(excess);
+        }
+    }
+    const int most = addColumn(floor, COIN_DBL_MAX, false);
+    setCost(kFairMost, most, 1);
+    for (const int excess : excesses)
+        addRow({{most, 1}, {excess, -1}}, 0, COIN_DBL_MAX, most);
 }
 
 double costScale(const PlanGrid &grid)

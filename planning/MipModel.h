@@ -1,12 +1,12 @@
 #pragma once
 // A mixed-integer model of a week's proposal, as the solver driver sees it:
-// columns with bounds, rows, one objective per level (shortfall, minutes missing
-// to minimum hours, hours added, cost), and the translation between new shifts
+// columns with bounds, rows, one objective per level (planning/Levels.h), and the translation between new shifts
 // and column values. Two exact formulations of the same problem derive from it:
 // ShiftModel (a column per possible shift: the tighter, for weeks where the
 // possible shifts are few enough) and SlotModel (a column per employee and slot:
 // compact for fine grids and many employees).
 
+#include "planning/Levels.h"
 #include "planning/PlanGrid.h"
 
 #include <array>
@@ -20,7 +20,7 @@ namespace planning {
 
 class MipModel {
 public:
-    static constexpr int kLevels = 4;
+    static constexpr int kLevels = planning::kLevels;
     virtual ~MipModel() = default;
 
     int columns() const { return int(m_lower.size()); }
@@ -31,7 +31,7 @@ public:
     // cost when every wage is the same).
     bool levelMatters(int level) const;
     // Sets the columns that follow from the others (running counts, shortfall,
-    // minutes missing) as low as their rows allow: a start names the shifts alone.
+    // minutes missing, excesses) as low as their rows allow: a start names the shifts alone.
     void complete(std::vector<double> &values) const;
     // Hands columns, rows and the first level's objective to the LP solver.
     void load(OsiClpSolverInterface &solver) const;
@@ -45,7 +45,7 @@ protected:
     int addColumn(double lower, double upper, bool integer);
     // A row over the columns that exist (index >= 0). A derived column (with
     // coefficient 1 in it) takes the least value the row allows, from the
-    // columns before it in the row order.
+    // columns before it in the row order (the largest, over several rows).
     void addRow(const std::vector<std::pair<int, double>> &terms, double lower, double upper, int derived = -1);
     void setCost(int level, int column, double cost) { m_objective[std::size_t(level)][std::size_t(column)] = cost; }
     // The rows every formulation shares, once its columns exist: the head count
@@ -55,6 +55,13 @@ protected:
     void addCoverRows(const std::vector<std::vector<std::vector<std::pair<int, double>>>> &covers);
     void addPersonRows(const GridPerson &person, const std::array<std::vector<std::pair<int, double>>, store::kDays> &starts,
                        const std::vector<std::pair<int, double>> &slotsWorked);
+    // The wishes' levels of a column that works the slots of `worked`.
+    void setWishCosts(const GridPerson &person, int column, SlotShift worked);
+    // With fairness on: per person (indexed like the grid's people) and kind of
+    // burden, the columns that count their new burdens; each person's excess
+    // over the fair share of each kind, and the largest of them.
+    using BurdenTerms = std::array<std::vector<std::pair<int, double>>, 2>;
+    void addFairnessRows(const std::vector<BurdenTerms> &burdens);
 
     const PlanGrid &m_grid;
 

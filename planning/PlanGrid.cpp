@@ -1,6 +1,7 @@
 #include "planning/PlanGrid.h"
 
 #include "planning/Coverage.h"
+#include "planning/Fairness.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,6 +65,21 @@ std::vector<Window> windowsOf(const DayAvailability &day)
     return merged;
 }
 
+bool PlanGrid::isBurden(SlotShift shift, int kind) const
+{
+    if (Burden(kind) == Burden::Weekend)
+        return isWeekendShift(day(shift.start));
+    return isLateShift(wrap(shift.start) % slotsPerDay * step, shift.length * step);
+}
+
+int PlanGrid::minutesIn(const std::vector<int> &perSlot, SlotShift shift) const
+{
+    int minutes = 0;
+    for (int offset = 0; !perSlot.empty() && offset < shift.length; ++offset)
+        minutes += perSlot[std::size_t(wrap(shift.start + offset))];
+    return minutes;
+}
+
 PlanGrid makePlanGrid(const Week &week, Interval interval)
 {
     PlanGrid grid;
@@ -92,9 +108,21 @@ PlanGrid makePlanGrid(const Week &week, Interval interval)
         return found == keys.end() ? -1 : int(found - keys.begin());
     };
 
+    grid.fairness = week.fairnessWeeks > 0;
+    const std::vector<FairShare> shares = fairShares(week);
     for (std::size_t index = 0; index < week.employees.size(); ++index) {
         const EmployeePlan &plan = week.employees[index];
         GridPerson person;
+        for (const Burden kind : kBurdenKinds)
+            person.over[std::size_t(kind)] = shares[index].over(kind);
+        for (const auto kind : {store::Preference::Kind::Avoid, store::Preference::Kind::Prefer}) {
+            const std::vector<char> wished = wishMinutes(week.preferences, plan.employee.id, kind);
+            if (wished.empty())
+                continue;
+            std::vector<int> &perSlot = kind == store::Preference::Kind::Avoid ? person.avoid : person.prefer;
+            for (int slot = 0; slot < weekSlots; ++slot)
+                perSlot.push_back(minutesInside(wished, 0, slot * step, step));
+        }
         person.employee = int(index);
         person.position = positionIndex(plan.employee.position);
         person.available.assign(std::size_t(weekSlots), 0);
@@ -175,6 +203,7 @@ PlanGrid coarsened(const PlanGrid &grid, int factor)
     coarse.weekSlots = grid.weekSlots / factor;
     coarse.positions = grid.positions;
     coarse.headcount = grid.headcount;
+    coarse.fairness = grid.fairness;
     const auto within = [&](int slot) { return std::views::iota(slot * factor, (slot + 1) * factor); };
     for (std::size_t position = 0; position < grid.need.size(); ++position) {
         coarse.need.emplace_back(std::size_t(coarse.weekSlots), 0);
@@ -198,6 +227,16 @@ PlanGrid coarsened(const PlanGrid &grid, int factor)
                                                      [&](int fine) { return bool(person.blocked[std::size_t(fine)]); });
             // Joined inside the coarse slot and on to the next.
             joins[std::size_t(slot)] = all(person.joins);
+        }
+        for (std::vector<int> *wished : {&person.avoid, &person.prefer}) {
+            if (wished->empty())
+                continue;
+            std::vector<int> summed(std::size_t(coarse.weekSlots), 0);
+            for (int slot = 0; slot < coarse.weekSlots; ++slot) {
+                for (const int fine : within(slot))
+                    summed[std::size_t(slot)] += (*wished)[std::size_t(fine)];
+            }
+            *wished = std::move(summed);
         }
         person.available = std::move(available);
         person.joins = std::move(joins);

@@ -38,6 +38,12 @@ struct GridPerson {
     int maxDays = 0;
     int minMinutes = 0;
     double wage = 0;
+    // The minutes of each slot inside the employee's avoid and prefer wishes;
+    // empty when they have none of that kind.
+    std::vector<int> avoid, prefer;
+    // With fairness on: how far the burdens counted already lie above the
+    // employee's fair share, per kind (planning/Fairness.h).
+    std::array<double, 2> over{};
     bool open(int slot) const { return available[std::size_t(slot)] && !blocked[std::size_t(slot)]; }
     // How many slots from `slot` on a shift may span (available and joined),
     // and whether any of `length` slots from `slot` is blocked: each in one step,
@@ -66,6 +72,12 @@ struct PlanGrid {
     std::vector<GridPerson> people;            // roster order
 
     std::vector<int> headcount;                // [position] people who have it
+    bool fairness = false;                     // weekend and late shifts are shared fairly
+
+    // Whether a new shift is a burden of that kind (planning/Fairness.h).
+    bool isBurden(SlotShift shift, int kind) const;
+    // The minutes of a new shift inside per-slot minutes (GridPerson::avoid, prefer).
+    int minutesIn(const std::vector<int> &perSlot, SlotShift shift) const;
 
     int wrap(int slot) const { return ((slot % weekSlots) + weekSlots) % weekSlots; }
     int day(int slot) const { return wrap(slot) / slotsPerDay; }

@@ -67,12 +67,14 @@ public:
     }
 
 private:
-    // Someone who cannot fall short of their minimum hours gains nothing from a
-    // shift's end slot (or start slot on the same day) that no need of theirs is
-    // left open in: the shift without it keeps every rule, staffs the same and
-    // adds fewer hours, so only the shortest shifts and those that start and end
-    // in an open need are candidates.
-    static bool mayFallShort(const GridPerson &p) { return p.minMinutes > p.storedMinutes; }
+    // Someone who cannot fall short of their minimum hours and prefers no time
+    // gains nothing from a shift's end slot (or start slot on the same day) that
+    // no need of theirs is left open in: the shift without it keeps every rule,
+    // staffs the same, is a burden no more often (it ends earlier on the same
+    // start day), lies no more inside a wish to avoid and adds fewer hours, so
+    // only the shortest shifts and those that start and end in an open need are
+    // candidates.
+    static bool mayFallShort(const GridPerson &p) { return p.minMinutes > p.storedMinutes || !p.prefer.empty(); }
     bool open(const GridPerson &p, int slot) const
     {
         return p.position >= 0 && m_grid.residual(p.position, m_grid.wrap(slot)) > 0;
@@ -161,6 +163,7 @@ private:
     {
         const int n = m_grid.weekSlots;
         std::vector<std::vector<Span>> staffing(m_grid.need.size());
+        std::vector<BurdenTerms> burdens(m_grid.people.size());
         m_columnOf.resize(m_grid.people.size());
         for (std::size_t index = 0; index < m_grid.people.size(); ++index) {
             const GridPerson &p = m_grid.people[index];
@@ -177,6 +180,11 @@ private:
                     m_columnOf[index][{start, length}] = column;
                     dayStarts[std::size_t(m_grid.day(start))].push_back({column, 1});
                     worked.push_back({column, length});
+                    setWishCosts(p, column, {start, length});
+                    for (int kind = 0; kind < 2; ++kind) {
+                        if (m_grid.isBurden({start, length}, kind))
+                            burdens[index][std::size_t(kind)].push_back({column, 1});
+                    }
                     clashes.push_back({column, start, std::min(n, length + p.restSlots)});
                     if (p.position >= 0)
                         staffing[std::size_t(p.position)].push_back({column, start, length});
@@ -191,6 +199,7 @@ private:
                 covers[position].push_back({{column, 1}});
         }
         addCoverRows(covers);
+        addFairnessRows(burdens);
     }
 
     // Shifts start and last whole multiples of this many slots.

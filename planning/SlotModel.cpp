@@ -4,7 +4,15 @@
 // the rules allow and the other way round, so nothing is given up: only two new
 // shifts of one employee back to back cannot be told from one, which the grid
 // forbids anyway by asking at least one free slot between them.
+//
+// The burdens of fairness count from st and en, which the rows hold at or above
+// the starts and ends of the blocks, so counting burdens (which only ever adds to
+// an excess) keeps them exact: weekend shifts are the starts on Saturday and
+// Sunday; late shifts the ends from 22:00 to before midnight plus the last slot
+// of each day worked (a shift to midnight or past it). A shift past midnight
+// that also ends after 22:00 the next day (over 22 hours) would count twice.
 
+#include "planning/Fairness.h"
 #include "planning/MipModel.h"
 
 #include <CoinFinite.hpp>
@@ -70,6 +78,7 @@ private:
         std::vector<std::vector<std::vector<std::pair<int, double>>>> covers(
             m_grid.need.size(), std::vector<std::vector<std::pair<int, double>>>(std::size_t(n)));
         m_people.resize(m_grid.people.size());
+        std::vector<BurdenTerms> burdens(m_grid.people.size());
         for (std::size_t index = 0; index < m_grid.people.size(); ++index) {
             const GridPerson &p = m_grid.people[index];
             Columns &cols = m_people[index];
@@ -113,6 +122,14 @@ private:
                     cols.st[std::size_t(slot)] = addColumn(0, 1, true);
                 cols.en[std::size_t(slot)] = addColumn(0, 1, true);
                 worked.push_back({y, 1});
+                setWishCosts(p, y, {slot, 1});
+                const int endMinute = (slot % m_grid.slotsPerDay + 1) * m_grid.step;
+                if (endMinute == kMinutesPerDay)
+                    burdens[index][1].push_back({y, 1});
+                else if (endMinute >= kLateEnd)
+                    burdens[index][1].push_back({cols.en[std::size_t(slot)], 1});
+                if (startable[std::size_t(slot)] && isWeekendShift(m_grid.day(slot)))
+                    burdens[index][0].push_back({cols.st[std::size_t(slot)], 1});
                 if (p.position >= 0)
                     covers[std::size_t(p.position)][std::size_t(slot)].push_back({y, 1});
             }
@@ -166,6 +183,7 @@ private:
             addPersonRows(p, dayStarts, worked);
         }
         addCoverRows(covers);
+        addFairnessRows(burdens);
     }
 
     std::vector<Columns> m_people;

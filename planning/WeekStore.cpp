@@ -1,5 +1,6 @@
 #include "planning/WeekStore.h"
 
+#include "planning/BurdenHistory.h"
 #include "planning/SavedWeeks.h"
 #include "planning/TimeOff.h"
 #include "platform/db/Transaction.h"
@@ -218,10 +219,14 @@ QString hoursText(double hours) { return store::rangeNumber(hours) + QStringLite
 
 } // namespace
 
-Week loadWeek(Connection &db)
+Week loadWeek(Connection &db, int fairnessWeeks)
 {
-    Transaction snapshot(db, Transaction::Kind::Read);
-    return readWeek(db);
+    Week week = [&] {
+        Transaction snapshot(db, Transaction::Kind::Read);
+        return readWeek(db);
+    }();
+    readPastBurdens(db, week, fairnessWeeks);
+    return week;
 }
 
 Week readWeek(Connection &db)
@@ -250,6 +255,7 @@ Week readStoredWeek(Connection &db)
         week.employees.push_back({std::move(employee), availability.value(id), rules.value(id)});
     }
     week.needs = readNeeds(db);
+    week.preferences = store::readPreferences(db);
     for (int day = 0; day < store::kDays; ++day) {
         for (const store::DayShift &shift : store::dayShifts(db, day)) {
             if (shift.timeIn.isValid() && shift.timeOut.isValid())
@@ -503,6 +509,51 @@ void writePlan(Connection &db, qint64 employeeId, const StoredPlan &plan)
         writeRules(db, employeeId, *plan.rules);
     else
         deleteRules(db, employeeId);
+}
+
+} // namespace planning
+
+namespace planning {
+
+void writePreferences(Connection &db, qint64 employeeId, const std::vector<store::Preference> &wishes)
+{
+    for (int day = 0; day < store::kDays; ++day) {
+        std::vector<store::Preference> ofDay;
+        std::copy_if(wishes.begin(), wishes.end(), std::back_inserter(ofDay),
+                     [&](const store::Preference &wish) { return wish.day == day; });
+        try {
+            store::writeDayPreferences(db, employeeId, day, ofDay);
+        } catch (const platform::db::DatabaseError &) {
+            throw;
+        } catch (const platform::Error &refusal) {
+            throw Refusal(refusal.description());
+        }
+    }
+}
+
+void addPreference(Connection &db, const store::Preference &wish)
+{
+    refuseUnless(store::preferenceRefusal(wish));
+    platform::db::inTransaction(db, [&] {
+        requireEmployee(db, wish.employeeId);
+        std::vector<store::Preference> day;
+        for (const store::Preference &stored : store::readPreferences(db, wish.employeeId)) {
+            if (stored.day == wish.day && stored != wish)
+                day.push_back(stored);
+        }
+        day.push_back(wish);
+        std::sort(day.begin(), day.end(), [](const auto &a, const auto &b) { return a.from < b.from; });
+        store::writeDayPreferences(db, wish.employeeId, wish.day, day);
+    });
+}
+
+void clearPreferences(Connection &db, qint64 employeeId, int day)
+{
+    store::dayName(day);
+    platform::db::inTransaction(db, [&] {
+        requireEmployee(db, employeeId);
+        store::writeDayPreferences(db, employeeId, day, {});
+    });
 }
 
 } // namespace planning

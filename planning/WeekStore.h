@@ -35,8 +35,9 @@ public:
 // rules, every need, and every stored shift of employees on the roster; one
 // consistent read. When the working week has a date, each day of it that an
 // employee has time off (planning/TimeOff.h) is off in their availability and
-// listed in timeOff.
-Week loadWeek(platform::db::Connection &db);
+// listed in timeOff. With fairnessWeeks above 0, the weekend and late shifts
+// of that many saved weeks before it are counted too (planning/BurdenHistory.h).
+Week loadWeek(platform::db::Connection &db, int fairnessWeeks = 0);
 
 // The same within a transaction the caller holds.
 Week readWeek(platform::db::Connection &db);
@@ -104,5 +105,13 @@ void writeRules(platform::db::Connection &db, qint64 employeeId, const Rules &ru
 // Replaces the employee's availability and rules with plan; a table that is not
 // there is made only when plan puts something in it.
 void writePlan(platform::db::Connection &db, qint64 employeeId, const StoredPlan &plan);
+
+// Adds a wish to the employee's day (store/Preferences.h); Refusal when it is
+// none or the employee unknown.
+void addPreference(platform::db::Connection &db, const store::Preference &wish);
+// Takes the employee's wishes of the day away; Refusal for an unknown employee.
+void clearPreferences(platform::db::Connection &db, qint64 employeeId, int day);
+// The wishes of the employee's week replaced by wishes, in the caller's transaction.
+void writePreferences(platform::db::Connection &db, qint64 employeeId, const std::vector<store::Preference> &wishes);
 
 } // namespace planning
