@@ -3,6 +3,7 @@
 
 #include "app/Form1.h"
 #include "app/ProposalDialog.h"
+#include "planning/Fairness.h"
 #include "planning/Solver.h"
 #include "planning/TimeOffReasons.h"
 #include "planning/WeekStore.h"
@@ -48,7 +49,7 @@ void ProposalRun::start()
                        : m_form.halfHour()  ? planning::Interval::HalfHour
                                             : planning::Interval::Hourly;
     platform::ErrorTrap trap(m_form.services().messages, QStringLiteral("Form1.mnuProposeShifts_Click"));
-    if (!trap(100, [&] { search->week = planning::loadWeek(m_form.dbConnection()); }))
+    if (!trap(100, [&] { search->week = planning::loadWeek(m_form.dbConnection(), planning::kDefaultFairnessWeeks); }))
         return;
     if (search->week.needs.empty()) {
         platform::MessageRequest none{QStringLiteral("There are no staffing needs to plan for: add them under Staffing Needs.")};

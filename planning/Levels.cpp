@@ -3,6 +3,7 @@
 #include "planning/MipModel.h"
 
 #include <cmath>
+#include <map>
 
 namespace planning {
 
@@ -21,10 +22,27 @@ bool wholeShares(const PlanGrid &grid)
 
 } // namespace
 
+std::pair<double, double> fairnessFloors(const PlanGrid &grid)
+{
+    std::map<int, double> most; // by position
+    double sum = 0;
+    for (const GridPerson &person : grid.people) {
+        for (const double over : person.over) {
+            most[person.position] = std::max(most[person.position], std::max(0.0, over));
+            sum += std::max(0.0, over);
+        }
+    }
+    double mostSum = 0;
+    for (const auto &[position, excess] : most)
+        mostSum += excess;
+    return {sum, mostSum};
+}
+
 LevelValues levelsOf(const PlanGrid &grid, const std::vector<std::vector<SlotShift>> &added)
 {
     LevelValues levels{};
     levels[kShortfall] = shortfallMinutes(grid, added);
+    std::map<int, double> most; // by position
     for (std::size_t index = 0; index < added.size(); ++index) {
         const GridPerson &person = grid.people[index];
         int minutes = 0;
@@ -39,12 +57,14 @@ LevelValues levelsOf(const PlanGrid &grid, const std::vector<std::vector<SlotShi
         levels[kDeficit] += std::max(0, person.minMinutes - person.storedMinutes - minutes);
         for (int kind = 0; grid.fairness && kind < 2; ++kind) {
             const double excess = std::max(0.0, person.over[std::size_t(kind)] + burdens[std::size_t(kind)]);
-            levels[kFairMost] = std::max(levels[kFairMost], excess);
+            most[person.position] = std::max(most[person.position], excess);
             levels[kFairSum] += excess;
         }
         levels[kHours] += minutes;
         levels[kCost] += person.wage * minutes / 60;
     }
+    for (const auto &[position, excess] : most)
+        levels[kFairMost] += excess;
     return levels;
 }
 
@@ -78,12 +98,9 @@ double quickBound(const PlanGrid &grid, int level, double shortfall)
     case kFairMost:
     case kFairSum:
         // No new shift lowers what the burdens counted already exceed.
-        for (const GridPerson &person : grid.people) {
-            for (const double over : grid.fairness ? person.over : std::array<double, 2>{}) {
-                bound = level == kFairMost ? std::max(bound, over) : bound + std::max(0.0, over);
-            }
-        }
-        return bound;
+        if (grid.fairness)
+            return level == kFairMost ? fairnessFloors(grid).second : fairnessFloors(grid).first;
+        return 0;
     case kPrefer:
         // At best every preferred minute within reach is worked.
         for (const GridPerson &person : grid.people) {

@@ -4,7 +4,10 @@
 //   shortfall   person-minutes of need left unstaffed
 //   deficit     minutes missing to employees' minimum hours
 //   fair most   the largest excess of weekend or late shifts over a fair share
-//   fair sum    the sum of those excesses (planning/Fairness.h)
+//               among the employees of each position, added over the positions
+//               (those without needs count as one): a need binds one position,
+//               so each position's part of the week is solved on its own
+//   fair sum    the sum of all the excesses (planning/Fairness.h)
 //   avoid       minutes worked inside wishes to avoid
 //   prefer      minutes worked inside wishes to prefer, negated (more is better)
 //   hours       minutes added
@@ -42,6 +45,10 @@ double quickBound(const PlanGrid &grid, int level, double shortfall);
 // holds already, no slot worked beyond the need, and within each position one
 // wage, so the cost follows from the hours.
 bool startIsBest(const PlanGrid &grid, const std::vector<std::vector<SlotShift>> &start);
+
+// With fairness on, the sum and the per-position largest (added up) of the
+// excesses the burdens counted already make, whatever is added.
+std::pair<double, double> fairnessFloors(const PlanGrid &grid);
 
 // What a level is called where a wish was broken for it: "the shortfall",
 // "minimum hours", "fairness", "other wishes", "fewer hours", "the cost".

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -150,29 +151,32 @@ void MipModel::addFairnessRows(const std::vector<BurdenTerms> &burdens)
 {
     if (!m_grid.fairness || burdens.empty())
         return;
-    // The counted excess beyond any new shift: a floor for the largest.
-    double floor = 0;
-    for (const GridPerson &person : m_grid.people) {
-        for (const double over : person.over)
-            floor = std::max(floor, over);
-    }
-    std::vector<int> excesses;
+    std::map<int, std::vector<int>> excesses; // by position
+    double upper = 0;
+    // Whole when every share is: the search may then branch on them.
+    const bool whole = levelStep(m_grid, kFairSum) == 1;
     for (std::size_t index = 0; index < burdens.size(); ++index) {
         for (std::size_t kind = 0; kind < 2; ++kind) {
-            // excess >= over + new burdens, and >= 0 by its bound.
-            const int excess = addColumn(0, COIN_DBL_MAX, false);
+            // excess >= over + new burdens, and >= 0 by its bound; bounded above
+            // by a burden a day, which keeps the relaxations of the later levels
+            // (where these columns have no cost) from wandering.
+            const double most = std::max(0.0, m_grid.people[index].over[kind]) + store::kDays;
+            const int excess = addColumn(0, most, whole);
+            upper = std::max(upper, most);
             setCost(kFairSum, excess, 1);
             std::vector<std::pair<int, double>> row{{excess, 1}};
             for (const auto &[column, count] : burdens[index][kind])
                 row.push_back({column, -count});
             addRow(row, m_grid.people[index].over[kind], COIN_DBL_MAX, excess);
-            excesses.push_back(excess);
+            excesses[m_grid.people[index].position].push_back(excess);
         }
     }
-    const int most = addColumn(floor, COIN_DBL_MAX, false);
-    setCost(kFairMost, most, 1);
-    for (const int excess : excesses)
-        addRow({{most, 1}, {excess, -1}}, 0, COIN_DBL_MAX, most);
+    for (const auto &[position, ofPosition] : excesses) {
+        const int most = addColumn(0, upper, whole);
+        setCost(kFairMost, most, 1);
+        for (const int excess : ofPosition)
+            addRow({{most, 1}, {excess, -1}}, 0, COIN_DBL_MAX, most);
+    }
 }
 
 double costScale(const PlanGrid &grid)

@@ -27,6 +27,9 @@ const QStringList kRulesColumns{QStringLiteral("employee id"), QStringLiteral("m
                                 QStringLiteral("max shift"),   QStringLiteral("min rest"),
                                 QStringLiteral("max days"),    QStringLiteral("wage")};
 
+const QStringList kPreferenceColumns{QStringLiteral("employee id"), QStringLiteral("day"), QStringLiteral("wish"),
+                                     QStringLiteral("from"), QStringLiteral("to")};
+
 QString csvTime(int minutes) { return timeOfMinutes(minutes).toString(QStringLiteral("HH:mm")); }
 QString number(double value) { return store::rangeNumber(value); }
 
@@ -55,7 +58,13 @@ std::vector<std::pair<QString, QByteArray>> writeFiles(Connection &db)
                                    number(r.maxShiftHours), number(r.minRestHours), QString::number(r.maxDays),
                                    r.wage ? number(*r.wage) : QString()});
     }
-    std::vector<std::pair<QString, QByteArray>> files{{kNeedsCsv, needs}, {kAvailabilityCsv, availability}, {kRulesCsv, rules}};
+    QByteArray preferences = store::csvRecord(kPreferenceColumns);
+    for (const store::Preference &wish : week.preferences)
+        preferences += store::csvRecord({QString::number(wish.employeeId), store::dayName(wish.day),
+                                         store::preferenceWord(wish.kind), wish.wholeDay() ? QString() : csvTime(wish.from),
+                                         wish.wholeDay() ? QString() : csvTime(wish.to % kMinutesPerDay)});
+    std::vector<std::pair<QString, QByteArray>> files{
+        {kNeedsCsv, needs}, {kAvailabilityCsv, availability}, {kRulesCsv, rules}, {kPreferencesCsv, preferences}};
     for (auto &file : writeWeekFiles(db))
         files.push_back(std::move(file));
     return files;
@@ -126,6 +135,31 @@ void readFiles(Connection &db, const QDir &folder, const QHash<qint64, qint64> &
             rules.wage = amountOf(row, 7, path, store::kWageRange);
         writeRules(db, employee, rules);
     });
+
+    std::map<qint64, std::vector<std::pair<int, store::Preference>>> wishes; // with their lines
+    QString preferencesPath;
+    eachRow(folder, kPreferencesCsv, kPreferenceColumns, [&](const CsvRecord &row, const QString &path) {
+        preferencesPath = path;
+        store::Preference wish{employeeOf(row, path, newIds), dayOf(row, 1, path)};
+        const auto kind = store::preferenceKind(row.fields[2].trimmed());
+        if (!kind)
+            throw CsvError(path, row.line, QStringLiteral("a wish is prefer or avoid"));
+        wish.kind = *kind;
+        if (!row.fields[3].trimmed().isEmpty() || !row.fields[4].trimmed().isEmpty()) {
+            wish.from = minutesOf(row, 3, path);
+            const int to = minutesOf(row, 4, path);
+            wish.to = to == 0 ? kMinutesPerDay : to;
+        }
+        if (const QString refusal = store::preferenceRefusal(wish); !refusal.isEmpty())
+            throw CsvError(path, row.line, refusal);
+        wishes[wish.employeeId].push_back({row.line, wish});
+    });
+    for (const auto &[employee, lines] : wishes) {
+        std::vector<store::Preference> ofEmployee;
+        for (const auto &[line, wish] : lines)
+            ofEmployee.push_back(wish);
+        writePreferences(db, employee, ofEmployee);
+    }
     readWeekFiles(db, folder, newIds);
 }
 

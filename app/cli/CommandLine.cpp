@@ -57,11 +57,11 @@ constexpr OptionEntry kTimeOffOptions[] = {
 };
 
 constexpr OptionEntry kExportOptions[] = {
-    {"csv", "DIR", "The folder to write employees.csv, shifts.csv, needs.csv, availability.csv and rules.csv into."},
+    {"csv", "DIR", "The folder to write employees.csv, shifts.csv, needs.csv, availability.csv, rules.csv and preferences.csv into."},
 };
 
 constexpr OptionEntry kImportOptions[] = {
-    {"csv", "DIR", "The folder of employees.csv and shifts.csv (needs.csv, availability.csv, rules.csv when present)."},
+    {"csv", "DIR", "The folder of employees.csv and shifts.csv (needs.csv, availability.csv, rules.csv, preferences.csv when present)."},
 };
 
 constexpr OptionEntry kIcalOptions[] = {
@@ -89,6 +89,11 @@ constexpr OptionEntry kProposeOptions[] = {
     {"time-limit", "SECONDS", "How long the solver may search.", "10"},
     {"apply", nullptr, "Also add the proposed shifts, all or none."},
     {"csv", nullptr, "The shifts as comma-separated values; the summary and the reasons on standard error."},
+    {"fairness-weeks", "N", "Share weekend and late shifts fairly over this week and the N saved weeks before it; 0: not at all.", "8"},
+};
+
+constexpr OptionEntry kPreferenceOptions[] = {
+    {"csv", nullptr, "preference list: comma-separated values (RFC 4180)."},
 };
 
 constexpr OptionEntry kGridOptions[] = {
@@ -143,8 +148,13 @@ constexpr CommandEntry kCommands[] = {
      kRulesOptions, rulesCommand, Application::Core, DatabaseFailure, "An employee's rules for the proposed week: hours a week, shift lengths, rest, working days and the hourly wage."},
     {"coverage", "shiftsched coverage [--interval hourly|half-hour|15-minutes] [--csv]", kCoverageOptions,
      coverageCommand, Application::Core, DatabaseFailure, "Need, staffed, short and over for every slot with a need or a shift, then the person-hours short and over; a position without need that day is never over."},
-    {"propose", "shiftsched propose [--interval hourly|half-hour|15-minutes] [--time-limit SECONDS] [--apply] [--csv]",
-     kProposeOptions, proposeCommand, Application::Core, DatabaseFailure, "Proposes the shifts that meet the staffing needs best within the availability and the rules; --apply adds them."},
+    {"propose", "shiftsched propose [--interval hourly|half-hour|15-minutes] [--time-limit SECONDS] [--fairness-weeks N] [--apply] [--csv]",
+     kProposeOptions, proposeCommand, Application::Core, DatabaseFailure, "Proposes the shifts that meet the staffing needs best within the availability and the rules, then shares weekend and late shifts fairly and keeps the wishes as far as the needs allow; --apply adds them."},
+    {"preference",
+     "shiftsched preference set EMPLOYEE-ID DAY prefer|avoid [FROM TO]\n"
+     "shiftsched preference clear EMPLOYEE-ID DAY\n"
+     "shiftsched preference list [EMPLOYEE-ID] [--csv]",
+     kPreferenceOptions, preferenceCommand, Application::Core, DatabaseFailure, "An employee's wishes: a day, or FROM TO of it (TO 12:00 AM is the end of the day), they prefer to work or would rather avoid; a proposal breaks one only when the needs, the minimum hours or fairness ask it."},
     {"grid", "shiftsched grid --out FILE.png|FILE.pdf [--position NAME] [--interval hourly|half-hour|15-minutes] [--week-of YYYY-MM-DD]", kGridOptions, gridCommand,
      Application::Gui, DatabaseFailure, "Draws the week grid (employees down the side, the days across, the shifts as bars) as a picture or as landscape A4 pages."},
     {"week",

@@ -6,6 +6,7 @@
 
 
 #include "planning/ApplyProposal.h"
+#include "planning/Fairness.h"
 #include "planning/Solver.h"
 #include "planning/TimeOffReasons.h"
 #include "planning/WeekStore.h"
@@ -22,6 +23,7 @@ struct ProposeOptions {
     double timeLimit = 10;
     bool apply = false;
     bool csv = false;
+    int fairnessWeeks = planning::kDefaultFairnessWeeks;
     // The time limit counts from here: reading the week is part of the run.
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
@@ -39,7 +41,7 @@ void writeCsv(const std::vector<planning::ProposedShift> &shifts)
 
 int propose(platform::db::Connection &db, const ProposeOptions &options)
 {
-    const planning::Week week = planning::loadWeek(db);
+    const planning::Week week = planning::loadWeek(db, options.fairnessWeeks);
     if (week.needs.empty()) {
         printError(QStringLiteral("There are no staffing needs to plan for: add them with \"need add\"."));
         return Refused;
@@ -67,6 +69,8 @@ int propose(platform::db::Connection &db, const ProposeOptions &options)
         report(planning::stretchText(stretch));
     for (const planning::RuleBreak &broken : proposal.ruleBreaks)
         report(QStringLiteral("Already broken by %1 (id %2): %3").arg(tabField(broken.name)).arg(broken.employeeId).arg(broken.text));
+    for (const QString &line : planning::fairnessAndWishLines(proposal))
+        report(line);
     if (!options.apply)
         return Done;
     const planning::ApplyResult applied = planning::applyProposal(db, proposal.shifts);
@@ -82,7 +86,7 @@ int propose(platform::db::Connection &db, const ProposeOptions &options)
 
 } // namespace
 
-// shiftsched propose [--interval hourly|half-hour|15-minutes] [--time-limit SECONDS] [--apply] [--csv]
+// shiftsched propose [--interval hourly|half-hour|15-minutes] [--time-limit SECONDS] [--fairness-weeks N] [--apply] [--csv]
 int proposeCommand(const CommandArguments &arguments)
 {
     if (!arguments.positional().isEmpty())
@@ -98,6 +102,11 @@ int proposeCommand(const CommandArguments &arguments)
     if (!number || !(options.timeLimit > 0) || options.timeLimit > 86400)
         return arguments.badArguments(QStringLiteral("%1 is no time limit: give seconds above 0.")
                                           .arg(platform::quotedField(arguments.value(QStringLiteral("time-limit")))));
+    const QString weeks = arguments.value(QStringLiteral("fairness-weeks"));
+    options.fairnessWeeks = weeks.toInt(&number);
+    if (!number || options.fairnessWeeks < 0 || options.fairnessWeeks > 520)
+        return arguments.badArguments(QStringLiteral("%1 is no number of weeks: give a whole number from 0 to 520.")
+                                          .arg(platform::quotedField(weeks)));
     options.apply = arguments.isSet(QStringLiteral("apply"));
     options.csv = arguments.isSet(QStringLiteral("csv"));
     return withDatabase(arguments.folder(), [&](platform::db::Connection &db) { return propose(db, options); });

@@ -5,6 +5,7 @@
 #include "planning/Coverage.h"
 #include "planning/GreedyFill.h"
 #include "planning/ProposalReport.h"
+#include "planning/SavedWeeks.h"
 #include "planning/Solver.h"
 #include "planning/WeekStore.h"
 #include "store/WeekTools.h"
@@ -13,6 +14,7 @@
 #include <QTest>
 
 #include <functional>
+#include <map>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -33,7 +35,8 @@ int dayOf(const QString &prefix)
 // A week from lines: "emp Ana Cook [maxHours=4] [maxDays=1] [minShift=4]
 // [maxShift=8] [rest=11] [minHours=8] [wage=12.5] [only=Mon:12:00-16:00,Tue:...]" (other
 // days off when "only" is given), "need Mon Cook 11:00 14:00 2" (_ for a blank),
-// "shift Ana Mon 09:00 13:00".
+// "shift Ana Mon 09:00 13:00", "wish Ana Mon avoid 06:00 12:00" (no times: the
+// whole day), "past Ana 3 1" (weekend and late shifts in the saved weeks), "fairness 8".
 Week weekOf(const QStringList &lines)
 {
     Week week;
@@ -66,6 +69,19 @@ Week weekOf(const QStringList &lines)
                 }
             }
             week.employees.push_back(plan);
+        } else if (w[0] == QLatin1String("wish")) { // "wish Ana Mon avoid [06:00 12:00]"
+            const auto who = std::find_if(week.employees.begin(), week.employees.end(), [&](auto &e) { return e.employee.name == w[1]; });
+            store::Preference wish{who->employee.id, dayOf(w[2]), w[3] == "avoid" ? store::Preference::Kind::Avoid : store::Preference::Kind::Prefer};
+            if (w.size() > 4) {
+                wish.from = at(w[4]);
+                wish.to = at(w[5]) == 0 ? kMinutesPerDay : at(w[5]);
+            }
+            week.preferences.push_back(wish);
+        } else if (w[0] == QLatin1String("past")) { // "past Ana 3 1": weekend and late shifts of the saved weeks
+            const auto who = std::find_if(week.employees.begin(), week.employees.end(), [&](auto &e) { return e.employee.name == w[1]; });
+            week.pastBurdens[who->employee.id] = {w[2].toInt(), w[3].toInt()};
+        } else if (w[0] == QLatin1String("fairness")) { // "fairness 8"
+            week.fairnessWeeks = w[1].toInt();
         } else if (w[0] == QLatin1String("need")) {
             week.needs.push_back({0, dayOf(w[1]), QString(w[2]).replace(QLatin1Char('_'), QLatin1Char(' ')), at(w[3]), at(w[4]), w[5].toInt()});
         } else {
@@ -176,11 +192,118 @@ double shortHours(Week week, const std::vector<ProposedShift> &added, Interval i
     return computeCoverage(week, interval).shortHours;
 }
 
+// The levels a proposal is judged on, in their order: shortfall, minutes
+// missing to minimum hours, the largest excesses over a fair share (per group of
+// needed position, added up), all excesses, hours inside wishes to avoid,
+// hours inside wishes to prefer (negated), hours added, cost.
+using Levels = std::array<double, 8>;
+
+// What fairness and wishes make of a week, worked out here apart from the
+// solver: per employee the burdens counted, the fair share, and the minutes of
+// the week inside wishes of each kind.
+struct Judge {
+    const Week &week;
+    std::vector<std::array<double, 2>> over; // counted minus share, weekend and late
+    std::vector<QString> group;              // the needed position, or "" for the others
+    std::vector<std::array<std::vector<char>, 2>> wished; // avoid, prefer: per minute of the week
+
+    static std::array<int, 2> burdens(int day, int in, int minutes)
+    {
+        return {minutes > 0 && day % 7 >= 5 ? 1 : 0, minutes > 0 && in + minutes >= 22 * 60 ? 1 : 0};
+    }
+
+    explicit Judge(const Week &w) : week(w)
+    {
+        QSet<QString> needed;
+        for (const Need &need : w.needs)
+            needed.insert(need.position.trimmed().toLower());
+        std::vector<std::array<double, 2>> counted;
+        std::vector<double> hours;
+        for (const EmployeePlan &plan : w.employees) {
+            const Burdens past = w.pastBurdens.value(plan.employee.id);
+            std::array<double, 2> c{double(past.weekend), double(past.late)};
+            for (const WeekShift &s : w.shifts) {
+                if (s.employeeId != plan.employee.id || s.timeIn == s.timeOut)
+                    continue;
+                const auto b = burdens(s.day, s.timeIn, spanEnd(s.timeIn, s.timeOut) - s.timeIn);
+                c[0] += b[0];
+                c[1] += b[1];
+            }
+            counted.push_back(c);
+            int available = 0;
+            for (int minute = 0; minute < kMinutesPerWeek; ++minute)
+                available += insideAvailability(plan, {minute / kMinutesPerDay, minute, minute + 1});
+            hours.push_back(std::min(plan.rules.maxHours, available / 60.0));
+            const QString key = plan.employee.position.trimmed().toLower();
+            group.push_back(needed.contains(key) ? key : QString());
+            std::array<std::vector<char>, 2> masks{std::vector<char>(kMinutesPerWeek), std::vector<char>(kMinutesPerWeek)};
+            for (const store::Preference &wish : w.preferences) {
+                if (wish.employeeId == plan.employee.id)
+                    std::fill_n(masks[wish.kind == store::Preference::Kind::Avoid ? 0 : 1].begin() + wish.day * kMinutesPerDay + wish.from, wish.to - wish.from, 1);
+            }
+            wished.push_back(masks);
+        }
+        for (std::size_t e = 0; e < w.employees.size(); ++e) {
+            double total[2] = {0, 0}, allHours = 0;
+            for (std::size_t o = 0; o < w.employees.size(); ++o) {
+                if (w.employees[o].employee.position.trimmed().toLower() == w.employees[e].employee.position.trimmed().toLower()) {
+                    total[0] += counted[o][0];
+                    total[1] += counted[o][1];
+                    allHours += hours[o];
+                }
+            }
+            over.push_back({counted[e][0] - (allHours > 0 ? total[0] * hours[e] / allHours : 0),
+                            counted[e][1] - (allHours > 0 ? total[1] * hours[e] / allHours : 0)});
+        }
+    }
+
+    int inside(std::size_t e, int kind, const ProposedShift &s) const
+    {
+        int minutes = 0;
+        for (int m = s.day * kMinutesPerDay + s.timeIn; m < s.day * kMinutesPerDay + s.timeIn + s.minutes(); ++m)
+            minutes += wished[e][std::size_t(kind)][std::size_t(m % kMinutesPerWeek)];
+        return minutes;
+    }
+
+    Levels levels(const std::vector<ProposedShift> &chosen, Interval interval) const
+    {
+        Levels levels{shortHours(week, chosen, interval), 0, 0, 0, 0, 0, 0, 0};
+        std::map<QString, double> most;
+        for (std::size_t e = 0; e < week.employees.size(); ++e) {
+            const EmployeePlan &plan = week.employees[e];
+            double minutes = 0;
+            for (const WeekShift &s : week.shifts)
+                minutes += s.employeeId == plan.employee.id && s.timeIn != s.timeOut ? spanEnd(s.timeIn, s.timeOut) - s.timeIn : 0;
+            std::array<int, 2> added{};
+            for (const ProposedShift &s : chosen) {
+                if (s.employeeId != plan.employee.id)
+                    continue;
+                minutes += s.minutes();
+                const auto b = burdens(s.day, s.timeIn, s.minutes());
+                added[0] += b[0];
+                added[1] += b[1];
+                levels[4] += inside(e, 0, s) / 60.0;
+                levels[5] -= inside(e, 1, s) / 60.0;
+                levels[6] += s.minutes() / 60.0;
+                levels[7] += plan.rules.wage.value_or(0) * s.minutes() / 60.0;
+            }
+            levels[1] += std::max(0.0, plan.rules.minHours * 60 - minutes);
+            for (int kind = 0; week.fairnessWeeks > 0 && kind < 2; ++kind) {
+                const double excess = std::max(0.0, over[e][std::size_t(kind)] + added[std::size_t(kind)]);
+                most[group[e]] = std::max(most[group[e]], excess);
+                levels[3] += excess;
+            }
+        }
+        for (const auto &[g, excess] : most)
+            levels[2] += excess;
+        return levels;
+    }
+};
+
 // The best by brute force on the grid of `step` minutes: every combination of
-// each employee's possible shift sets (at most one a day); its levels in order:
-// shortfall and hours added in person-hours, minutes missing to minimum hours, cost.
-// Empty when the combinations are too many to try.
-std::optional<std::array<double, 4>> exhaustive(const Week &week, Interval interval, double most = 3e5)
+// each employee's possible shift sets (at most one a day), judged on Levels in
+// order. Empty when the combinations are too many to try.
+std::optional<Levels> exhaustive(const Week &week, Interval interval, double most = 3e5)
 {
     const int step = stepMinutes(interval);
     std::vector<std::vector<std::vector<ProposedShift>>> options;
@@ -211,24 +334,13 @@ std::optional<std::array<double, 4>> exhaustive(const Week &week, Interval inter
             return std::nullopt;
         options.push_back(sets);
     }
-    std::array<double, 4> best{1e18, 0, 0, 0};
+    const Judge judge(week);
+    std::optional<Levels> best;
     std::function<void(std::size_t, std::vector<ProposedShift> &)> walk = [&](std::size_t e, std::vector<ProposedShift> &chosen) {
         if (e == options.size()) {
-            std::array<double, 4> levels{shortHours(week, chosen, interval), 0, 0, 0};
-            for (const EmployeePlan &plan : week.employees) {
-                double minutes = 0;
-                for (const WeekShift &s : week.shifts)
-                    minutes += s.employeeId == plan.employee.id && s.timeIn != s.timeOut ? spanEnd(s.timeIn, s.timeOut) - s.timeIn : 0;
-                for (const ProposedShift &s : chosen) {
-                    if (s.employeeId == plan.employee.id) {
-                        minutes += s.minutes();
-                        levels[2] += s.minutes() / 60.0;
-                        levels[3] += plan.rules.wage.value_or(0) * s.minutes() / 60.0;
-                    }
-                }
-                levels[1] += std::max(0.0, plan.rules.minHours * 60 - minutes);
-            }
-            best = std::min(best, levels);
+            const Levels levels = judge.levels(chosen, interval);
+            if (!best || levels < *best)
+                best = levels;
             return;
         }
         for (const auto &set : options[e]) {
@@ -243,12 +355,13 @@ std::optional<std::array<double, 4>> exhaustive(const Week &week, Interval inter
 }
 
 // The proposal's levels against the best, as text when they differ.
-QString levelsDiffer(const Proposal &proposal, const std::array<double, 4> &best)
+QString levelsDiffer(const Proposal &proposal, const Levels &best)
 {
-    const std::array<double, 4> got{proposal.shortAfter / 60, proposal.deficitMinutes, proposal.minutesAdded / 60.0,
-                                    proposal.cost.value_or(0)};
+    const Levels got{proposal.shortAfter / 60, proposal.deficitMinutes, proposal.fairnessMost, proposal.fairnessSum,
+                     proposal.avoidMinutes / 60.0, -proposal.preferMinutes / 60.0, proposal.minutesAdded / 60.0,
+                     proposal.cost.value_or(0)};
     for (std::size_t level = 0; level < got.size(); ++level) {
-        if (std::abs(got[level] - best[level]) > 1e-6 * std::max(1.0, best[level]))
+        if (std::abs(got[level] - best[level]) > 1e-6 * std::max(1.0, std::abs(best[level])))
             return QStringLiteral("level %1: %2, best %3").arg(level).arg(got[level]).arg(best[level]);
     }
     return {};
@@ -257,7 +370,8 @@ QString levelsDiffer(const Proposal &proposal, const std::array<double, 4> &best
 // A small week of chance: up to three employees of two positions, windows on
 // two or three days (some overlapping, touching or running to midnight), rest
 // of 0 to 12 h, minimum hours, wages in cents, needs that may run overnight,
-// now and then a stored shift.
+// now and then a stored shift; every other week fairness over a history of
+// weekend and late shifts, and wishes to avoid or prefer a day or part of one.
 QStringList randomWeek(std::mt19937 &random)
 {
     const auto pick = [&](int from, int to) { return from + int(random() % unsigned(to - from + 1)); };
@@ -282,6 +396,19 @@ QStringList randomWeek(std::mt19937 &random)
         lines << QStringLiteral("need %1 %2 %3 %4 %5").arg(days[pick(0, 3)], pick(0, 3) ? "A" : "B", time(pick(0, 47)), time(pick(0, 47))).arg(pick(1, 2));
     if (pick(0, 3) == 0)
         lines << QStringLiteral("shift E0 %1 %2 %3").arg(days[pick(0, 3)], time(pick(0, 47)), time(pick(0, 47)));
+    // Every other week: fairness over a history, and wishes of either kind.
+    if (pick(0, 1)) {
+        lines << "fairness 8";
+        for (int e = 0; e < employees; ++e) {
+            if (pick(0, 1))
+                lines << QStringLiteral("past E%1 %2 %3").arg(e).arg(pick(0, 4)).arg(pick(0, 4));
+        }
+        for (int n = pick(0, 2); n > 0; --n) {
+            const int from = pick(0, 40);
+            lines << QStringLiteral("wish E%1 %2 %3").arg(pick(0, employees - 1)).arg(days[pick(0, 3)], pick(0, 1) ? "avoid" : "prefer")
+                         + (pick(0, 2) ? QStringLiteral(" %1 %2").arg(time(from), time(std::min(48, from + pick(2, 12)))) : QString());
+        }
+    }
     return lines;
 }
 
@@ -295,6 +422,10 @@ private slots:
     void matchesExhaustiveSearch_data();
     void matchesExhaustiveSearch();
     void randomWeeks();
+    void fairnessAndWishes_data();
+    void fairnessAndWishes();
+    void historyFromSavedWeeks_data();
+    void historyFromSavedWeeks();
     void applyIsAllOrNothing_data();
     void applyIsAllOrNothing();
     void applyTwiceAtOnce();
@@ -423,7 +554,7 @@ void TestProposal::matchesExhaustiveSearch()
 void TestProposal::randomWeeks()
 {
     std::mt19937 random(2026);
-    int compared = 0;
+    int compared = 0, unproven = 0;
     for (int round = 0; round < 150; ++round) {
         const QStringList lines = randomWeek(random);
         const Interval interval = std::array{Interval::Hourly, Interval::HalfHour, Interval::QuarterHour}[round % 3];
@@ -442,7 +573,12 @@ void TestProposal::randomWeeks()
             QVERIFY2(brokenRules(plan, start.shifts, grid.step).isEmpty(), qPrintable(lines.join(" / ")));
         }
         const Proposal proposal = propose(plan, interval, round % 2);
-        QVERIFY2(proposal.optimal, qPrintable(lines.join(" / ")));
+        // With fairness or wishes the search may run out of time before it proves
+        // a quarter-hour week; what it found must still be the best wherever the
+        // exhaustive search can tell.
+        const bool wishesOrFairness = plan.fairnessWeeks > 0 || !plan.preferences.empty();
+        QVERIFY2(proposal.optimal || (wishesOrFairness && interval == Interval::QuarterHour), qPrintable(lines.join(" / ")));
+        unproven += !proposal.optimal;
         if (const auto best = exhaustive(plan, interval, 2e4)) {
             ++compared;
             const QString differ = levelsDiffer(proposal, *best);
@@ -450,6 +586,115 @@ void TestProposal::randomWeeks()
         }
     }
     QVERIFY(compared > 50);
+    qInfo() << "not proven:" << unproven << "of 150";
+}
+
+// Weeks that fairness or a wish decides, or where a wish gives way to a level
+// above it: who works the need, the wishes broken with what needed them, and
+// the levels against the exhaustive search, on both formulations.
+void TestProposal::fairnessAndWishes_data()
+{
+    QTest::addColumn<QStringList>("week");
+    QTest::addColumn<QString>("who");    // of the new shifts: "Bo Saturday"
+    QTest::addColumn<QString>("broken"); // the broken wishes' texts
+    QTest::newRow("only fairness decides")
+        << QStringList{"emp Ana Cook only=Sat:08:00-16:00", "emp Bo Cook only=Sat:08:00-16:00", "fairness 8", "past Ana 3 0",
+                       "need Sat Cook 10:00 14:00 1"}
+        << "Bo Saturday" << "";
+    QTest::newRow("fairness counts late shifts already in the week")
+        << QStringList{"emp Ana Cook only=Mon:18:00-00:00,Wed:18:00-00:00", "emp Bo Cook only=Wed:18:00-00:00", "fairness 8",
+                       "shift Ana Mon 18:00 23:00", "need Wed Cook 19:00 23:00 1"}
+        << "Bo Wednesday" << "";
+    QTest::newRow("only a wish to avoid decides")
+        << QStringList{"emp Ana Cook only=Mon:06:00-14:00", "emp Bo Cook only=Mon:06:00-14:00", "wish Ana Mon avoid 06:00 12:00",
+                       "need Mon Cook 08:00 12:00 1"}
+        << "Bo Monday" << "";
+    QTest::newRow("only a wish to prefer decides")
+        << QStringList{"emp Ana Cook maxShift=4 only=Tue:08:00-16:00", "emp Bo Cook maxShift=4 only=Tue:08:00-16:00",
+                       "wish Bo Tue prefer", "need Tue Cook 10:00 14:00 1"}
+        << "Bo Tuesday" << "";
+    QTest::newRow("a wish broken for the shortfall")
+        << QStringList{"emp Ana Cook only=Mon:06:00-14:00", "wish Ana Mon avoid 06:00 12:00", "need Mon Cook 08:00 12:00 1"}
+        << "Ana Monday" << "Ana (id 1): Avoid Monday 06:00-12:00: broken, needed for the shortfall";
+    QTest::newRow("a wish broken for fairness")
+        << QStringList{"emp Ana Cook maxShift=4 only=Sat:08:00-16:00", "emp Bo Cook maxShift=4 only=Sat:08:00-16:00", "fairness 8",
+                       "past Ana 4 0", "wish Ana Sat prefer", "need Sat Cook 10:00 14:00 1"}
+        << "Bo Saturday" << "Ana (id 1): Prefer Saturday: broken, needed for fairness";
+    QTest::newRow("a wish broken for minimum hours")
+        << QStringList{"emp Ana Cook minHours=4 only=Tue:08:00-12:00", "wish Ana Tue avoid"}
+        << "Ana Tuesday" << "Ana (id 1): Avoid Tuesday: broken, needed for minimum hours";
+    QTest::newRow("a stored shift breaks a wish")
+        << QStringList{"emp Ana Cook only=Mon:08:00-12:00", "shift Ana Mon 08:00 12:00", "wish Ana Mon avoid",
+                       "need Mon Cook 08:00 12:00 1"}
+        << "" << "Ana (id 1): Avoid Monday: broken by a shift already in the week";
+}
+
+void TestProposal::fairnessAndWishes()
+{
+    QFETCH(QStringList, week);
+    QFETCH(QString, who);
+    QFETCH(QString, broken);
+    const Week plan = weekOf(week);
+    const auto best = exhaustive(plan, Interval::Hourly);
+    QVERIFY(best);
+    for (const bool slotModel : {false, true}) {
+        const Proposal proposal = propose(plan, Interval::Hourly, slotModel);
+        QVERIFY(proposal.optimal);
+        QCOMPARE(levelsDiffer(proposal, *best), QString());
+        QStringList workers, wishes;
+        for (const ProposedShift &shift : proposal.shifts)
+            workers << shift.name + ' ' + store::dayName(shift.day);
+        for (const BrokenWish &wish : proposal.brokenWishes)
+            wishes << brokenWishText(wish);
+        QCOMPARE(workers.join('|'), who);
+        QCOMPARE(wishes.join('|'), broken);
+        QCOMPARE(proposal.fairness.size(), plan.fairnessWeeks > 0 ? plan.employees.size() : 0);
+    }
+}
+
+// The burdens counted come from the saved weeks before the working week: a
+// weekend shift of Ana's and a late one of Bo's in each; the working week's own
+// saved copy is not counted again, and the proposal gives the Saturday to Bo.
+void TestProposal::historyFromSavedWeeks_data()
+{
+    QTest::addColumn<int>("weeks");
+    QTest::addColumn<int>("counted");
+    QTest::addColumn<QString>("burdens"); // Ana's and Bo's weekend/late
+    QTest::newRow("eight weeks") << 8 << 2 << "2/0 0/2";
+    QTest::newRow("one week") << 1 << 1 << "1/0 0/1";
+    QTest::newRow("off") << 0 << 0 << "0/0 0/0";
+}
+
+void TestProposal::historyFromSavedWeeks()
+{
+    QFETCH(int, weeks);
+    QFETCH(int, counted);
+    QFETCH(QString, burdens);
+    testsupport::ProgramFolder folder;
+    auto &db = *folder.db;
+    const qint64 ana = folder.addEmployee(QStringLiteral("Ana")), bo = folder.addEmployee(QStringLiteral("Bo"));
+    folder.addShift(5, ana, QStringLiteral("10:00:00"), QStringLiteral("14:00:00"));
+    folder.addShift(0, bo, QStringLiteral("18:00:00"), QStringLiteral("23:00:00"));
+    for (const QDate monday : {QDate(2026, 11, 2), QDate(2026, 11, 9), QDate(2026, 11, 16)})
+        saveWeek(db, monday, {}, false);
+    for (const store::DayShift &shift : store::dayShifts(db, 5))
+        store::deleteSchedule(db, 5, shift.id);
+    addNeed(db, {0, 5, QStringLiteral("Cook"), at("10:00"), at("14:00"), 1});
+    const Week week = loadWeek(db, weeks);
+    QCOMPARE(week.fairnessWeeks, weeks);
+    QCOMPARE(week.savedWeeksCounted, counted);
+    const auto text = [&](qint64 id) {
+        return QStringLiteral("%1/%2").arg(week.pastBurdens.value(id).weekend).arg(week.pastBurdens.value(id).late);
+    };
+    QCOMPARE(text(ana) + ' ' + text(bo), burdens);
+    const Proposal proposal = propose(week, Interval::Hourly, false);
+    QCOMPARE(proposal.shifts.size(), std::size_t(1));
+    if (weeks > 0) {
+        QCOMPARE(proposal.shifts.front().name, QStringLiteral("Bo"));
+        QCOMPARE(fairnessText(proposal.fairness.back(), proposal.windowWeeks),
+                 QStringLiteral("Bo: weekend 1 this week, 1 in %1 weeks (fair share %2); late 1 this week, %3 in %1 weeks (fair share %4)")
+                     .arg(counted + 1).arg(counted / 2.0, 0, 'f', 1).arg(counted + 1).arg((counted + 1) / 2.0, 0, 'f', 1));
+    }
 }
 
 // What changed since the proposal was made refuses it whole, naming the shift
