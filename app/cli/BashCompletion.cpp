@@ -18,6 +18,9 @@ QString completionOf(const QString &placeholder, const QString &days)
 {
     if (placeholder.contains(QLatin1String("DAY")))
         return QStringLiteral("COMPREPLY=($(compgen -W \"%1\" -- \"$cur\"))").arg(days);
+    // A choice of words in the usage: "prefer|avoid".
+    if (placeholder.contains(QLatin1Char('|')) && placeholder == placeholder.toLower())
+        return QStringLiteral("COMPREPLY=($(compgen -W \"%1\" -- \"$cur\"))").arg(placeholder.split(QLatin1Char('|')).join(QLatin1Char(' ')));
     if (placeholder.contains(QLatin1String("FOLDER")) || placeholder.contains(QLatin1String("DIR")))
         return QStringLiteral("_filedir -d");
     if (placeholder.contains(QLatin1String("FILE")))
