@@ -4,6 +4,7 @@
 #include "platform/ErrorTrap.h"
 #include "platform/TerminalText.h"
 #include "platform/TimeText.h"
+#include "store/Preferences.h"
 #include "store/Ranges.h"
 #include "store/ShiftDatabase.h"
 
@@ -75,6 +76,39 @@ QString windowsText(const std::vector<planning::Window> &windows)
     return parts.join(QStringLiteral(", "));
 }
 
+std::variant<std::vector<store::Preference>, QString> parseWishes(const QString &text, qint64 employeeId, int day)
+{
+    std::vector<store::Preference> wishes;
+    for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString trimmed = part.trimmed();
+        const QString word = trimmed.section(QLatin1Char(' '), 0, 0).toLower();
+        const auto kind = store::preferenceKind(word);
+        if (!kind)
+            return QStringLiteral("%1 is no wish: write it as prefer or avoid, with a time as 9:00 AM-1:00 PM or none "
+                                  "for the whole day.").arg(platform::quotedField(trimmed));
+        store::Preference wish{employeeId, day, *kind};
+        if (const QString range = trimmed.section(QLatin1Char(' '), 1).trimmed(); !range.isEmpty()) {
+            auto windows = parseWindows(range);
+            if (const QString *error = std::get_if<QString>(&windows))
+                return *error;
+            const planning::Window window = std::get<std::vector<planning::Window>>(windows).front();
+            wish.from = window.from;
+            wish.to = window.to;
+        }
+        wishes.push_back(wish);
+    }
+    return wishes;
+}
+
+QString wishesText(const std::vector<store::Preference> &wishes)
+{
+    QStringList parts;
+    for (const store::Preference &wish : wishes)
+        parts << store::preferenceWord(wish.kind)
+                     + (wish.wholeDay() ? QString() : QLatin1Char(' ') + windowsText({{wish.from, wish.to}}));
+    return parts.join(QStringLiteral(", "));
+}
+
 AvailabilityRulesDialog::AvailabilityRulesDialog(platform::MessageBoxes &messages, platform::db::Connection &db,
                                                  qint64 employeeId, const QString &name, QWidget *parent)
     : QDialog(parent), m_messages(messages), m_db(db), m_employeeId(employeeId), m_name(name)
@@ -96,8 +130,13 @@ AvailabilityRulesDialog::AvailabilityRulesDialog(platform::MessageBoxes &message
         days->addWidget(new QLabel(store::dayName(day), daysBox), day, 0);
         days->addWidget(controls.choice, day, 1);
         days->addWidget(controls.windows, day, 2);
+        controls.wishes = new QLineEdit(daysBox);
+        controls.wishes->setPlaceholderText(QStringLiteral("avoid 6:00 AM-12:00 PM, prefer"));
+        days->addWidget(controls.wishes, day, 3);
     }
+    days->addWidget(new QLabel(QStringLiteral("Preferences"), daysBox), store::kDays, 3);
     days->setColumnStretch(2, 1);
+    days->setColumnStretch(3, 1);
 
     auto *rulesBox = new QGroupBox(QStringLiteral("Rules"), this);
     auto *rules = new QFormLayout(rulesBox);
@@ -122,10 +161,12 @@ AvailabilityRulesDialog::AvailabilityRulesDialog(platform::MessageBoxes &message
     layout->addWidget(rulesBox);
     layout->addWidget(buttons);
 
-    display(planning::loadAvailability(db, employeeId), planning::loadRules(db, employeeId));
+    display(planning::loadAvailability(db, employeeId), planning::loadRules(db, employeeId),
+            store::readPreferences(db, employeeId));
 }
 
-void AvailabilityRulesDialog::display(const planning::WeekAvailability &availability, const planning::Rules &rules)
+void AvailabilityRulesDialog::display(const planning::WeekAvailability &availability, const planning::Rules &rules,
+                                      const std::vector<store::Preference> &wishes)
 {
     for (int day = 0; day < store::kDays; ++day) {
         const planning::DayAvailability &stored = availability[std::size_t(day)];
@@ -133,6 +174,10 @@ void AvailabilityRulesDialog::display(const planning::WeekAvailability &availabi
         controls.choice->setCurrentIndex(stored.kind == Kind::WholeDay ? 0 : stored.kind == Kind::Off ? 1 : 2);
         controls.windows->setText(windowsText(stored.windows));
         controls.windows->setEnabled(stored.kind == Kind::Windows);
+        std::vector<store::Preference> ofDay;
+        std::copy_if(wishes.begin(), wishes.end(), std::back_inserter(ofDay),
+                     [&](const store::Preference &wish) { return wish.day == day; });
+        controls.wishes->setText(wishesText(ofDay));
     }
     for (std::size_t index = 0; index < m_hours.size(); ++index)
         m_hours[index]->setValue(rules.*kHourFields[index].member);
@@ -143,8 +188,17 @@ void AvailabilityRulesDialog::display(const planning::WeekAvailability &availabi
 bool AvailabilityRulesDialog::save()
 {
     planning::WeekAvailability availability;
+    std::vector<store::Preference> wishes;
     for (int day = 0; day < store::kDays; ++day) {
         const DayControls &controls = m_days[std::size_t(day)];
+        auto ofDay = parseWishes(controls.wishes->text(), m_employeeId, day);
+        if (const QString *error = std::get_if<QString>(&ofDay)) {
+            m_messages.inform(QStringLiteral("%1: %2").arg(store::dayName(day), *error));
+            controls.wishes->setFocus();
+            return false;
+        }
+        for (const store::Preference &wish : std::get<std::vector<store::Preference>>(ofDay))
+            wishes.push_back(wish);
         planning::DayAvailability &chosen = availability[std::size_t(day)];
         chosen.kind = controls.choice->currentIndex() == 1 ? Kind::Off
                       : controls.choice->currentIndex() == 2 ? Kind::Windows
@@ -175,7 +229,7 @@ bool AvailabilityRulesDialog::save()
     }
     try {
         planning::StoredPlan before, after;
-        planning::savePlan(m_db, m_employeeId, availability, rules, &before, &after);
+        planning::savePlan(m_db, m_employeeId, availability, rules, &before, &after, wishes);
         if (after != before) // OK without a change is no step
             m_saved = planning::planSaved(m_employeeId, m_name, before, after);
     } catch (const planning::Refusal &refusal) {

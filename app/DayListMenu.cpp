@@ -7,6 +7,7 @@
 #include "app/WeekGridWindow.h"
 #include "app/WeeklyHoursDialog.h"
 #include "app/WeeksDialog.h"
+#include "planning/Fairness.h"
 #include "planning/SavedWeeks.h"
 #include "planning/WeekStore.h"
 #include "platform/ErrorTrap.h"
@@ -145,7 +146,8 @@ void DayListMenu::mnuWeeklyHours_Click()
 {
     ErrorTrap trap(m_form.services().messages, QStringLiteral("Form1.mnuWeeklyHours_Click"));
     trap(100, [&] {
-        WeeklyHoursDialog dialog({store::weeklyHours(m_form.dbConnection()), planning::loadAllRules(m_form.dbConnection())},
+        WeeklyHoursDialog dialog({store::weeklyHours(m_form.dbConnection()), planning::loadAllRules(m_form.dbConnection()),
+                                  planning::storedBurdens(planning::loadWeek(m_form.dbConnection()))},
                                  m_form.services(), &m_form);
         dialog.exec();
     });

@@ -5,8 +5,9 @@
 
 namespace app {
 
-HoursWithRules::HoursWithRules(std::vector<store::WeekHours> rows, QHash<qint64, planning::Rules> rules)
-    : rows(std::move(rows)), rules(std::move(rules))
+HoursWithRules::HoursWithRules(std::vector<store::WeekHours> rows, QHash<qint64, planning::Rules> rules,
+                               QHash<qint64, planning::Burdens> burdens)
+    : rows(std::move(rows)), rules(std::move(rules)), burdens(std::move(burdens))
 {
     for (const store::WeekHours &row : this->rows)
         anyWage = anyWage || rulesOf(row).wage.has_value();

@@ -17,8 +17,11 @@ struct HoursWithRules {
     std::vector<store::WeekHours> rows;
     QHash<qint64, planning::Rules> rules; // stored rules by employee id; everyone else has the defaults
     bool anyWage = false;
+    // Weekend and late shifts by employee id (planning/Fairness.h), for the window.
+    QHash<qint64, planning::Burdens> burdens;
 
-    HoursWithRules(std::vector<store::WeekHours> rows, QHash<qint64, planning::Rules> rules);
+    HoursWithRules(std::vector<store::WeekHours> rows, QHash<qint64, planning::Rules> rules,
+                   QHash<qint64, planning::Burdens> burdens = {});
     planning::Rules rulesOf(const store::WeekHours &row) const { return rules.value(row.employeeId); }
     // The week's cost of the row's employee; empty without a wage.
     QString cost(const store::WeekHours &row) const;

@@ -47,6 +47,8 @@ WeeklyHoursDialog::WeeklyHoursDialog(HoursWithRules week, platform::Services &se
     headers << QStringLiteral("Total");
     if (anyWage)
         headers << QStringLiteral("Cost");
+    const int weekendColumn = int(headers.size());
+    headers << QStringLiteral("Weekend") << QStringLiteral("Late");
 
     // One row per employee, then the day's totals.
     m_table = new QTableWidget(int(rows.size()) + 1, int(headers.size()), this);
@@ -71,6 +73,9 @@ WeeklyHoursDialog::WeeklyHoursDialog(HoursWithRules week, platform::Services &se
             total->setToolTip(QStringLiteral("This week: %1").arg(mark));
         }
         m_table->setItem(row, totalColumn, total);
+        const planning::Burdens burdens = m_week.burdens.value(hours.employeeId);
+        m_table->setItem(row, weekendColumn, cell(QString::number(burdens.weekend), Qt::AlignRight));
+        m_table->setItem(row, weekendColumn + 1, cell(QString::number(burdens.late), Qt::AlignRight));
         if (const auto cost = planning::weekCost(hours.total(), employeeRules)) {
             m_table->setItem(row, totalColumn + 1, cell(planning::moneyText(*cost), Qt::AlignRight));
             totalCost += *cost;

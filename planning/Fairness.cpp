@@ -20,6 +20,18 @@ Burdens burdensOf(int day, int timeIn, int minutes)
     return {isWeekendShift(day) ? 1 : 0, isLateShift(timeIn, minutes) ? 1 : 0};
 }
 
+QHash<qint64, Burdens> storedBurdens(const Week &week)
+{
+    QHash<qint64, Burdens> byEmployee;
+    for (const WeekShift &shift : week.shifts) {
+        const Burdens added = burdensOf(shift.day, shift.timeIn, storedLength(shift));
+        Burdens &counted = byEmployee[shift.employeeId];
+        counted.weekend += added.weekend;
+        counted.late += added.late;
+    }
+    return byEmployee;
+}
+
 double workableHours(const EmployeePlan &plan)
 {
     int available = 0;
@@ -36,17 +48,12 @@ std::vector<FairShare> fairShares(const Week &week)
     if (week.fairnessWeeks <= 0)
         return shares;
     std::vector<double> hours(week.employees.size());
+    const QHash<qint64, Burdens> stored = storedBurdens(week);
     for (std::size_t index = 0; index < week.employees.size(); ++index) {
         const EmployeePlan &plan = week.employees[index];
-        shares[index].counted = week.pastBurdens.value(plan.employee.id);
+        const Burdens past = week.pastBurdens.value(plan.employee.id), now = stored.value(plan.employee.id);
+        shares[index].counted = {past.weekend + now.weekend, past.late + now.late};
         hours[index] = workableHours(plan);
-        for (const WeekShift &shift : week.shifts) {
-            if (shift.employeeId != plan.employee.id)
-                continue;
-            const Burdens added = burdensOf(shift.day, shift.timeIn, storedLength(shift));
-            shares[index].counted.weekend += added.weekend;
-            shares[index].counted.late += added.late;
-        }
     }
     // Shared among those of one position, by the hours each can work.
     for (std::size_t index = 0; index < week.employees.size(); ++index) {

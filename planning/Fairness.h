@@ -31,6 +31,9 @@ int countOf(const Burdens &burdens, Burden kind);
 // The burdens a shift of `minutes` adds (none for a shift of no length).
 Burdens burdensOf(int day, int timeIn, int minutes);
 
+// The burdens of the week's stored shifts, by employee id.
+QHash<qint64, Burdens> storedBurdens(const Week &week);
+
 // The hours an employee can work in a week: maximum hours, at most the hours of
 // their availability.
 double workableHours(const EmployeePlan &plan);

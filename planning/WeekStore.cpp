@@ -284,7 +284,7 @@ Rules loadRules(Connection &db, qint64 employeeId) { return readRules(db, employ
 
 StoredPlan loadStoredPlan(Connection &db, qint64 employeeId)
 {
-    StoredPlan plan{loadAvailability(db, employeeId), std::nullopt};
+    StoredPlan plan{loadAvailability(db, employeeId), std::nullopt, store::readPreferences(db, employeeId)};
     if (const QHash<qint64, Rules> rules = readRules(db, employeeId); rules.contains(employeeId))
         plan.rules = rules.value(employeeId);
     return plan;
@@ -480,7 +480,7 @@ void clearRules(Connection &db, qint64 employeeId)
 }
 
 void savePlan(Connection &db, qint64 employeeId, const WeekAvailability &availability, const Rules &rules,
-              StoredPlan *before, StoredPlan *after)
+              StoredPlan *before, StoredPlan *after, const std::optional<std::vector<store::Preference>> &preferences)
 {
     for (int day = 0; day < store::kDays; ++day)
         checkDay(day, availability[std::size_t(day)]);
@@ -492,6 +492,8 @@ void savePlan(Connection &db, qint64 employeeId, const WeekAvailability &availab
         for (int day = 0; day < store::kDays; ++day)
             writeDayAvailability(db, employeeId, day, availability[std::size_t(day)]);
         writeRules(db, employeeId, rules);
+        if (preferences)
+            writePreferences(db, employeeId, *preferences);
         if (after)
             *after = loadStoredPlan(db, employeeId);
     });
@@ -509,6 +511,7 @@ void writePlan(Connection &db, qint64 employeeId, const StoredPlan &plan)
         writeRules(db, employeeId, *plan.rules);
     else
         deleteRules(db, employeeId);
+    writePreferences(db, employeeId, plan.preferences);
 }
 
 } // namespace planning

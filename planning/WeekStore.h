@@ -81,14 +81,17 @@ void changeRules(platform::db::Connection &db, qint64 employeeId, const std::fun
 struct StoredPlan {
     WeekAvailability availability{};
     std::optional<Rules> rules;
+    std::vector<store::Preference> preferences; // by day, then start
     bool operator==(const StoredPlan &) const = default;
 };
 StoredPlan loadStoredPlan(platform::db::Connection &db, qint64 employeeId);
 
-// The availability and rules dialog's save: the whole week and the rules at once.
+// The availability and rules dialog's save: the whole week and the rules at once,
+// and the week's wishes when given (kept as they are when not).
 // before and after, when given, receive what was stored before and after.
 void savePlan(platform::db::Connection &db, qint64 employeeId, const WeekAvailability &availability,
-              const Rules &rules, StoredPlan *before = nullptr, StoredPlan *after = nullptr);
+              const Rules &rules, StoredPlan *before = nullptr, StoredPlan *after = nullptr,
+              const std::optional<std::vector<store::Preference>> &preferences = std::nullopt);
 
 // The same rows written within a transaction the caller holds (the CSV import's,
 // the undo's); Refusal when a rule of the data forbids them. The employee is not
@@ -102,7 +105,7 @@ void removeNeed(platform::db::Connection &db, qint64 needId);
 void writeDayAvailability(platform::db::Connection &db, qint64 employeeId, int day,
                           const DayAvailability &availability);
 void writeRules(platform::db::Connection &db, qint64 employeeId, const Rules &rules);
-// Replaces the employee's availability and rules with plan; a table that is not
+// Replaces the employee's availability, rules and wishes with plan; a table that is not
 // there is made only when plan puts something in it.
 void writePlan(platform::db::Connection &db, qint64 employeeId, const StoredPlan &plan);
 

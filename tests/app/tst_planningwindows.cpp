@@ -4,6 +4,7 @@
 #include "AppFixture.h"
 
 #include "app/AvailabilityRulesDialog.h"
+#include "store/Preferences.h"
 #include "app/CoverageChart.h"
 #include "app/DayListMenu.h"
 #include "app/EmployeeMenu.h"
@@ -67,14 +68,17 @@ private slots:
         QTest::addColumn<double>("minShift");
         QTest::addColumn<QString>("wage");
         QTest::addColumn<QString>("message"); // empty: stored
-        QTest::newRow("windows, one to the end of the day") << 2 << "17:00-12:00 AM, 9:00 AM-1:00 PM" << 3.0 << "15.5" << "";
+        QTest::addColumn<QString>("wishes");  // Tuesday's
+        QTest::newRow("windows, one to the end of the day") << 2 << "17:00-12:00 AM, 9:00 AM-1:00 PM" << 3.0 << "15.5" << "" << "";
         QTest::newRow("a window ending before it starts") << 2 << "13:00-9:00" << 4.0 << ""
-                                                          << "Monday: \"13:00-9:00\": A window of availability ends";
-        QTest::newRow("no window") << 2 << "9-5" << 4.0 << "" << "Monday: \"9-5\" is no window";
-        QTest::newRow("rules that contradict") << 1 << "" << 9.0 << "" << "The shortest shift (9 h) is longer";
-        QTest::newRow("no wage") << 0 << "" << 4.0 << "ten" << "\"ten\" is no hourly wage";
-        QTest::newRow("shift below a quarter hour") << 1 << "" << 0.1 << "" << "\"0.1\" is no length of a shift in hours";
-        QTest::newRow("wage of cents, OK again") << 2 << "17:00-12:00 AM, 9:00 AM-1:00 PM" << 3.0 << "12345.67" << "";
+                                                          << "Monday: \"13:00-9:00\": A window of availability ends" << "";
+        QTest::newRow("no window") << 2 << "9-5" << 4.0 << "" << "Monday: \"9-5\" is no window" << "";
+        QTest::newRow("rules that contradict") << 1 << "" << 9.0 << "" << "The shortest shift (9 h) is longer" << "";
+        QTest::newRow("no wage") << 0 << "" << 4.0 << "ten" << "\"ten\" is no hourly wage" << "";
+        QTest::newRow("shift below a quarter hour") << 1 << "" << 0.1 << "" << "\"0.1\" is no length of a shift in hours" << "";
+        QTest::newRow("wishes") << 0 << "" << 4.0 << "" << "" << "avoid 6:00 AM-12:00 PM, prefer";
+        QTest::newRow("no wish") << 0 << "" << 4.0 << "" << "Tuesday: \"maybe\" is no wish" << "maybe";
+        QTest::newRow("wage of cents, OK again") << 2 << "17:00-12:00 AM, 9:00 AM-1:00 PM" << 3.0 << "12345.67" << "" << "";
     }
 
     void availabilityAndRules()
@@ -84,6 +88,7 @@ private slots:
         QFETCH(double, minShift);
         QFETCH(QString, wage);
         QFETCH(QString, message);
+        QFETCH(QString, wishes);
         AppFixture data;
         const qint64 ann = data.addEmployee("Ann");
         const auto form = data.load();
@@ -104,9 +109,13 @@ private slots:
             dialog.dayChoice(1)->setCurrentIndex(1);
             dialog.hours(2)->setValue(minShift);
             dialog.wage()->setText(wage);
+            dialog.dayWishes(1)->setText(wishes);
             dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
             closed = !dialog.isVisible();
         });
+        QStringList storedWishes;
+        for (const store::Preference &wish : store::readPreferences(*data.db, ann))
+            storedWishes << store::preferenceText(wish);
         const auto &shown = data.fakes.messages.shown;
         QCOMPARE(closed, message.isEmpty());
         QCOMPARE(shown.size(), message.isEmpty() ? 0 : 1);
@@ -116,6 +125,15 @@ private slots:
             QVERIFY2(shown.front().text.startsWith(message), qPrintable(shown.front().text));
             QCOMPARE(stored, planning::WeekAvailability{});
             QCOMPARE(rules, planning::Rules{});
+            QCOMPARE(storedWishes, QStringList{});
+            return;
+        }
+        if (!wishes.isEmpty()) {
+            QCOMPARE(storedWishes, (QStringList{"Prefer Tuesday", "Avoid Tuesday 06:00-12:00"}));
+            // One undo step takes the whole OK back, wishes included.
+            form->dayListMenu()->undoAction()->trigger();
+            QVERIFY(store::readPreferences(*data.db, ann).empty());
+            QCOMPARE(planning::loadRules(*data.db, ann), planning::Rules{});
             return;
         }
         QCOMPARE(dayText(stored[0]), QStringLiteral("2[540-780][1020-1440]"));

@@ -551,6 +551,24 @@ private slots:
                            "1 rules|set|7|--max-days|5", "0 rules|list"}
             << QStringList{"1\tAnn\tmax-hours 30\tmin-hours 0\tmin-shift 4\tmax-shift 8\tmin-rest 11\tmax-days 6\twage 12.5",
                            "2\tBo\tmax-hours 40\tmin-hours 0\tmin-shift 4\tmax-shift 8\tmin-rest 11\tmax-days 6\twage none"};
+        QTest::newRow("preferences")
+            << QStringList{"0 preference|set|1|monday|avoid|06:00|12:00", "0 preference|set|1|monday|prefer|17:00|12:00 AM",
+                           "0 preference|set|2|saturday|prefer", "0 preference|set|1|friday|avoid",
+                           "0 preference|clear|1|friday", "2 preference|set|1|monday|maybe",
+                           "2 preference|set|1|monday|avoid|12:00|09:00", "2 preference|set|1|funday|avoid",
+                           "2 preference|set|1|monday|avoid|06:00", "1 preference|set|9|monday|avoid",
+                           "2 preference|list|x", "0 preference|list|--csv"}
+            << QStringList{"employee_id,name,day,wish,from,to", "1,Ann,Monday,avoid,06:00,12:00",
+                           "1,Ann,Monday,prefer,17:00,00:00", "2,Bo,Saturday,prefer,,"};
+        QTest::newRow("propose with a wish and fairness")
+            << QStringList{"0 need|add|saturday|cook|10:00|14:00|1", "0 availability|set|1|saturday|08:00|16:00",
+                           "0 preference|set|1|saturday|avoid|12:00|16:00", "2 propose|--fairness-weeks|x",
+                           "0 propose|--fairness-weeks|2"}
+            << QStringList{"Saturday\t1\tAnn\t10:00\t14:00", "Shortfall before: 4.00 person-hours",
+                           "Shortfall after: 0.00 person-hours", "Hours added: 4.00", "Optimal",
+                           "Fairness: Ann: weekend 1 this week, 1 in 1 week (fair share 0.0); late 0 this week, 0 in 1 week (fair share 0.0)",
+                           "Fairness: Bo: weekend 0 this week, 0 in 1 week (fair share 0.0); late 0 this week, 0 in 1 week (fair share 0.0)",
+                           "Wish of Ann (id 1): Avoid Saturday 12:00-16:00: broken, needed for the shortfall"};
         const QStringList week{"0 need|add|monday|COOK|11:00|13:00|2", "0 shift|add|monday|1|11:00|12:00",
                                "0 shift|add|sunday|2|23:00|01:00"};
         QTest::newRow("coverage") << week + QStringList{"2 coverage|--interval|daily", "0 coverage"}

@@ -61,7 +61,19 @@ QStringList planText(Connection &db)
 bool anyPlanningTable(Connection &db)
 {
     return store::tableExists(db, store::kNeedTable) || store::tableExists(db, store::kAvailabilityTable)
-           || store::tableExists(db, store::kRulesTable);
+           || store::tableExists(db, store::kRulesTable) || store::tableExists(db, store::kPreferenceTable);
+}
+
+// Every stored wish as "name: Avoid Monday 06:00-12:00".
+QStringList wishTexts(Connection &db)
+{
+    QHash<qint64, QString> names;
+    for (const store::Employee &employee : store::loadRoster(db))
+        names.insert(employee.id, employee.name);
+    QStringList texts;
+    for (const store::Preference &wish : store::readPreferences(db))
+        texts << names.value(wish.employeeId) + ": " + store::preferenceText(wish);
+    return texts;
 }
 
 } // namespace
@@ -229,12 +241,18 @@ private slots:
         QVERIFY(!anyPlanningTable(db()));
     }
 
-    // Needs, availability and rules leave through needs.csv, availability.csv and
-    // rules.csv and come back whole; a bad row of any of them imports nothing;
-    // deleting an employee takes their availability and rules with them.
+    // Needs, availability, rules and wishes leave through needs.csv,
+    // availability.csv, rules.csv and preferences.csv and come back whole; a bad
+    // row of any of them imports nothing; deleting an employee takes their
+    // availability, rules and wishes with them.
     void exchangeAndDelete()
     {
         fillPlan();
+        addPreference(db(), {m_ann, 0, store::Preference::Kind::Avoid, minutes("06:00"), minutes("12:00")});
+        addPreference(db(), {m_ann, 0, store::Preference::Kind::Prefer, minutes("17:00"), kMinutesPerDay});
+        addPreference(db(), {m_bo, 5, store::Preference::Kind::Prefer});
+        const QStringList wishes{"Ann: Avoid Monday 06:00-12:00", "Ann: Prefer Monday 17:00-24:00", "Bo: Prefer Saturday"};
+        QCOMPARE(wishTexts(db()), wishes);
         addWindow(db(), m_bo, 4, {minutes("06:00"), minutes("10:00")});
         addWindow(db(), m_bo, 4, {minutes("02:00"), minutes("04:00")});
         const QStringList plan = planText(db());
@@ -246,15 +264,20 @@ private slots:
         testsupport::ProgramFolder copy;
         store::importCsv(*copy.db, folder, planningCsv());
         QCOMPARE(planText(*copy.db), plan);
+        QCOMPARE(wishTexts(*copy.db), wishes);
 
         const std::pair<QString, QByteArray> badRows[] = {
             {"availability.csv", "employee id,day,from,to\r\n1,Monday,,\r\n1,Monday,09:00,10:00\r\n"},
             {"rules.csv", "employee id,max hours,min hours,min shift,max shift,min rest,max days,wage\r\n2,30,31,4,8,11,6,\r\n"},
             {"needs.csv", "day,position,from,to,count\r\nMonday,Cook,09:00,10:00,0\r\n"},
+            {"preferences.csv", "employee id,day,wish,from,to\r\n1,Monday,maybe,,\r\n"},
+            {"preferences.csv", "employee id,day,wish,from,to\r\n1,Monday,avoid,12:00,09:00\r\n"},
         };
         const QStringList errors{"availability.csv, line 3: a day is either off or has windows, not both",
                                  "rules.csv, line 2: The minimum hours (31 h) are above the maximum (30 h).",
-                                 "needs.csv, line 2: \"0\" is no head count: a whole number from 1 to 9,999."};
+                                 "needs.csv, line 2: \"0\" is no head count: a whole number from 1 to 9,999.",
+                                 "preferences.csv, line 2: a wish is prefer or avoid",
+                                 "preferences.csv, line 2: A wish ends after it starts on the same day (12:00 AM as its end means the end of the day)."};
         for (std::size_t index = 0; index < std::size(badRows); ++index) {
             QFile file(folder + '/' + badRows[index].first);
             const QByteArray kept = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -275,6 +298,7 @@ private slots:
         QCOMPARE(loadRules(db(), m_ann), Rules{});
         QCOMPARE(loadAvailability(db(), m_ann), WeekAvailability{});
         QCOMPARE(loadAllRules(db()).size(), 0);
+        QCOMPARE(wishTexts(db()), QStringList{"Bo: Prefer Saturday"});
         QCOMPARE(loadNeeds(db()).size(), std::size_t(2));
     }
 };
