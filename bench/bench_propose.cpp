@@ -4,7 +4,8 @@
 // needs) and demand curves in quarter hours for 10 to 1000 staff. Each reports
 // the wall time (the limit bounds it), whether every level was proven, each
 // level's value, the gap to the shortfall's proven bound, the peak memory, and
-// the plain greedy fill's shortfall and hours beside the solver's.
+// the plain greedy fill's shortfall and hours beside the solver's; the café and
+// the stores again with fairness over a history and a wish per employee.
 
 #include "bench/BenchSupport.h"
 #include "planning/GreedyFill.h"
@@ -149,6 +150,25 @@ Week demandCurve(int staff, unsigned seed)
     return week;
 }
 
+// The same week with fairness over a history of up to four weekend and four
+// late shifts each, and a wish per employee: every other one avoids a morning,
+// the rest prefer a day.
+Week fairAndWished(Week week)
+{
+    std::mt19937 random(7);
+    week.fairnessWeeks = 8;
+    week.savedWeeksCounted = 8;
+    for (const EmployeePlan &plan : week.employees) {
+        week.pastBurdens[plan.employee.id] = {int(random() % 5), int(random() % 5)};
+        const int day = int(random() % 7);
+        if (plan.employee.id % 2)
+            week.preferences.push_back({plan.employee.id, day, store::Preference::Kind::Avoid, 6 * 60, 12 * 60});
+        else
+            week.preferences.push_back({plan.employee.id, day, store::Preference::Kind::Prefer});
+    }
+    return week;
+}
+
 void propose(benchmark::State &state, const Week &week, Interval interval, double limit)
 {
     const std::atomic<bool> cancel{false};
@@ -165,6 +185,10 @@ void propose(benchmark::State &state, const Week &week, Interval interval, doubl
         state.counters["hours_added"] = proposal.minutesAdded / 60.0;
         state.counters["missing_to_minimum_h"] = proposal.deficitMinutes / 60;
         state.counters["cost"] = proposal.cost.value_or(0);
+        state.counters["fair_most"] = proposal.fairnessMost;
+        state.counters["fair_sum"] = proposal.fairnessSum;
+        state.counters["avoid_h"] = proposal.avoidMinutes / 60.0;
+        state.counters["prefer_h"] = proposal.preferMinutes / 60.0;
         // How far the search moved from the plain greedy fill.
         const PlanGrid grid = makePlanGrid(week, interval);
         const std::vector<std::vector<SlotShift>> fill = greedyFill(grid);
@@ -205,6 +229,13 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark("propose/cafe_8_hourly", propose, cafe(), Interval::Hourly, 10.0)
             ->Iterations(1)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("propose/store_25_half_hour", propose, shop(), Interval::HalfHour, 10.0)
+            ->Iterations(1)->Unit(benchmark::kMillisecond);
+        // The cost of fairness and wishes: the same weeks with them.
+        benchmark::RegisterBenchmark("propose/cafe_8_hourly_fair_wishes", propose, fairAndWished(cafe()), Interval::Hourly, 10.0)
+            ->Iterations(1)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("propose/plain_store_25_hourly_fair_wishes", propose, fairAndWished(plainStore()), Interval::Hourly, 10.0)
+            ->Iterations(1)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("propose/store_25_half_hour_fair_wishes", propose, fairAndWished(shop()), Interval::HalfHour, 10.0)
             ->Iterations(1)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("propose/site_60_15_minutes", propose, site24(), Interval::QuarterHour, 30.0)
             ->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -151,15 +151,6 @@ double valueOf(const std::vector<double> &objective, const std::vector<double> &
     return sum;
 }
 
-// Whether a level's value is the least possible given a lower bound on it. A
-// level whose values are multiples of `step` (0: not known to be) reaches its
-// bound when no multiple lies between the two.
-bool meetsBound(double value, double bound, double step)
-{
-    const double slack = 1e-7 * std::max(1.0, std::abs(value));
-    return step > 0 ? value < bound + step - slack : value <= bound + slack;
-}
-
 // CBC stopped by its time limit early in the search may hand back as its best
 // solution values that are none: fractional, and outside rows.
 bool isSolution(const OsiClpSolverInterface &solver, const MipModel &model, const double *values)
@@ -358,23 +349,6 @@ PartResult solvePart(const PlanGrid &grid, const std::vector<std::vector<SlotShi
     return part;
 }
 
-// The new shifts that keep every rule, in order; false when any had to be left out.
-bool keepRules(const PlanGrid &grid, std::vector<std::vector<SlotShift>> &added)
-{
-    bool kept = true;
-    for (std::size_t index = 0; index < added.size(); ++index) {
-        std::vector<SlotShift> fitting;
-        for (const SlotShift &shift : added[index]) {
-            if (whyNot(grid, grid.people[index], fitting, shift))
-                kept = false;
-            else
-                fitting.push_back(shift);
-        }
-        added[index] = std::move(fitting);
-    }
-    return kept;
-}
-
 // Shifts found on another grid of the same week (a coarser one) on this grid.
 // Every hourly shift lies on the finer grids too and keeps the same rules there,
 // which keepRules confirms.
@@ -421,7 +395,7 @@ WeekResult searchWeek(const PlanGrid &grid, const std::vector<std::vector<std::v
     for (int position = -1; position < int(grid.positions.size()); ++position) {
         Part part;
         part.grid = positionPart(grid, position, part.people);
-        std::optional<LevelValues> best;
+        std::optional<Levels> best;
         for (const auto &start : starts) {
             std::vector<std::vector<SlotShift>> mine;
             for (const std::size_t index : part.people)

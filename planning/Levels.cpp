@@ -38,9 +38,9 @@ std::pair<double, double> fairnessFloors(const PlanGrid &grid)
     return {sum, mostSum};
 }
 
-LevelValues levelsOf(const PlanGrid &grid, const std::vector<std::vector<SlotShift>> &added)
+Levels levelsOf(const PlanGrid &grid, const std::vector<std::vector<SlotShift>> &added)
 {
-    LevelValues levels{};
+    Levels levels{};
     levels[kShortfall] = shortfallMinutes(grid, added);
     std::map<int, double> most; // by position
     for (std::size_t index = 0; index < added.size(); ++index) {
@@ -91,6 +91,12 @@ double levelStep(const PlanGrid &grid, int level)
     return costScale(grid) == 1 ? 0.01 * grid.step / 60 : 0;
 }
 
+bool meetsBound(double value, double bound, double step)
+{
+    const double slack = 1e-7 * std::max(1.0, std::abs(value));
+    return step > 0 ? value < bound + step - slack : value <= bound + slack;
+}
+
 double quickBound(const PlanGrid &grid, int level, double shortfall)
 {
     double bound = 0;
@@ -125,7 +131,7 @@ double quickBound(const PlanGrid &grid, int level, double shortfall)
 
 bool startIsBest(const PlanGrid &grid, const std::vector<std::vector<SlotShift>> &start)
 {
-    const LevelValues levels = levelsOf(grid, start);
+    const Levels levels = levelsOf(grid, start);
     for (const int level : {kShortfall, kDeficit, kFairMost, kFairSum, kAvoid, kPrefer}) {
         if (levels[std::size_t(level)] > quickBound(grid, level, 0) + 1e-9)
             return false;
@@ -139,6 +145,22 @@ bool startIsBest(const PlanGrid &grid, const std::vector<std::vector<SlotShift>>
         }
     }
     return true;
+}
+
+bool keepRules(const PlanGrid &grid, std::vector<std::vector<SlotShift>> &added)
+{
+    bool kept = true;
+    for (std::size_t index = 0; index < added.size(); ++index) {
+        std::vector<SlotShift> fitting;
+        for (const SlotShift &shift : added[index]) {
+            if (whyNot(grid, grid.people[index], fitting, shift))
+                kept = false;
+            else
+                fitting.push_back(shift);
+        }
+        added[index] = std::move(fitting);
+    }
+    return kept;
 }
 
 QString levelName(int level)

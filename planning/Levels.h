@@ -24,17 +24,22 @@ namespace planning {
 
 enum Level : int { kShortfall, kDeficit, kFairMost, kFairSum, kAvoid, kPrefer, kHours, kCost };
 inline constexpr int kLevels = 8;
-using LevelValues = std::array<double, kLevels>;
+using Levels = std::array<double, kLevels>;
 
 // A proposal's levels, with the new shifts indexed like grid.people; the hours
 // in minutes.
-LevelValues levelsOf(const PlanGrid &grid, const std::vector<std::vector<SlotShift>> &added);
+Levels levelsOf(const PlanGrid &grid, const std::vector<std::vector<SlotShift>> &added);
 
 // The steps a level's value moves in, as the model counts it (0: not known to
 // move in steps): person-minutes of a slot for the shortfall, whole minutes
 // and slots, whole burdens where every share is whole, a cent's share of a slot
 // for the cost when every wage is in whole cents and none is scaled.
 double levelStep(const PlanGrid &grid, int level);
+
+// Whether a level's value is the least possible given a lower bound on it. A
+// level whose values are multiples of `step` (0: not known to be) reaches its
+// bound when no multiple lies between the two.
+bool meetsBound(double value, double bound, double step);
 
 // A lower bound on a level, as the model counts it, that needs no relaxation,
 // given the shortfall (person-minutes) reached.
@@ -45,6 +50,9 @@ double quickBound(const PlanGrid &grid, int level, double shortfall);
 // holds already, no slot worked beyond the need, and within each position one
 // wage, so the cost follows from the hours.
 bool startIsBest(const PlanGrid &grid, const std::vector<std::vector<SlotShift>> &start);
+
+// Leaves out the new shifts that break a rule, in order; false when any had to go.
+bool keepRules(const PlanGrid &grid, std::vector<std::vector<SlotShift>> &added);
 
 // With fairness on, the sum and the per-position largest (added up) of the
 // excesses the burdens counted already make, whatever is added.

@@ -13,7 +13,7 @@ using Kind = store::Preference::Kind;
 
 // The first level, before the wishes, on which `changed` is worse than `now`;
 // kAvoid when none is.
-int firstWorse(const LevelValues &now, const LevelValues &changed)
+int firstWorse(const Levels &now, const Levels &changed)
 {
     for (int level = 0; level < kAvoid; ++level) {
         const double tolerance = 1e-6 * std::max(1.0, std::abs(now[std::size_t(level)]));
@@ -37,7 +37,7 @@ Minutes minutesOf(const PlanGrid &grid, SlotShift shift)
 QString avoidBroken(const PlanGrid &grid, std::vector<std::vector<SlotShift>> added, std::size_t person,
                     std::size_t shift, bool optimal)
 {
-    const LevelValues now = levelsOf(grid, added);
+    const Levels now = levelsOf(grid, added);
     added[person].erase(added[person].begin() + std::ptrdiff_t(shift));
     const int level = firstWorse(now, levelsOf(grid, added));
     if (level < kAvoid)
@@ -53,7 +53,7 @@ QString preferBroken(const PlanGrid &grid, const std::vector<std::vector<SlotShi
                      const store::Preference &wish, bool optimal)
 {
     const GridPerson &p = grid.people[person];
-    const LevelValues now = levelsOf(grid, added);
+    const Levels now = levelsOf(grid, added);
     int closest = -1;
     const int first = wish.day * grid.slotsPerDay + wish.from / grid.step;
     const int last = wish.day * grid.slotsPerDay + (wish.to - 1) / grid.step;
@@ -87,7 +87,7 @@ QString preferBroken(const PlanGrid &grid, const std::vector<std::vector<SlotShi
 void reportWishesAndFairness(Proposal &proposal, const Week &week, const PlanGrid &grid,
                              const std::vector<std::vector<SlotShift>> &added)
 {
-    const LevelValues levels = levelsOf(grid, added);
+    const Levels levels = levelsOf(grid, added);
     proposal.fairnessMost = levels[kFairMost];
     proposal.fairnessSum = levels[kFairSum];
     proposal.avoidMinutes = int(levels[kAvoid]);

@@ -196,7 +196,7 @@ double shortHours(Week week, const std::vector<ProposedShift> &added, Interval i
 // missing to minimum hours, the largest excesses over a fair share (per group of
 // needed position, added up), all excesses, hours inside wishes to avoid,
 // hours inside wishes to prefer (negated), hours added, cost.
-using Levels = std::array<double, 8>;
+using Judged = std::array<double, 8>;
 
 // What fairness and wishes make of a week, worked out here apart from the
 // solver: per employee the burdens counted, the fair share, and the minutes of
@@ -265,9 +265,9 @@ struct Judge {
         return minutes;
     }
 
-    Levels levels(const std::vector<ProposedShift> &chosen, Interval interval) const
+    Judged levels(const std::vector<ProposedShift> &chosen, Interval interval) const
     {
-        Levels levels{shortHours(week, chosen, interval), 0, 0, 0, 0, 0, 0, 0};
+        Judged levels{shortHours(week, chosen, interval), 0, 0, 0, 0, 0, 0, 0};
         std::map<QString, double> most;
         for (std::size_t e = 0; e < week.employees.size(); ++e) {
             const EmployeePlan &plan = week.employees[e];
@@ -301,9 +301,9 @@ struct Judge {
 };
 
 // The best by brute force on the grid of `step` minutes: every combination of
-// each employee's possible shift sets (at most one a day), judged on Levels in
+// each employee's possible shift sets (at most one a day), judged on Judged in
 // order. Empty when the combinations are too many to try.
-std::optional<Levels> exhaustive(const Week &week, Interval interval, double most = 3e5)
+std::optional<Judged> exhaustive(const Week &week, Interval interval, double most = 3e5)
 {
     const int step = stepMinutes(interval);
     std::vector<std::vector<std::vector<ProposedShift>>> options;
@@ -335,10 +335,10 @@ std::optional<Levels> exhaustive(const Week &week, Interval interval, double mos
         options.push_back(sets);
     }
     const Judge judge(week);
-    std::optional<Levels> best;
+    std::optional<Judged> best;
     std::function<void(std::size_t, std::vector<ProposedShift> &)> walk = [&](std::size_t e, std::vector<ProposedShift> &chosen) {
         if (e == options.size()) {
-            const Levels levels = judge.levels(chosen, interval);
+            const Judged levels = judge.levels(chosen, interval);
             if (!best || levels < *best)
                 best = levels;
             return;
@@ -355,9 +355,9 @@ std::optional<Levels> exhaustive(const Week &week, Interval interval, double mos
 }
 
 // The proposal's levels against the best, as text when they differ.
-QString levelsDiffer(const Proposal &proposal, const Levels &best)
+QString levelsDiffer(const Proposal &proposal, const Judged &best)
 {
-    const Levels got{proposal.shortAfter / 60, proposal.deficitMinutes, proposal.fairnessMost, proposal.fairnessSum,
+    const Judged got{proposal.shortAfter / 60, proposal.deficitMinutes, proposal.fairnessMost, proposal.fairnessSum,
                      proposal.avoidMinutes / 60.0, -proposal.preferMinutes / 60.0, proposal.minutesAdded / 60.0,
                      proposal.cost.value_or(0)};
     for (std::size_t level = 0; level < got.size(); ++level) {
