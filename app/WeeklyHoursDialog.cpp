@@ -98,6 +98,13 @@ WeeklyHoursDialog::WeeklyHoursDialog(HoursWithRules week, platform::Services &se
     for (int day = 0; day < store::kDays; ++day)
         m_table->setItem(sumRow, day + 1, boldCell(perDay[std::size_t(day)]));
     m_table->setItem(sumRow, totalColumn, boldCell(std::accumulate(perDay.begin(), perDay.end(), 0)));
+    planning::Burdens allBurdens;
+    for (const store::WeekHours &hours : rows) {
+        allBurdens.weekend += m_week.burdens.value(hours.employeeId).weekend;
+        allBurdens.late += m_week.burdens.value(hours.employeeId).late;
+    }
+    m_table->setItem(sumRow, weekendColumn, cell(QString::number(allBurdens.weekend), Qt::AlignRight));
+    m_table->setItem(sumRow, weekendColumn + 1, cell(QString::number(allBurdens.late), Qt::AlignRight));
     m_table->resizeColumnsToContents();
     m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch); // names take the spare width
 

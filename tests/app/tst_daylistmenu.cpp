@@ -417,17 +417,18 @@ private slots:
                 for (int column = 0; column < table->columnCount(); ++column)
                     cells << table->item(row, column)->text();
                 seen << cells.join('|');
-                const QTableWidgetItem *total = table->item(row, table->columnCount() - 1);
+                const QTableWidgetItem *total = table->item(row, header.indexOf("Total"));
                 bold[row] = total->font().bold() && total->foreground().color() != table->palette().text().color();
             }
             dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Close)->click();
         });
         form->dayListMenu()->hoursAction()->trigger();
 
-        QCOMPARE(seen, QStringList({"Employee|Monday|Tuesday|Wednesday|Thursday|Friday|Saturday|Sunday|Total",
-                                    "Ann|9.00|9.00|9.00|9.00|9.00|0.00|0.00|45.00",
-                                    "Bob|8.00|0.00|0.00|0.00|0.00|0.00|0.00|8.00",
-                                    "Total|17.00|9.00|9.00|9.00|9.00|0.00|0.00|53.00"}));
+        // Bob's night shift ends past midnight: a late shift.
+        QCOMPARE(seen, QStringList({"Employee|Monday|Tuesday|Wednesday|Thursday|Friday|Saturday|Sunday|Total|Weekend|Late",
+                                    "Ann|9.00|9.00|9.00|9.00|9.00|0.00|0.00|45.00|0|0",
+                                    "Bob|8.00|0.00|0.00|0.00|0.00|0.00|0.00|8.00|0|1",
+                                    "Total|17.00|9.00|9.00|9.00|9.00|0.00|0.00|53.00|0|1"}));
         QVERIFY(bold[0] && !bold[1] && !bold[2]);
         QVERIFY(!editable);
         QVERIFY(!form->findChild<app::WeeklyHoursDialog *>());
