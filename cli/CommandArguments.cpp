@@ -284,6 +284,17 @@ int refusedOnFileError(const std::function<void()> &job)
     }
 }
 
+std::optional<int> refusedTarget(const QString &path)
+{
+    try {
+        platform::checkReplaceable(path);
+        return std::nullopt;
+    } catch (const platform::TargetError &error) {
+        printError(QStringLiteral("shiftsched: ") + error.description());
+        return Refused;
+    }
+}
+
 void printLine(const QString &text) { writeLine(stdout, platform::terminalText(text, platform::LineBreaks::Keep)); }
 
 void writeCsvOutput(const QByteArray &csv)

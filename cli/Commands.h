@@ -177,6 +177,9 @@ int refusedOnRule(const std::function<void()> &save);
 // database still escapes (DatabaseFailure), any other is printed and gives
 // Refused, like a missing or unreadable file.
 int refusedOnFileError(const std::function<void()> &job);
+// Refused, with the reason said, when the output file `path` may not be
+// written (platform::checkReplaceable); nullopt when it may.
+std::optional<int> refusedTarget(const QString &path);
 
 // CSV for other programs on standard output: a pipe or a file gets it as it
 // is; a terminal gets it as the other listings are shown (control and

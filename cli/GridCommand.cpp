@@ -10,7 +10,6 @@
 #include "planstore/TimeOff.h"
 #include "planstore/WeekStore.h"
 #include "platform/ErrorTrap.h"
-#include "platform/TargetFile.h"
 #include "session/WorkSession.h"
 
 #include <QFileInfo>
@@ -44,12 +43,8 @@ int gridCommand(const CommandArguments &arguments)
         if (!interval)
             return arguments.badArguments(QStringLiteral("--interval is hourly, half-hour or 15-minutes."));
     }
-    try {
-        platform::checkReplaceable(path);
-    } catch (const platform::TargetError &error) {
-        printError(QStringLiteral("shiftsched: ") + error.description());
-        return Refused;
-    }
+    if (const std::optional<int> refused = refusedTarget(path))
+        return *refused;
     return withSession(arguments.folder(), [&](session::WorkSession &session) {
         const QString title = printedWeekTitle(arguments, session);
         return withWeekOf(arguments, session.db(), [&](platform::db::Connection &db) {

@@ -7,7 +7,6 @@
 #include "planstore/SavedWeeks.h"
 #include "planstore/WeekStore.h"
 #include "session/WorkSession.h"
-#include "platform/TargetFile.h"
 
 #include <QFileInfo>
 
@@ -32,12 +31,8 @@ int tableCommand(const CommandArguments &arguments)
             return arguments.badArguments(QStringLiteral("--employee takes an employee's id."));
     }
     const QString path = QFileInfo(out).absoluteFilePath();
-    try {
-        platform::checkReplaceable(path);
-    } catch (const platform::TargetError &error) {
-        printError(QStringLiteral("shiftsched: ") + error.description());
-        return Refused;
-    }
+    if (const std::optional<int> refused = refusedTarget(path))
+        return *refused;
     return withSession(arguments.folder(), [&](session::WorkSession &session) {
         const QString title = printedWeekTitle(arguments, session);
         return withWeekOf(arguments, session.db(), [&](platform::db::Connection &db) {
