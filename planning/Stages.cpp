@@ -179,8 +179,10 @@ StagedResult solveLevels(const PlanGrid &grid, const std::vector<std::vector<Slo
     // sooner leaves time: the search starts again from its best, where the
     // levels proven before are proven again at once and the open one gets
     // that time, until every level is proven or the time is up.
+    // (A week too large to model keeps its start at once.)
+    const bool searchable = modelFits(grid, limits.stride, limits.together);
     StagedResult result = solveOnce(grid, start, limits, watch, found);
-    while (!result.optimal && !watch.over(limits.deadline)) {
+    while (searchable && !result.optimal && !watch.over(limits.deadline)) {
         const StagedResult again = solveOnce(grid, result.added, limits, watch, found);
         if (levelsOf(grid, result.added) < levelsOf(grid, again.added) || again.added.empty())
             break; // cannot happen: a search keeps its start at worst
