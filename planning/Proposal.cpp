@@ -63,9 +63,10 @@ QStringList summaryLines(const Proposal &proposal)
     if (proposal.optimal)
         lines << QStringLiteral("Optimal");
     else
-        lines << QStringLiteral("Best found%1; the shortfall cannot be below %2 person-hours")
+        lines << QStringLiteral("Best found%1; the shortfall cannot be below %2 person-hours: a gap of %3")
                      .arg(proposal.cancelled ? QStringLiteral(" (cancelled)") : QString(),
-                          personHours(proposal.shortBound.value_or(0)));
+                          personHours(proposal.shortBound.value_or(0)),
+                          personHours(proposal.shortAfter - proposal.shortBound.value_or(0)));
     return lines;
 }
 

@@ -179,6 +179,10 @@ void TestSearch::largeWeeks()
     QVERIFY(proposal.optimal != proposal.shortBound.has_value());
     QVERIFY(proposal.shortBound.value_or(proposal.shortAfter) <= proposal.shortAfter);
     QVERIFY(proposal.shortAfter <= shortfallMinutes(grid, greedyFill(grid)));
+    // The summary says how far the shortfall may still lie above the least possible.
+    if (!proposal.optimal)
+        QVERIFY(summaryLines(proposal).last().endsWith(
+            QStringLiteral(": a gap of %1").arg((proposal.shortAfter - *proposal.shortBound) / 60, 0, 'f', 2)));
     // The bound holds against the anonymous model alone.
     SearchWatch watch({}, cancel, std::chrono::steady_clock::now());
     const AnonymousWeek anonymous = anonymousWeek(grid, watch, 60, 0);
