@@ -49,6 +49,39 @@ QString stretchText(const ShortStretch &stretch)
         .arg(shortReasonText(stretch.reason));
 }
 
+QString fairnessText(const FairnessLine &line, int windowWeeks)
+{
+    const auto part = [&](const char *what, int week, int window, double share) {
+        return QStringLiteral("%1 %2 this week, %3 in %4 (fair share %5)")
+            .arg(QLatin1String(what))
+            .arg(week)
+            .arg(window)
+            .arg(windowWeeks == 1 ? QStringLiteral("1 week") : QStringLiteral("%1 weeks").arg(windowWeeks))
+            .arg(share, 0, 'f', 1);
+    };
+    return QStringLiteral("%1: %2; %3")
+        .arg(line.name, part("weekend", line.week.weekend, line.window.weekend, line.share[0]),
+             part("late", line.week.late, line.window.late, line.share[1]));
+}
+
+QString brokenWishText(const BrokenWish &broken)
+{
+    return QStringLiteral("%1 (id %2): %3: %4")
+        .arg(broken.name)
+        .arg(broken.employeeId)
+        .arg(store::preferenceText(broken.wish), broken.why);
+}
+
+QStringList fairnessAndWishLines(const Proposal &proposal)
+{
+    QStringList lines;
+    for (const FairnessLine &line : proposal.fairness)
+        lines << QStringLiteral("Fairness: ") + fairnessText(line, proposal.windowWeeks);
+    for (const BrokenWish &broken : proposal.brokenWishes)
+        lines << QStringLiteral("Wish of ") + brokenWishText(broken);
+    return lines;
+}
+
 QStringList summaryLines(const Proposal &proposal)
 {
     QStringList lines{

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -62,6 +63,25 @@ struct RuleBreak {
     QString text;
 };
 
+// An employee's weekend and late shifts with the proposal, this week and over
+// the window of fairness (the saved weeks counted and this one), against their
+// fair share (planning/Fairness.h).
+struct FairnessLine {
+    qint64 employeeId = 0;
+    QString name;
+    Burdens week;
+    Burdens window;
+    std::array<double, 2> share{}; // weekend, late
+};
+
+// A wish the week does not keep with the proposal, and what needed that.
+struct BrokenWish {
+    qint64 employeeId = 0;
+    QString name;
+    store::Preference wish;
+    QString why; // "broken, needed for the shortfall", "broken by a shift already in the week"
+};
+
 struct Proposal {
     std::vector<ProposedShift> shifts; // by day, then time in, then roster order
     double shortBefore = 0;            // person-minutes with the stored shifts alone
@@ -74,11 +94,21 @@ struct Proposal {
     bool cancelled = false;
     std::vector<ShortStretch> reasons;
     std::vector<RuleBreak> ruleBreaks;
+    int windowWeeks = 0;                  // of fairness, this one included; 0: off
+    std::vector<FairnessLine> fairness;   // roster order, when fairness is on
+    std::vector<BrokenWish> brokenWishes; // roster order, then day
 };
 
 // The summary lines: shortfall before and after in person-hours, hours added,
 // cost, optimal or the bound.
 QStringList summaryLines(const Proposal &proposal);
+// "Ana: weekend 1 this week, 3 in 9 weeks (fair share 2.5); late 0 this week, 1 in 9 weeks (fair share 1.2)"
+QString fairnessText(const FairnessLine &line, int windowWeeks);
+// "Ana (id 1): Avoid Monday 06:00-12:00: broken, needed for the shortfall"
+QString brokenWishText(const BrokenWish &broken);
+// The lines the manager reads after the summary and the reasons: "Fairness: "
+// with fairnessText per employee, then "Wish of " with brokenWishText per wish broken.
+QStringList fairnessAndWishLines(const Proposal &proposal);
 // "Monday, Cook, 11:00 to 14:00, 2 short: nobody has that position"
 QString stretchText(const ShortStretch &stretch);
 // Minutes as "HH:MM".

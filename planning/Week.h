@@ -4,7 +4,10 @@
 // the day the thing belongs to; an end that is not after its start runs past
 // midnight into the next day (Sunday's into Monday's: the week repeats).
 
+#include "store/Preferences.h"
 #include "store/Roster.h"
+
+#include <QHash>
 
 #include <QString>
 #include <QTime>
@@ -110,11 +113,23 @@ struct TimeOffDay {
     DayAvailability stored{}; // the day's availability without the time off
 };
 
+// An employee's shifts that are burdens (planning/Fairness.h).
+struct Burdens {
+    int weekend = 0;
+    int late = 0;
+    bool operator==(const Burdens &) const = default;
+};
+
 struct Week {
     std::vector<EmployeePlan> employees; // roster order
     std::vector<Need> needs;             // by day, then start
     std::vector<WeekShift> shifts;       // every day's, of employees on the roster
     std::vector<TimeOffDay> timeOff;     // only for a working week with a date
+    std::vector<store::Preference> preferences; // by employee, day, then start
+    // Fairness over this week and the saved weeks before it; 0 turns it off.
+    int fairnessWeeks = 0;
+    int savedWeeksCounted = 0;          // the saved weeks of that window there are
+    QHash<qint64, Burdens> pastBurdens; // in them, by employee id
 };
 
 } // namespace planning
