@@ -13,6 +13,8 @@ namespace app::cli {
 
 namespace {
 
+bool isActionWord(const QString &word) { return !word.isEmpty() && word == word.toLower() && !word.startsWith(QLatin1Char('-')); }
+
 // What completes a word that stands for a placeholder of the usage ("DAY",
 // "FROM-DAY", "[FOLDER]", "FILE.xls"); empty when it is free text.
 QString completionOf(const QString &placeholder, const QString &days)
@@ -23,14 +25,16 @@ QString completionOf(const QString &placeholder, const QString &days)
     if (placeholder.contains(QLatin1String("DAY")))
         return QStringLiteral("COMPREPLY=($(compgen -W \"%1\" -- \"$cur\"))")
             .arg(placeholder == QLatin1String("DAYS") ? days + QStringLiteral(" weekdays weekend all") : days);
+    // A choice of words in the usage: "prefer|avoid".
+    if (placeholder.contains(QLatin1Char('|')) && isActionWord(placeholder))
+        return QStringLiteral("COMPREPLY=($(compgen -W \"%1\" -- \"$cur\"))")
+            .arg(placeholder.split(QLatin1Char('|')).join(QLatin1Char(' ')));
     if (placeholder.contains(QLatin1String("FOLDER")) || placeholder.contains(QLatin1String("DIR")))
         return QStringLiteral("_filedir -d");
     if (placeholder.contains(QLatin1String("FILE")))
         return QStringLiteral("_filedir");
     return {};
 }
-
-bool isActionWord(const QString &word) { return !word.isEmpty() && word == word.toLower() && !word.startsWith(QLatin1Char('-')); }
 
 // The usage's choices for an option's value: "--interval hourly|half-hour|15-minutes".
 QStringList choicesOf(const CommandEntry &command, const QString &option)

@@ -58,13 +58,13 @@ constexpr OptionEntry kTimeOffOptions[] = {
 };
 
 constexpr OptionEntry kExportOptions[] = {
-    {"csv", "DIR", "The folder to write employees.csv, shifts.csv, needs.csv, availability.csv, rules.csv, weeks.csv, "
-                   "week_shifts.csv, week_needs.csv and timeoff.csv into."},
+    {"csv", "DIR", "The folder to write employees.csv, shifts.csv, needs.csv, availability.csv, rules.csv, "
+                   "preferences.csv, weeks.csv, week_shifts.csv, week_needs.csv and timeoff.csv into."},
 };
 
 constexpr OptionEntry kImportOptions[] = {
-    {"csv", "DIR", "The folder of employees.csv and shifts.csv (needs.csv, availability.csv, rules.csv, weeks.csv, "
-                   "week_shifts.csv, week_needs.csv and timeoff.csv when present)."},
+    {"csv", "DIR", "The folder of employees.csv and shifts.csv (needs.csv, availability.csv, rules.csv, "
+                   "preferences.csv, weeks.csv, week_shifts.csv, week_needs.csv and timeoff.csv when present)."},
 };
 
 constexpr OptionEntry kIcalOptions[] = {
@@ -92,6 +92,13 @@ constexpr OptionEntry kProposeOptions[] = {
     {"time-limit", "SECONDS", "How long the solver may search.", "10"},
     {"apply", nullptr, "Also add the proposed shifts, all or none."},
     {"csv", nullptr, "The shifts as comma-separated values; the summary and the reasons on standard error."},
+    {"fairness-weeks", "N",
+     "Share weekend and late shifts fairly over this week and the N saved weeks before it (0 to 520; 0: not at all).",
+     "8"},
+};
+
+constexpr OptionEntry kPreferenceOptions[] = {
+    {"csv", nullptr, "preference list: comma-separated values (RFC 4180), times as HH:MM, empty for the whole day."},
 };
 
 constexpr OptionEntry kGridOptions[] = {
@@ -131,7 +138,7 @@ constexpr CommandEntry kCommands[] = {
      "[--week TEXT] [--department TEXT] [--interval hourly|half-hour|15-minutes] [--page-per-day] [--week-of YYYY-MM-DD]",
      kSheetOptions, sheetCommand, Application::GuiForPicture, ReportFailure, "Builds the weekly schedule workbook, and optionally its picture and its printed page as a PDF; --week-of builds a saved week's."},
     {"hours", "shiftsched hours [--csv] [--week-of YYYY-MM-DD]", kHoursOptions, hoursCommand, Application::Core, DatabaseFailure, "Each employee's hours per day and for the week, totals outside the employee's bounds marked, the cost where wages are set."},
-    {"export", "shiftsched export --csv DIR", kExportOptions, exportCommand, Application::Core, DatabaseFailure, "Writes the roster, the shifts, the needs, the availability and the rules as CSV files (UTF-8, RFC 4180)."},
+    {"export", "shiftsched export --csv DIR", kExportOptions, exportCommand, Application::Core, DatabaseFailure, "Writes the roster, the shifts, the needs, the availability, the rules and the wishes as CSV files (UTF-8, RFC 4180)."},
     {"import", "shiftsched import --csv DIR", kImportOptions, importCommand, Application::Core, DatabaseFailure, "Adds the roster and shifts of those files under new ids, through the overlap rule, all or nothing."},
     {"ical", "shiftsched ical --week-of YYYY-MM-DD --out DIR", kIcalOptions, icalCommand, Application::Core,
      DatabaseFailure, "One iCalendar file per employee with shifts in the week starting that Monday."},
@@ -152,10 +159,15 @@ constexpr CommandEntry kCommands[] = {
      "shiftsched rules clear EMPLOYEE-ID\n"
      "shiftsched rules list",
      kRulesOptions, rulesCommand, Application::Core, DatabaseFailure, "An employee's rules for the proposed week: hours a week, shift lengths, rest, working days and the hourly wage."},
+    {"preference",
+     "shiftsched preference set EMPLOYEE-ID DAY prefer|avoid [FROM TO]\n"
+     "shiftsched preference clear EMPLOYEE-ID DAY\n"
+     "shiftsched preference list [EMPLOYEE-ID] [--csv]",
+     kPreferenceOptions, preferenceCommand, Application::Core, DatabaseFailure, "An employee's wishes: a day, or FROM TO of it (TO 12:00 AM is the end of the day), that they prefer to work or would rather avoid. set lays the wish over those times of the day, replacing what the day wished for them before and keeping its other wishes (without FROM TO it replaces the day's wishes); clear takes the day's wishes away. A proposal breaks a wish only when the needs, the minimum hours or fairness ask it."},
     {"coverage", "shiftsched coverage [--interval hourly|half-hour|15-minutes] [--csv]", kCoverageOptions,
      coverageCommand, Application::Core, DatabaseFailure, "Need, staffed, short and over for every slot with a need or a shift, then the person-hours short and over; a position without need that day is never over."},
-    {"propose", "shiftsched propose [--interval hourly|half-hour|15-minutes] [--time-limit SECONDS] [--apply] [--csv]",
-     kProposeOptions, proposeCommand, Application::Core, DatabaseFailure, "Proposes the shifts that meet the staffing needs best within the availability and the rules; --apply adds them."},
+    {"propose", "shiftsched propose [--interval hourly|half-hour|15-minutes] [--time-limit SECONDS] [--fairness-weeks N] [--apply] [--csv]",
+     kProposeOptions, proposeCommand, Application::Core, DatabaseFailure, "Proposes the shifts that meet the staffing needs best within the availability and the rules, then shares weekend and late shifts fairly and keeps the wishes as far as those allow; prints each employee's weekend and late shifts against their fair share and each wish it breaks; --apply adds the shifts."},
     {"grid", "shiftsched grid --out FILE.png|FILE.pdf [--position NAME] [--interval hourly|half-hour|15-minutes] [--week-of YYYY-MM-DD]", kGridOptions, gridCommand,
      Application::Gui, DatabaseFailure, "Draws the week grid (employees down the side, the days across, the shifts as bars) as a picture or as landscape A4 pages."},
     {"table", "shiftsched table --out FILE.pdf|FILE.png|FILE.html|FILE.csv [--week-of YYYY-MM-DD] [--position NAME] [--employee ID] [--per-employee]",

@@ -90,6 +90,7 @@ int icalCommand(const CommandArguments &arguments);
 int needCommand(const CommandArguments &arguments);
 int availabilityCommand(const CommandArguments &arguments);
 int rulesCommand(const CommandArguments &arguments);
+int preferenceCommand(const CommandArguments &arguments);
 int coverageCommand(const CommandArguments &arguments);
 int proposeCommand(const CommandArguments &arguments);
 int gridCommand(const CommandArguments &arguments);

@@ -1,17 +1,21 @@
-// "shiftsched need", "availability" and "rules": the staffing needs of the week,
-// each employee's availability per day and their rules. A bad day, time, count,
-// id or number exits 2; a value that a rule of the data refuses exits 1 with the
-// rule's message; either way nothing is stored.
+// "shiftsched need", "availability", "rules" and "preference": the staffing
+// needs of the week, each employee's availability per day, their rules and their
+// wishes. A bad day, time, count, id, word or number exits 2; a value that a
+// rule of the data refuses exits 1 with the rule's message; either way nothing
+// is stored.
 
 #include "cli/Commands.h"
 
+#include "planning/Proposal.h"
 #include "planstore/WeekStore.h"
 #include "platform/TimeText.h"
 #include "platform/db/Transaction.h"
 #include "store/Roster.h"
 
 #include "platform/TerminalText.h"
+#include "store/Csv.h"
 #include "store/DaySet.h"
+#include "store/Preferences.h"
 #include "store/Ranges.h"
 
 namespace app::cli {
@@ -74,14 +78,17 @@ QString availabilityText(const planning::DayAvailability &day)
     return windows.join(QStringLiteral(", "));
 }
 
+// The week as stored (a dated week's time off is listed by "timeoff list"), in one read.
+planning::Week storedWeek(Connection &db)
+{
+    platform::db::Transaction snapshot(db, platform::db::Transaction::Kind::Read);
+    return planning::readStoredWeek(db);
+}
+
 // One line per employee and day: id, name, day, "whole day", "off" or the windows.
 int listAvailability(Connection &db, std::optional<qint64> employeeId)
 {
-    // As stored: a dated week's time off is listed by "timeoff list".
-    const planning::Week week = [&] {
-        platform::db::Transaction snapshot(db, platform::db::Transaction::Kind::Read);
-        return planning::readStoredWeek(db);
-    }();
+    const planning::Week week = storedWeek(db);
     bool found = !employeeId;
     for (const planning::EmployeePlan &plan : week.employees) {
         if (employeeId && plan.employee.id != *employeeId)
@@ -128,6 +135,42 @@ int listRules(Connection &db)
     return Done;
 }
 
+// One line per wish: id, name, day, prefer or avoid, and "whole day" or its
+// times; as CSV the times are HH:MM, empty for the whole day.
+int listPreferences(Connection &db, std::optional<qint64> employeeId, bool csv)
+{
+    const planning::Week week = storedWeek(db);
+    bool found = !employeeId;
+    QByteArray text = store::csvRecord({QStringLiteral("employee_id"), QStringLiteral("name"), QStringLiteral("day"),
+                                        QStringLiteral("wish"), QStringLiteral("from"), QStringLiteral("to")});
+    for (const planning::EmployeePlan &plan : week.employees) {
+        if (employeeId && plan.employee.id != *employeeId)
+            continue;
+        found = true;
+        for (const store::Preference &wish : week.preferences) {
+            if (wish.employeeId != plan.employee.id)
+                continue;
+            const QString id = QString::number(wish.employeeId), day = store::dayName(wish.day),
+                          word = store::preferenceWord(wish.kind);
+            if (csv)
+                text += store::csvRecord({id, store::spreadsheetText(plan.employee.name), day, word,
+                                          wish.wholeDay() ? QString() : planning::clockText(wish.from),
+                                          wish.wholeDay() ? QString() : planning::clockText(wish.to)});
+            else
+                printLine(QStringList{id, tabField(plan.employee.name), day, word,
+                                      wish.wholeDay() ? QStringLiteral("whole day")
+                                                      : timeText(wish.from) + QStringLiteral(" - ") + timeText(wish.to)}
+                              .join(QLatin1Char('\t')));
+        }
+    }
+    if (!found) {
+        printError(QStringLiteral("No employee has the id %1.").arg(*employeeId));
+        return Refused;
+    }
+    if (csv)
+        writeCsvOutput(text);
+    return Done;
+}
 
 } // namespace
 
@@ -283,6 +326,50 @@ int rulesCommand(const CommandArguments &arguments)
                 if (wage)
                     rules.wage = *wage;
             });
+        });
+    });
+}
+
+// shiftsched preference set EMPLOYEE-ID DAY prefer|avoid [FROM TO] | clear EMPLOYEE-ID DAY
+//                       | list [EMPLOYEE-ID] [--csv]
+int preferenceCommand(const CommandArguments &arguments)
+{
+    const QStringList words = arguments.positional();
+    const QString action = words.value(0);
+    const auto employeeId = words.size() > 1 ? parseId(words[1]) : std::nullopt;
+    if (words.size() > 1 && !employeeId)
+        return arguments.badArguments(
+            QStringLiteral("%1 is no employee id: use a whole number.").arg(platform::quotedField(words[1])));
+    if (action == QLatin1String("list")) {
+        if (words.size() > 2)
+            return arguments.badArguments(QStringLiteral("preference list takes at most an EMPLOYEE-ID."));
+        return withDatabase(arguments.folder(), [&](Connection &db) {
+            return listPreferences(db, employeeId, arguments.isSet(QStringLiteral("csv")));
+        });
+    }
+    const bool set = action == QLatin1String("set");
+    if (!set && action != QLatin1String("clear"))
+        return arguments.badArguments(action.isEmpty() ? QStringLiteral("Say what to do: set, clear or list.")
+                                                       : QStringLiteral("Unknown action %1.").arg(platform::quotedField(action)));
+    if (set ? words.size() != 4 && words.size() != 6 : words.size() != 3)
+        return arguments.badArguments(QStringLiteral("Wrong number of arguments for preference %1.").arg(action));
+    // Without times, the whole day: 0:00 to 0:00, whose end is the end of the day.
+    const DayAndTimes parsed = dayAndTimes(words[2], words.value(4, QStringLiteral("0:00")),
+                                           words.value(5, QStringLiteral("0:00")));
+    if (!parsed.error.isEmpty())
+        return arguments.badArguments(parsed.error);
+    const auto kind = set ? store::preferenceKind(words[3]) : std::optional(store::Preference::Kind::Prefer);
+    if (!kind)
+        return arguments.badArguments(
+            QStringLiteral("%1 is no wish: use prefer or avoid.").arg(platform::quotedField(words[3])));
+    const store::Preference wish{*employeeId, parsed.day, *kind, parsed.from,
+                                 parsed.to == 0 ? store::kWholeDayEnd : parsed.to};
+    return withDatabase(arguments.folder(), [&](Connection &db) {
+        return refusedOnRule([&] {
+            if (set)
+                planning::setPreference(db, wish);
+            else
+                planning::clearPreferences(db, wish.employeeId, wish.day);
         });
     });
 }

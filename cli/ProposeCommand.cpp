@@ -6,11 +6,13 @@
 
 
 #include "planstore/ApplyProposal.h"
+#include "planning/Fairness.h"
 #include "planning/Solver.h"
 #include "planning/TimeOffReasons.h"
 #include "planstore/WeekStore.h"
 #include "platform/TerminalText.h"
 #include "store/Csv.h"
+#include "store/Ranges.h"
 #include "store/WeekTools.h"
 
 namespace app::cli {
@@ -22,6 +24,7 @@ struct ProposeOptions {
     double timeLimit = 10;
     bool apply = false;
     bool csv = false;
+    int fairnessWeeks = planning::kDefaultFairnessWeeks;
     // The time limit counts from here: reading the week is part of the run.
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
@@ -39,7 +42,7 @@ void writeCsv(const std::vector<planning::ProposedShift> &shifts)
 
 int propose(platform::db::Connection &db, const ProposeOptions &options)
 {
-    const planning::Week week = planning::loadWeek(db);
+    const planning::Week week = planning::loadWeek(db, options.fairnessWeeks);
     if (week.needs.empty()) {
         printError(QStringLiteral("There are no staffing needs to plan for: add them with \"need add\"."));
         return Refused;
@@ -67,6 +70,8 @@ int propose(platform::db::Connection &db, const ProposeOptions &options)
         report(planning::stretchText(stretch));
     for (const planning::RuleBreak &broken : proposal.ruleBreaks)
         report(QStringLiteral("Already broken by %1 (id %2): %3").arg(tabField(broken.name)).arg(broken.employeeId).arg(broken.text));
+    for (const QString &line : planning::fairnessAndWishLines(proposal))
+        report(line);
     if (!options.apply)
         return Done;
     const planning::ApplyResult applied = planning::applyProposal(db, proposal.shifts);
@@ -82,7 +87,8 @@ int propose(platform::db::Connection &db, const ProposeOptions &options)
 
 } // namespace
 
-// shiftsched propose [--interval hourly|half-hour|15-minutes] [--time-limit SECONDS] [--apply] [--csv]
+// shiftsched propose [--interval hourly|half-hour|15-minutes] [--time-limit SECONDS] [--fairness-weeks N]
+//                    [--apply] [--csv]
 int proposeCommand(const CommandArguments &arguments)
 {
     if (!arguments.positional().isEmpty())
@@ -98,6 +104,11 @@ int proposeCommand(const CommandArguments &arguments)
     if (!number || !(options.timeLimit > 0) || options.timeLimit > 86400)
         return arguments.badArguments(QStringLiteral("%1 is no time limit: give seconds above 0 and at most 86400 (a day).")
                                           .arg(platform::quotedField(arguments.value(QStringLiteral("time-limit")))));
+    const QString weeks = arguments.value(QStringLiteral("fairness-weeks"));
+    const auto fairnessWeeks = store::numberInRange(store::kFairnessWeeksRange, weeks);
+    if (!fairnessWeeks)
+        return arguments.badArguments(QStringLiteral("--fairness-weeks ") + store::rangeRefusal(store::kFairnessWeeksRange, weeks));
+    options.fairnessWeeks = int(*fairnessWeeks);
     options.apply = arguments.isSet(QStringLiteral("apply"));
     options.csv = arguments.isSet(QStringLiteral("csv"));
     return withDatabase(arguments.folder(), [&](platform::db::Connection &db) { return propose(db, options); });

@@ -3,6 +3,7 @@
 #include "planstore/CsvRows.h"
 #include "planstore/WeekStore.h"
 #include "planstore/WeeksCsv.h"
+#include "platform/TerminalText.h"
 #include "store/Csv.h"
 #include "store/Ranges.h"
 
@@ -26,6 +27,9 @@ const QStringList kRulesColumns{QStringLiteral("employee id"), QStringLiteral("m
                                 QStringLiteral("min hours"),   QStringLiteral("min shift"),
                                 QStringLiteral("max shift"),   QStringLiteral("min rest"),
                                 QStringLiteral("max days"),    QStringLiteral("wage")};
+
+const QStringList kPreferenceColumns{QStringLiteral("employee id"), QStringLiteral("day"), QStringLiteral("wish"),
+                                     QStringLiteral("from"), QStringLiteral("to")};
 
 QString csvTime(int minutes) { return timeOfMinutes(minutes).toString(QStringLiteral("HH:mm")); }
 QString number(double value) { return store::rangeNumber(value); }
@@ -55,7 +59,15 @@ std::vector<std::pair<QString, QByteArray>> writeFiles(Connection &db)
                                    number(r.maxShiftHours), number(r.minRestHours), QString::number(r.maxDays),
                                    r.wage ? number(*r.wage) : QString()});
     }
-    std::vector<std::pair<QString, QByteArray>> files{{kNeedsCsv, needs}, {kAvailabilityCsv, availability}, {kRulesCsv, rules}};
+    QByteArray preferences = store::csvRecord(kPreferenceColumns);
+    for (const store::Preference &wish : week.preferences) {
+        const bool whole = wish.wholeDay();
+        preferences += store::csvRecord({QString::number(wish.employeeId), store::dayName(wish.day),
+                                         store::preferenceWord(wish.kind), whole ? QString() : csvTime(wish.from),
+                                         whole ? QString() : csvTime(wish.to % kMinutesPerDay)});
+    }
+    std::vector<std::pair<QString, QByteArray>> files{
+        {kNeedsCsv, needs}, {kAvailabilityCsv, availability}, {kRulesCsv, rules}, {kPreferencesCsv, preferences}};
     for (auto &file : writeWeekFiles(db))
         files.push_back(std::move(file));
     return files;
@@ -126,6 +138,27 @@ void readFiles(Connection &db, const QDir &folder, const QHash<qint64, qint64> &
             rules.wage = amountOf(row, 7, path, store::kWageRange);
         writeRules(db, employee, rules);
     });
+
+    // Each row checked on its line, then each employee's week written at once.
+    std::map<qint64, std::vector<store::Preference>> wishes;
+    eachRow(folder, kPreferencesCsv, kPreferenceColumns, [&](const CsvRecord &row, const QString &path) {
+        store::Preference wish{employeeOf(row, path, newIds), dayOf(row, 1, path)};
+        const auto kind = store::preferenceKind(row.fields[2].trimmed());
+        if (!kind)
+            throw CsvError(path, row.line,
+                           QStringLiteral("unknown wish %1 (write prefer or avoid)").arg(platform::quotedField(row.fields[2])));
+        wish.kind = *kind;
+        if (!row.fields[3].trimmed().isEmpty() || !row.fields[4].trimmed().isEmpty()) {
+            wish.from = minutesOf(row, 3, path);
+            const int to = minutesOf(row, 4, path);
+            wish.to = to == 0 ? kMinutesPerDay : to;
+        }
+        if (const QString refusal = store::preferenceRefusal(wish); !refusal.isEmpty())
+            throw CsvError(path, row.line, refusal);
+        wishes[wish.employeeId].push_back(wish);
+    });
+    for (const auto &[employee, ofEmployee] : wishes)
+        writePreferences(db, employee, ofEmployee);
     readWeekFiles(db, folder, newIds);
 }
 

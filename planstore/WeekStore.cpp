@@ -1,5 +1,6 @@
 #include "planstore/WeekStore.h"
 
+#include "planstore/BurdenHistory.h"
 #include "planstore/SavedWeeks.h"
 #include "planstore/TimeOff.h"
 #include "platform/db/Transaction.h"
@@ -8,8 +9,10 @@
 #include "store/WeekTools.h"
 
 #include <QLocale>
+#include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -219,12 +222,35 @@ void deleteRules(Connection &db, qint64 employeeId)
 
 QString hoursText(double hours) { return store::rangeNumber(hours) + QStringLiteral(" h"); }
 
+void savePlanOf(Connection &db, qint64 employeeId, const WeekAvailability &availability, const Rules &rules,
+                const std::optional<std::vector<store::Preference>> &wishes, StoredPlan *before, StoredPlan *after)
+{
+    for (int day = 0; day < store::kDays; ++day)
+        checkDay(day, availability[std::size_t(day)]);
+    refuseUnless(rulesRefusal(rules));
+    platform::db::inTransaction(db, [&] {
+        requireEmployee(db, employeeId);
+        if (before)
+            *before = loadStoredPlan(db, employeeId);
+        for (int day = 0; day < store::kDays; ++day)
+            writeDayAvailability(db, employeeId, day, availability[std::size_t(day)]);
+        writeRules(db, employeeId, rules);
+        if (wishes)
+            writePreferences(db, employeeId, *wishes);
+        if (after)
+            *after = loadStoredPlan(db, employeeId);
+    });
+}
+
 } // namespace
 
-Week loadWeek(Connection &db)
+Week loadWeek(Connection &db, int fairnessWeeks)
 {
     Transaction snapshot(db, Transaction::Kind::Read);
-    return readWeek(db);
+    Week week = readWeek(db);
+    if (fairnessWeeks > 0)
+        readPastBurdens(db, week, fairnessWeeks);
+    return week;
 }
 
 Week readWeek(Connection &db)
@@ -248,11 +274,15 @@ Week readStoredWeek(Connection &db)
     Week week;
     const QHash<qint64, WeekAvailability> availability = readAvailability(db, std::nullopt);
     const QHash<qint64, Rules> rules = readRules(db, std::nullopt);
+    QSet<qint64> roster;
     for (store::Employee &employee : store::loadRoster(db)) {
         const qint64 id = employee.id;
+        roster.insert(id);
         week.employees.push_back({std::move(employee), availability.value(id), rules.value(id)});
     }
     week.needs = readNeeds(db);
+    week.preferences = store::readPreferences(db);
+    std::erase_if(week.preferences, [&](const store::Preference &wish) { return !roster.contains(wish.employeeId); });
     for (int day = 0; day < store::kDays; ++day) {
         for (const store::DayShift &shift : store::dayShifts(db, day)) {
             if (shift.timeIn.isValid() && shift.timeOut.isValid())
@@ -281,7 +311,7 @@ Rules loadRules(Connection &db, qint64 employeeId) { return readRules(db, employ
 
 StoredPlan loadStoredPlan(Connection &db, qint64 employeeId)
 {
-    StoredPlan plan{loadAvailability(db, employeeId), std::nullopt};
+    StoredPlan plan{loadAvailability(db, employeeId), std::nullopt, store::readPreferences(db, employeeId)};
     if (const QHash<qint64, Rules> rules = readRules(db, employeeId); rules.contains(employeeId))
         plan.rules = rules.value(employeeId);
     return plan;
@@ -492,18 +522,45 @@ void clearRules(Connection &db, qint64 employeeId)
 void savePlan(Connection &db, qint64 employeeId, const WeekAvailability &availability, const Rules &rules,
               StoredPlan *before, StoredPlan *after)
 {
+    savePlanOf(db, employeeId, availability, rules, std::nullopt, before, after);
+}
+
+void savePlan(Connection &db, qint64 employeeId, const WeekAvailability &availability, const Rules &rules,
+              const std::vector<store::Preference> &wishes, StoredPlan *before, StoredPlan *after)
+{
+    savePlanOf(db, employeeId, availability, rules, wishes, before, after);
+}
+
+void writePreferences(Connection &db, qint64 employeeId, const std::vector<store::Preference> &wishes)
+{
+    std::array<std::vector<store::Preference>, store::kDays> days;
+    for (const store::Preference &wish : wishes) {
+        refuseUnless(store::preferenceRefusal(wish));
+        auto &day = days[std::size_t(wish.day)];
+        day = store::withWish(day, wish);
+    }
     for (int day = 0; day < store::kDays; ++day)
-        checkDay(day, availability[std::size_t(day)]);
-    refuseUnless(rulesRefusal(rules));
+        store::writeDayPreferences(db, employeeId, day, days[std::size_t(day)]);
+}
+
+void setPreference(Connection &db, const store::Preference &wish)
+{
+    refuseUnless(store::preferenceRefusal(wish));
+    platform::db::inTransaction(db, [&] {
+        requireEmployee(db, wish.employeeId);
+        std::vector<store::Preference> day = store::readPreferences(db, wish.employeeId);
+        std::erase_if(day, [&](const store::Preference &stored) { return stored.day != wish.day; });
+        store::writeDayPreferences(db, wish.employeeId, wish.day, store::withWish(day, wish));
+    });
+}
+
+void clearPreferences(Connection &db, qint64 employeeId, int day)
+{
+    store::dayName(day); // an unknown day is refused as the store refuses it
     platform::db::inTransaction(db, [&] {
         requireEmployee(db, employeeId);
-        if (before)
-            *before = loadStoredPlan(db, employeeId);
-        for (int day = 0; day < store::kDays; ++day)
-            writeDayAvailability(db, employeeId, day, availability[std::size_t(day)]);
-        writeRules(db, employeeId, rules);
-        if (after)
-            *after = loadStoredPlan(db, employeeId);
+        if (store::tableExists(db, store::kPreferenceTable))
+            db.Execute({QStringLiteral("delete from tblPreference where fldempid=? and fldday=?"), {employeeId, day}});
     });
 }
 
@@ -519,6 +576,7 @@ void writePlan(Connection &db, qint64 employeeId, const StoredPlan &plan)
         writeRules(db, employeeId, *plan.rules);
     else
         deleteRules(db, employeeId);
+    writePreferences(db, employeeId, plan.preferences);
 }
 
 } // namespace planning

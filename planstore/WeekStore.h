@@ -18,6 +18,7 @@
 
 #include "planning/Week.h"
 #include "platform/ErrorTrap.h"
+#include "store/Preferences.h"
 
 #include <QHash>
 
@@ -31,12 +32,14 @@ public:
     using platform::Error::Error;
 };
 
-// The roster (store::loadRoster order) with each employee's availability and
-// rules, every need, and every stored shift of employees on the roster; one
-// consistent read. When the working week has a date, each day of it that an
-// employee has time off (planstore/TimeOff.h) is off in their availability and
-// listed in timeOff.
-Week loadWeek(platform::db::Connection &db);
+// The roster (store::loadRoster order) with each employee's availability,
+// rules and wishes, every need, and every stored shift of employees on the
+// roster; one consistent read. When the working week has a date, each day of it
+// that an employee has time off (planstore/TimeOff.h) is off in their
+// availability and listed in timeOff. With fairnessWeeks above 0, the weekend
+// and late shifts of that many saved weeks before it are counted too, in the
+// same read (planstore/BurdenHistory.h): the week a proposal is made from.
+Week loadWeek(platform::db::Connection &db, int fairnessWeeks = 0);
 
 // The same within a transaction the caller holds.
 Week readWeek(platform::db::Connection &db);
@@ -85,17 +88,32 @@ void clearRules(platform::db::Connection &db, qint64 employeeId);
 // them, all in one transaction, so another writer's change in between is not lost.
 void changeRules(platform::db::Connection &db, qint64 employeeId, const std::function<void(Rules &)> &change);
 // An employee's availability and rules as stored; no rules: the defaults, without a row.
+// And their wishes (store/Preferences.h), which undo and Delete Employee's undo
+// bring back with them.
 struct StoredPlan {
     WeekAvailability availability{};
     std::optional<Rules> rules;
+    std::vector<store::Preference> preferences; // by day, then start
     bool operator==(const StoredPlan &) const = default;
 };
 StoredPlan loadStoredPlan(platform::db::Connection &db, qint64 employeeId);
 
-// The availability and rules dialog's save: the whole week and the rules at once.
-// before and after, when given, receive what was stored before and after.
+// The availability and rules dialog's save: the whole week and the rules at once,
+// the wishes kept as they are. before and after, when given, receive what was
+// stored before and after.
 void savePlan(platform::db::Connection &db, qint64 employeeId, const WeekAvailability &availability,
               const Rules &rules, StoredPlan *before = nullptr, StoredPlan *after = nullptr);
+// The same with the week's wishes replaced by wishes.
+void savePlan(platform::db::Connection &db, qint64 employeeId, const WeekAvailability &availability,
+              const Rules &rules, const std::vector<store::Preference> &wishes, StoredPlan *before,
+              StoredPlan *after);
+
+// Lays a wish over the employee's day (store::withWish); Refusal when it is no
+// wish or the employee is unknown.
+void setPreference(platform::db::Connection &db, const store::Preference &wish);
+// Takes the employee's wishes of the day away, without reading them (also the
+// way out of a stored row that is refused); Refusal for an unknown employee.
+void clearPreferences(platform::db::Connection &db, qint64 employeeId, int day);
 
 // The same rows written within a transaction the caller holds (the CSV import's,
 // the undo's); Refusal when a rule of the data forbids them. The employee is not
@@ -109,8 +127,12 @@ void removeNeed(platform::db::Connection &db, qint64 needId);
 void writeDayAvailability(platform::db::Connection &db, qint64 employeeId, int day,
                           const DayAvailability &availability);
 void writeRules(platform::db::Connection &db, qint64 employeeId, const Rules &rules);
-// Replaces the employee's availability and rules with plan; a table that is not
-// there is made only when plan puts something in it.
+// The employee's wishes of the week replaced by wishes, each day's laid in
+// their order (store::withWish).
+void writePreferences(platform::db::Connection &db, qint64 employeeId,
+                      const std::vector<store::Preference> &wishes);
+// Replaces the employee's availability, rules and wishes with plan; a table that
+// is not there is made only when plan puts something in it.
 void writePlan(platform::db::Connection &db, qint64 employeeId, const StoredPlan &plan);
 
 } // namespace planning

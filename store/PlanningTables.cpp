@@ -1,5 +1,7 @@
 #include "store/PlanningTables.h"
 
+#include "store/Preferences.h"
+
 namespace store {
 
 using platform::db::Connection;
@@ -20,7 +22,7 @@ bool tableExists(Connection &db, const QString &table)
 
 void deleteEmployeePlanning(Connection &db, qint64 employeeId)
 {
-    for (const QString &table : {kAvailabilityTable, kRulesTable}) {
+    for (const QString &table : {kAvailabilityTable, kRulesTable, kPreferenceTable}) {
         if (tableExists(db, table))
             db.Execute({QStringLiteral("delete from %1 where fldempid=?").arg(table), {employeeId}});
     }

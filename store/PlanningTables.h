@@ -17,8 +17,8 @@ inline const QString kRulesTable = QStringLiteral("tblRules");
 
 bool tableExists(platform::db::Connection &db, const QString &table);
 
-// Deletes the employee's availability and rules where those tables exist; part
-// of the caller's transaction.
+// Deletes the employee's availability, rules and wishes (store/Preferences.h)
+// where those tables exist; part of the caller's transaction.
 void deleteEmployeePlanning(platform::db::Connection &db, qint64 employeeId);
 
 } // namespace store

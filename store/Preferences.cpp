@@ -6,6 +6,9 @@
 
 #include <QTime>
 
+#include <algorithm>
+#include <array>
+
 namespace store {
 
 using platform::db::Connection;
@@ -64,6 +67,30 @@ QString preferenceRefusal(const Preference &wish)
         return QStringLiteral("A wish ends after it starts on the same day (12:00 AM as its end means the end of the "
                               "day).");
     return {};
+}
+
+std::vector<Preference> withWish(const std::vector<Preference> &day, const Preference &wish)
+{
+    constexpr signed char kNone = -1;
+    std::array<signed char, kWholeDayEnd> kinds;
+    kinds.fill(kNone);
+    const auto lay = [&](const Preference &over) {
+        std::fill(kinds.begin() + over.from, kinds.begin() + over.to, static_cast<signed char>(over.kind));
+    };
+    for (const Preference &earlier : day)
+        lay(earlier);
+    lay(wish);
+    std::vector<Preference> wishes;
+    for (int minute = 0; minute < kWholeDayEnd;) {
+        const signed char kind = kinds[std::size_t(minute)];
+        int end = minute + 1;
+        while (end < kWholeDayEnd && kinds[std::size_t(end)] == kind)
+            ++end;
+        if (kind != kNone)
+            wishes.push_back({wish.employeeId, wish.day, Preference::Kind(kind), minute, end});
+        minute = end;
+    }
+    return wishes;
 }
 
 std::vector<Preference> readPreferences(Connection &db, std::optional<qint64> employeeId)

@@ -40,6 +40,13 @@ QString preferenceText(const Preference &wish);
 // Why a wish cannot be stored; empty when it can.
 QString preferenceRefusal(const Preference &wish);
 
+// A day's wishes with wish laid over them: the minutes it covers take its kind,
+// whatever the day wished for them before; the rest of the day keeps its wishes.
+// Wishes of one kind that touch become one. What "preference set", the dialog
+// (its parts in the order typed) and preferences.csv (its rows in file order) store,
+// so a day never holds two wishes for one minute. By start.
+std::vector<Preference> withWish(const std::vector<Preference> &day, const Preference &wish);
+
 // Every wish, or one employee's, by employee, day and start.
 std::vector<Preference> readPreferences(platform::db::Connection &db, std::optional<qint64> employeeId = {});
 // Replaces the employee's wishes of that day with wishes (none clears the day),

@@ -25,6 +25,8 @@ inline constexpr Range kShiftHoursRange{"length of a shift in hours", 0.25, 24, 
 inline constexpr Range kRestHoursRange{"rest between shifts in hours", 0, 48, 2};
 inline constexpr Range kWorkingDaysRange{"number of working days", 0, 7, 0};
 inline constexpr Range kWageRange{"hourly wage", 0, 1000000, 2};
+// The saved weeks a proposal shares weekend and late shifts over: ten years at most.
+inline constexpr Range kFairnessWeeksRange{"number of weeks", 0, 520, 0};
 // A saved week's hours of one employee: no more than the week has.
 inline constexpr Range kWeekSecondsRange{"number of seconds worked in a week", 0, 7 * 24 * 3600, 0};
 inline constexpr Range kWeekShiftCountRange{"number of shifts in a week", 1, 7 * 24 * 60, 0};
