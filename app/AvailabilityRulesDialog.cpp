@@ -1,6 +1,7 @@
 #include "app/AvailabilityRulesDialog.h"
 
 #include "planstore/PlanSteps.h"
+#include "planstore/WeekStore.h"
 #include "platform/ErrorTrap.h"
 #include "platform/TerminalText.h"
 #include "platform/TimeText.h"
@@ -20,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <iterator>
 
 namespace app {
 
@@ -73,6 +75,40 @@ QString windowsText(const std::vector<planning::Window> &windows)
     return parts.join(QStringLiteral(", "));
 }
 
+std::variant<std::vector<store::Preference>, QString> parseWishes(const QString &text, qint64 employeeId, int day)
+{
+    std::vector<store::Preference> wishes;
+    for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString typed = part.trimmed();
+        const qsizetype blank = typed.indexOf(QLatin1Char(' '));
+        const auto kind = store::preferenceKind(typed.left(blank).toLower());
+        if (!kind)
+            return QStringLiteral("%1 is no wish: write prefer or avoid, then a window as 9:00 AM-1:00 PM or "
+                                  "nothing for the whole day.")
+                .arg(platform::quotedField(typed));
+        store::Preference wish{employeeId, day, *kind};
+        if (blank > 0) {
+            auto windows = parseWindows(typed.mid(blank + 1));
+            if (const QString *error = std::get_if<QString>(&windows))
+                return *error;
+            const auto &window = std::get<std::vector<planning::Window>>(windows).front();
+            wish.from = window.from;
+            wish.to = window.to;
+        }
+        wishes = store::withWish(wishes, wish);
+    }
+    return wishes;
+}
+
+QString wishesText(const std::vector<store::Preference> &wishes)
+{
+    QStringList parts;
+    for (const store::Preference &wish : wishes)
+        parts << store::preferenceWord(wish.kind)
+                     + (wish.wholeDay() ? QString() : QLatin1Char(' ') + windowsText({{wish.from, wish.to}}));
+    return parts.join(QStringLiteral(", "));
+}
+
 AvailabilityRulesDialog::AvailabilityRulesDialog(platform::MessageBoxes &messages, platform::db::Connection &db,
                                                  qint64 employeeId, const QString &name, QWidget *parent)
     : QDialog(parent), m_messages(messages), m_db(db), m_employeeId(employeeId), m_name(name)
@@ -91,11 +127,20 @@ AvailabilityRulesDialog::AvailabilityRulesDialog(platform::MessageBoxes &message
                                               controls.windows->placeholderText()) + 16);
         connect(controls.choice, &QComboBox::currentIndexChanged, controls.windows,
                 [windows = controls.windows](int index) { windows->setEnabled(index == 2); });
-        days->addWidget(new QLabel(store::dayName(day), daysBox), day, 0);
-        days->addWidget(controls.choice, day, 1);
-        days->addWidget(controls.windows, day, 2);
+        days->addWidget(new QLabel(store::dayName(day), daysBox), day + 1, 0);
+        days->addWidget(controls.choice, day + 1, 1);
+        days->addWidget(controls.windows, day + 1, 2);
+        controls.wishes = new QLineEdit(daysBox);
+        controls.wishes->setPlaceholderText(QStringLiteral("prefer, avoid 6:00 AM-12:00 PM"));
+        controls.wishes->setToolTip(QStringLiteral("Wishes, never rules: the proposal breaks one only when the needs, "
+                                                   "the minimum hours or fairness ask it. A later wish wins where two "
+                                                   "overlap."));
+        days->addWidget(controls.wishes, day + 1, 3);
     }
+    // The wishes' column under its heading; the days' rows start below it.
+    days->addWidget(new QLabel(QStringLiteral("Preferences"), daysBox), 0, 3);
     days->setColumnStretch(2, 1);
+    days->setColumnStretch(3, 1);
 
     auto *rulesBox = new QGroupBox(QStringLiteral("Rules"), this);
     auto *rules = new QFormLayout(rulesBox);
@@ -120,17 +165,21 @@ AvailabilityRulesDialog::AvailabilityRulesDialog(platform::MessageBoxes &message
     layout->addWidget(rulesBox);
     layout->addWidget(buttons);
 
-    display(planning::loadAvailability(db, employeeId), planning::loadRules(db, employeeId));
+    display(planning::loadStoredPlan(db, employeeId), planning::loadRules(db, employeeId));
 }
 
-void AvailabilityRulesDialog::display(const planning::WeekAvailability &availability, const planning::Rules &rules)
+void AvailabilityRulesDialog::display(const planning::StoredPlan &plan, const planning::Rules &rules)
 {
     for (int day = 0; day < store::kDays; ++day) {
-        const planning::DayAvailability &stored = availability[std::size_t(day)];
+        const planning::DayAvailability &stored = plan.availability[std::size_t(day)];
         DayControls &controls = m_days[std::size_t(day)];
         controls.choice->setCurrentIndex(stored.kind == Kind::WholeDay ? 0 : stored.kind == Kind::Off ? 1 : 2);
         controls.windows->setText(windowsText(stored.windows));
         controls.windows->setEnabled(stored.kind == Kind::Windows);
+        std::vector<store::Preference> wishes;
+        std::copy_if(plan.preferences.begin(), plan.preferences.end(), std::back_inserter(wishes),
+                     [day](const store::Preference &wish) { return wish.day == day; });
+        controls.wishes->setText(wishesText(wishes));
     }
     for (std::size_t index = 0; index < m_hours.size(); ++index)
         m_hours[index]->setValue(rules.*kHourFields[index].member);
@@ -141,8 +190,17 @@ void AvailabilityRulesDialog::display(const planning::WeekAvailability &availabi
 bool AvailabilityRulesDialog::save()
 {
     planning::WeekAvailability availability;
+    std::vector<store::Preference> wishes;
     for (int day = 0; day < store::kDays; ++day) {
         const DayControls &controls = m_days[std::size_t(day)];
+        auto ofDay = parseWishes(controls.wishes->text(), m_employeeId, day);
+        if (const QString *error = std::get_if<QString>(&ofDay)) {
+            m_messages.inform(QStringLiteral("%1: %2").arg(store::dayName(day), *error));
+            controls.wishes->setFocus();
+            return false;
+        }
+        for (const store::Preference &wish : std::get<std::vector<store::Preference>>(ofDay))
+            wishes.push_back(wish);
         planning::DayAvailability &chosen = availability[std::size_t(day)];
         chosen.kind = controls.choice->currentIndex() == 1 ? Kind::Off
                       : controls.choice->currentIndex() == 2 ? Kind::Windows
@@ -173,7 +231,7 @@ bool AvailabilityRulesDialog::save()
     }
     try {
         planning::StoredPlan before, after;
-        planning::savePlan(m_db, m_employeeId, availability, rules, &before, &after);
+        planning::savePlan(m_db, m_employeeId, availability, rules, wishes, &before, &after);
         if (after != before) // OK without a change is no step
             m_saved = planning::planSaved(m_employeeId, m_name, before, after);
     } catch (const planning::Refusal &refusal) {

@@ -9,6 +9,7 @@
 #include "app/WeekGridWindow.h"
 #include "app/WeeklyHoursDialog.h"
 #include "app/WeeksDialog.h"
+#include "planning/Fairness.h"
 #include "planstore/SavedWeeks.h"
 #include "planstore/WeekStore.h"
 #include "platform/ErrorTrap.h"
@@ -145,7 +146,8 @@ void DayListMenu::mnuWeeklyHours_Click()
     ErrorTrap trap(m_session.services().messages, QStringLiteral("Form1.mnuWeeklyHours_Click"));
     trap(100, [&] {
         WeeklyHoursDialog dialog({store::weeklyHours(m_session.db()), planning::loadAllRules(m_session.db())},
-                                 m_session.services(), m_list->window());
+                                 planning::storedBurdens(planning::loadWeek(m_session.db())), m_session.services(),
+                                 m_list->window());
         dialog.exec();
     });
 }

@@ -88,6 +88,7 @@ ProposalDialog::ProposalDialog(session::WorkSession &session, planning::Week wee
         lines << planning::stretchText(stretch);
     for (const planning::RuleBreak &broken : m_proposal.ruleBreaks)
         lines << QStringLiteral("Already broken by %1: %2").arg(broken.name, broken.text);
+    lines << planning::fairnessAndWishLines(m_proposal);
     m_report->setPlainText(lines.join(QLatin1Char('\n')));
     layout->addWidget(m_report, 1);
 

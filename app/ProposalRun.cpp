@@ -3,6 +3,7 @@
 
 #include "session/WorkSession.h"
 #include "app/ProposalDialog.h"
+#include "planning/Fairness.h"
 #include "planning/Solver.h"
 #include "planning/TimeOffReasons.h"
 #include "planstore/WeekStore.h"
@@ -49,7 +50,7 @@ void ProposalRun::start()
     auto search = std::make_shared<Search>();
     search->request.interval = m_session.interval();
     platform::ErrorTrap trap(m_session.services().messages, QStringLiteral("Form1.mnuProposeShifts_Click"));
-    if (!trap(100, [&] { search->week = planning::loadWeek(m_session.db()); }))
+    if (!trap(100, [&] { search->week = planning::loadWeek(m_session.db(), planning::kDefaultFairnessWeeks); }))
         return;
     if (search->week.needs.empty()) {
         platform::MessageRequest none{QStringLiteral("There are no staffing needs to plan for: add them under Staffing Needs.")};

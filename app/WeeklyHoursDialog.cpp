@@ -35,7 +35,8 @@ QTableWidgetItem *cell(const QString &text, Qt::Alignment alignment)
 
 } // namespace
 
-WeeklyHoursDialog::WeeklyHoursDialog(planning::HoursWithRules week, platform::Services &services, QWidget *parent)
+WeeklyHoursDialog::WeeklyHoursDialog(planning::HoursWithRules week, QHash<qint64, planning::Burdens> burdens,
+                                     platform::Services &services, QWidget *parent)
     : QDialog(parent), m_week(std::move(week)), m_services(services)
 {
     const std::vector<store::WeekHours> &rows = m_week.rows;
@@ -47,6 +48,8 @@ WeeklyHoursDialog::WeeklyHoursDialog(planning::HoursWithRules week, platform::Se
     headers << QStringLiteral("Total");
     if (anyWage)
         headers << QStringLiteral("Cost");
+    const int weekendColumn = int(headers.size());
+    headers << QStringLiteral("Weekend") << QStringLiteral("Late");
 
     // One row per employee, then the day's totals.
     m_table = new QTableWidget(int(rows.size()) + 1, int(headers.size()), this);
@@ -71,15 +74,21 @@ WeeklyHoursDialog::WeeklyHoursDialog(planning::HoursWithRules week, platform::Se
             total->setToolTip(QStringLiteral("This week: %1").arg(mark));
         }
         m_table->setItem(row, totalColumn, total);
+        const planning::Burdens burden = burdens.value(hours.employeeId);
+        m_table->setItem(row, weekendColumn, cell(QString::number(burden.weekend), Qt::AlignRight));
+        m_table->setItem(row, weekendColumn + 1, cell(QString::number(burden.late), Qt::AlignRight));
         if (const auto cost = planning::weekCost(hours.total(), employeeRules)) {
             m_table->setItem(row, totalColumn + 1, cell(planning::moneyText(*cost), Qt::AlignRight));
             totalCost += *cost;
         }
     }
     std::array<int, store::kDays> perDay{};
+    planning::Burdens allBurdens;
     for (const store::WeekHours &hours : rows) {
         for (int day = 0; day < store::kDays; ++day)
             perDay[std::size_t(day)] += hours.seconds[std::size_t(day)];
+        allBurdens.weekend += burdens.value(hours.employeeId).weekend;
+        allBurdens.late += burdens.value(hours.employeeId).late;
     }
     const auto boldCell = [](int seconds) {
         QTableWidgetItem *item = cell(store::hoursText(seconds), Qt::AlignRight);
@@ -93,6 +102,8 @@ WeeklyHoursDialog::WeeklyHoursDialog(planning::HoursWithRules week, platform::Se
     for (int day = 0; day < store::kDays; ++day)
         m_table->setItem(sumRow, day + 1, boldCell(perDay[std::size_t(day)]));
     m_table->setItem(sumRow, totalColumn, boldCell(std::accumulate(perDay.begin(), perDay.end(), 0)));
+    m_table->setItem(sumRow, weekendColumn, cell(QString::number(allBurdens.weekend), Qt::AlignRight));
+    m_table->setItem(sumRow, weekendColumn + 1, cell(QString::number(allBurdens.late), Qt::AlignRight));
     m_table->resizeColumnsToContents();
     m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch); // names take the spare width
 
@@ -119,7 +130,8 @@ WeeklyHoursDialog::WeeklyHoursDialog(planning::HoursWithRules week, platform::Se
 
     QString noteText = QStringLiteral("Hours per day and week; a shift that ends before it starts runs past "
                                       "midnight. Totals above an employee's maximum (40 h unless set) or below "
-                                      "their minimum are in bold red.");
+                                      "their minimum are in bold red. Weekend: shifts starting on Saturday or "
+                                      "Sunday; late: shifts ending at or after 10 PM or past midnight.");
     if (anyWage)
         noteText += QStringLiteral(" Total cost: %1.").arg(planning::moneyText(totalCost));
     auto *note = new QLabel(noteText, this);
