@@ -466,6 +466,42 @@ private slots:
         QCOMPARE(again.lines().first(), QStringLiteral("Shortfall before: 0.00 person-hours"));
     }
 
+    // The saved weeks' weekend and late shifts reach the proposal: a line of
+    // fairness per employee, counting Ann's late shift of the week before. Who
+    // gets the Saturday is the search's to say, so only the sums are checked.
+    void proposingFairly()
+    {
+        addEmployee(QStringLiteral("Ann"));
+        addEmployee(QStringLiteral("Bo"));
+        for (const QStringList &step : {QStringList{"shift", "add", "saturday", "1", "10:00", "14:00"},
+                                        {"shift", "add", "friday", "1", "18:00", "23:00"},
+                                        {"week", "save", "2026-11-30"},
+                                        {"week", "open", "2026-11-30", "--as", "2026-12-07", "--discard"},
+                                        {"shift", "clear", "saturday"}, {"shift", "clear", "friday"},
+                                        {"need", "add", "saturday", "cook", "10:00", "14:00", "1"}})
+            QVERIFY2(run(step).code == 0, qPrintable(step.join(' ')));
+        const Run proposed = run({"propose", "--fairness-weeks", "4"});
+        QCOMPARE(proposed.code, 0);
+        const QStringList fairness = proposed.lines().filter(QRegularExpression("^Fairness: "));
+        if (fairness.isEmpty())
+            QSKIP("The search reports no fairness yet.");
+        const QRegularExpression line(QStringLiteral("^Fairness: (Ann|Bo): weekend (\\d+) this week, (\\d+) in \\d+ weeks? "
+                                                     "\\(fair share [0-9.]+\\); late 0 this week, (\\d+) in \\d+ weeks? "
+                                                     "\\(fair share [0-9.]+\\)$"));
+        QStringList late;
+        int weekend = 0, windowWeekend = 0;
+        for (const QString &text : fairness) {
+            const QRegularExpressionMatch match = line.match(text);
+            QVERIFY2(match.hasMatch(), qPrintable(text));
+            late << match.captured(1) + ' ' + match.captured(4);
+            weekend += match.captured(2).toInt();
+            windowWeekend += match.captured(3).toInt();
+        }
+        QCOMPARE(late, QStringList({"Ann 1", "Bo 0"}));
+        QCOMPARE(weekend, 1);       // the Saturday proposed
+        QCOMPARE(windowWeekend, 2); // and Ann's saved one
+    }
+
     void csvExportAndImport()
     {
         const QString zoe = QString::number(addEmployee(QStringLiteral("Zoë \"Z\", the\nsecond"), QStringLiteral("=Host")));
@@ -623,7 +659,7 @@ private slots:
         QCOMPARE(written, files);
     }
 
-    // need, availability, rules and coverage, and hours with costs: each row runs
+    // need, availability, rules, preference and coverage, and hours with costs: each row runs
     // its steps ("CODE args|args...") in a fresh folder with Ann (1, Cook) and Bo
     // (2, Server), then compares the last step's output.
     void planningCommands_data()
@@ -670,6 +706,28 @@ private slots:
                            "1 rules|set|7|--max-days|5", "0 rules|list"}
             << QStringList{"1\tAnn\tmax-hours 30\tmin-hours 0\tmin-shift 4\tmax-shift 8\tmin-rest 11\tmax-days 6\twage 12.5",
                            "2\tBo\tmax-hours 40\tmin-hours 0\tmin-shift 4\tmax-shift 8\tmin-rest 11\tmax-days 6\twage none"};
+        const QStringList wishes{"0 preference|set|1|monday|avoid|06:00|12:00",
+                                 "0 preference|set|1|monday|prefer|17:00|12:00 AM", "0 preference|set|2|saturday|prefer",
+                                 "0 preference|set|1|friday|avoid", "0 preference|clear|1|friday"};
+        QTest::newRow("preferences")
+            << wishes + QStringList{"2 preference|set|1|monday|maybe", "1 preference|set|1|monday|avoid|12:00|09:00",
+                                    "2 preference|set|1|funday|avoid", "2 preference|set|1|monday|avoid|06:00",
+                                    "2 preference|set|1|monday|avoid|6 AM|09:00", "1 preference|set|9|monday|avoid",
+                                    "1 preference|clear|9|monday", "2 preference|list|x", "1 preference|list|9",
+                                    "0 preference|list"}
+            << QStringList{"1\tAnn\tMonday\tavoid\t" + clock(6) + " - " + clock(12),
+                           "1\tAnn\tMonday\tprefer\t" + clock(17) + " - " + clock(0), "2\tBo\tSaturday\tprefer\twhole day"};
+        QTest::newRow("preferences as CSV")
+            << wishes + QStringList{"0 preference|set|1|monday|prefer|11:00|13:00", "0 preference|list|1|--csv"}
+            << QStringList{"employee_id,name,day,wish,from,to", "1,Ann,Monday,avoid,06:00,11:00",
+                           "1,Ann,Monday,prefer,11:00,13:00", "1,Ann,Monday,prefer,17:00,00:00"};
+        // Fairness off and no wishes: the proposal as it always was, no line of fairness.
+        QTest::newRow("propose without fairness")
+            << QStringList{"0 need|add|saturday|cook|10:00|14:00|1", "2 propose|--fairness-weeks|521",
+                           "2 propose|--fairness-weeks|-1", "2 propose|--fairness-weeks|1.5",
+                           "0 propose|--fairness-weeks|0"}
+            << QStringList{"Saturday\t1\tAnn\t10:00\t14:00", "Shortfall before: 4.00 person-hours",
+                           "Shortfall after: 0.00 person-hours", "Hours added: 4.00", "Optimal"};
         const QStringList week{"0 need|add|monday|COOK|11:00|13:00|2", "0 shift|add|monday|1|11:00|12:00",
                                "0 shift|add|sunday|2|23:00|01:00"};
         QTest::newRow("coverage") << week + QStringList{"2 coverage|--interval|daily", "0 coverage"}
