@@ -9,6 +9,7 @@
 #include "app/EmployeeMenu.h"
 #include "app/ProposalDialog.h"
 #include "app/StaffingNeedsDialog.h"
+#include "store/Preferences.h"
 #include "store/Roster.h"
 #include "store/ShiftSteps.h"
 #include "app/WeeklyHoursDialog.h"
@@ -33,7 +34,7 @@ namespace {
 
 enum Day { Monday, Tuesday, Wednesday, Saturday = 5, Sunday };
 
-// The roster with each one's availability and rules, the week and the needs,
+// The roster with each one's availability, rules and wishes, the week and the needs,
 // with every id: what undo must give back exactly.
 QStringList everything(platform::db::Connection &db)
 {
@@ -47,6 +48,8 @@ QStringList everything(platform::db::Connection &db)
                 days += QStringLiteral("[%1-%2]").arg(window.from).arg(window.to);
         }
         const std::optional<planning::Rules> &rules = plan.rules;
+        for (const store::Preference &wish : plan.preferences)
+            days += QLatin1Char(' ') + store::preferenceText(wish);
         rows << QStringLiteral("%1 %2 %3 %4 %5").arg(employee.id).arg(employee.name, employee.position, days,
             rules ? QStringLiteral("%1/%2/%3/%4").arg(rules->maxHours).arg(rules->minShiftHours).arg(rules->maxDays)
                         .arg(rules->wage.value_or(-1)) : QStringLiteral("defaults"));
@@ -247,6 +250,7 @@ private slots:
         platform::db::Connection &db = *data.db;
         planning::savePlan(db, ann, {planning::DayAvailability{planning::DayAvailability::Kind::Off, {}}},
                            {30, 0, 4, 8, 11, 5, 12.5});
+        planning::setPreference(db, {ann, Saturday, store::Preference::Kind::Avoid, 6 * 60, 12 * 60});
         planning::addNeed(db, {0, Monday, "Cook", 600, 840, 2});
         const auto form = data.load();
         QVERIFY(form);
@@ -315,6 +319,7 @@ private slots:
                 dialog->dayChoice(Monday)->setCurrentIndex(0);
                 dialog->dayChoice(Sunday)->setCurrentIndex(1);
                 dialog->hours(0)->setValue(20);
+                dialog->dayWishes(Saturday)->setText("prefer");
                 dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
             });
             form->cboName()->setCurrentIndex(form->cboName()->findText("Bob"));
@@ -396,6 +401,7 @@ private slots:
             data.addShift(day, ann, "08:00", "17:00");
         data.addShift(Monday, bob, "22:00", "06:00");
         data.addShift(Tuesday, bob, "09:00", "09:00");
+        data.addShift(Sunday, bob, "16:00", "22:00"); // on the weekend and late: it ends at 10 PM
         const auto form = data.load();
         QVERIFY(form);
 
@@ -417,17 +423,18 @@ private slots:
                 for (int column = 0; column < table->columnCount(); ++column)
                     cells << table->item(row, column)->text();
                 seen << cells.join('|');
-                const QTableWidgetItem *total = table->item(row, table->columnCount() - 1);
+                const QTableWidgetItem *total = table->item(row, header.indexOf("Total"));
                 bold[row] = total->font().bold() && total->foreground().color() != table->palette().text().color();
             }
             dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Close)->click();
         });
         form->dayListMenu()->hoursAction()->trigger();
 
-        QCOMPARE(seen, QStringList({"Employee|Monday|Tuesday|Wednesday|Thursday|Friday|Saturday|Sunday|Total",
-                                    "Ann|9.00|9.00|9.00|9.00|9.00|0.00|0.00|45.00",
-                                    "Bob|8.00|0.00|0.00|0.00|0.00|0.00|0.00|8.00",
-                                    "Total|17.00|9.00|9.00|9.00|9.00|0.00|0.00|53.00"}));
+        // Bob's Monday night ends past midnight: late too. The empty shift is no burden.
+        QCOMPARE(seen, QStringList({"Employee|Monday|Tuesday|Wednesday|Thursday|Friday|Saturday|Sunday|Total|Weekend|Late",
+                                    "Ann|9.00|9.00|9.00|9.00|9.00|0.00|0.00|45.00|0|0",
+                                    "Bob|8.00|0.00|0.00|0.00|0.00|0.00|6.00|14.00|1|2",
+                                    "Total|17.00|9.00|9.00|9.00|9.00|0.00|6.00|59.00|1|2"}));
         QVERIFY(bold[0] && !bold[1] && !bold[2]);
         QVERIFY(!editable);
         QVERIFY(!form->findChild<app::WeeklyHoursDialog *>());
