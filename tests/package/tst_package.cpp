@@ -169,6 +169,8 @@ private slots:
         QTest::newRow("another action's") << "week list --" << QStringList{"--csv", "--folder", "--help"};
         QTest::newRow("several days") << "need add we" << QStringList{"wednesday", "weekdays", "weekend"};
         QTest::newRow("the table's options") << "table --p" << QStringList{"--per-employee", "--position"};
+        QTest::newRow("a wish's word") << "preference set 1 monday " << QStringList{"avoid", "prefer"};
+        QTest::newRow("the wish list's options") << "preference list --" << QStringList{"--csv", "--folder", "--help"};
     }
 
     void completion()
