@@ -56,7 +56,7 @@ or on the 12\-hour clock with AM or PM (\fB9:15 PM\fR, \fB09:15:00 PM\fR).
 A shift whose time out is earlier than its time in runs past midnight into the next day (Sunday's into
 Monday); one that ends at the time it starts is refused.
 A need or availability window whose end is earlier than its start runs into the next day;
-an end of 12:00 AM (00:00) is the end of the day.
+an end of 12:00 AM (00:00) is the end of the day, also of a wish's range.
 .SH EXAMPLES
 .nf
 shiftsched init \-\-demo
@@ -66,7 +66,9 @@ shiftsched shift list monday
 shiftsched sheet \-\-out week.xls \-\-pdf week.pdf \-\-week "Week 49"
 shiftsched hours \-\-csv > hours.csv
 shiftsched need add monday Cook 11:00 14:00 2
+shiftsched preference set 2 saturday avoid 12:00 16:00
 shiftsched propose \-\-interval half\-hour \-\-apply
+shiftsched propose \-\-fairness\-weeks 0
 shiftsched help shift
 .fi
 )";
