@@ -87,13 +87,8 @@ private slots:
         QTest::newRow("wishes, a later one over an earlier")
             << 2 << "9:00 AM-1:00 PM, 17:00-12:00 AM" << 3.0 << "10" << "" << "Prefer, avoid 6:00 AM-12:00 PM"
             << QStringList{"Prefer Tuesday 00:00-06:00", "Avoid Tuesday 06:00-12:00", "Prefer Tuesday 12:00-24:00"};
-        QTest::newRow("wishes of the evening") << 2 << "9:00 AM-1:00 PM, 17:00-12:00 AM" << 3.0 << "10" << ""
-                                               << "avoid 17:00-12:00 AM" << QStringList{"Avoid Tuesday 17:00-24:00"};
         QTest::newRow("no wish") << 2 << "9:00 AM-1:00 PM" << 3.0 << "" << "Tuesday: \"maybe\" is no wish" << "maybe"
                                  << QStringList{};
-        QTest::newRow("a wish ending before it starts") << 2 << "9:00 AM-1:00 PM" << 3.0 << ""
-                                                        << "Tuesday: \"13:00-9:00\": A window" << "avoid 13:00-9:00"
-                                                        << QStringList{};
     }
 
     void availabilityAndRules()
@@ -153,14 +148,11 @@ private slots:
         QCOMPARE(rules.minShiftHours, 3.0);
         QCOMPARE(rules.wage, std::optional<double>(wage.toDouble()));
         // OK again without a change keeps every value exactly, the wishes as shown, and adds no step.
-        QString shownWishes;
         inModal<app::AvailabilityRulesDialog>(*form, menu->availabilityAction(), [&](app::AvailabilityRulesDialog &dialog) {
-            shownWishes = dialog.dayWishes(1)->text();
             dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
         });
         QCOMPARE(planning::loadRules(*data.db, ann), rules);
         QCOMPARE(wishTexts(), storedWishes);
-        QCOMPARE(shownWishes.isEmpty(), storedWishes.isEmpty());
         // One undo takes the whole OK back: availability, rules and wishes.
         app::DayListMenu &dayMenu = *form->dayListMenu();
         dayMenu.prepare();

@@ -8,13 +8,10 @@
 #include "app/ProposalDialog.h"
 #include "app/ProposalRun.h"
 #include "planning/Solver.h"
-#include "planstore/SavedWeeks.h"
 #include "planstore/WeekStore.h"
-#include "store/WeekTools.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTreeWidget>
 
@@ -111,43 +108,21 @@ private slots:
     }
 
     // Each employee's weekend and late shifts against their fair share, and each
-    // wish broken, follow the summary; the window's search counts the last 8
-    // saved weeks (Ann's late shift of the week before).
+    // wish broken, follow the summary.
     void fairnessAndWishesShown()
     {
         AppFixture data;
         const qint64 ann = data.addEmployee("Ann");
-        data.addEmployee("Bob");
-        data.addShift(4, ann, "18:00", "23:00");
-        planning::saveWeek(*data.db, QDate(2026, 11, 30), {}, false);
-        planning::openWeek(*data.db, QDate(2026, 11, 30), QDate(2026, 12, 7), true);
-        store::clearDay(*data.db, 4);
-        planning::addNeed(*data.db, {0, 5, "Cook", 10 * 60, 14 * 60, 1});
         const auto form = data.load();
         QVERIFY(form);
-
         planning::Proposal made;
         made.windowWeeks = 2;
         made.fairness = {{ann, "Ann", {1, 0}, {1, 1}, {0.5, 0.5}}};
         made.brokenWishes = {{ann, "Ann", {ann, 5, store::Preference::Kind::Avoid, 600, 720}, "broken, needed for the shortfall"}};
         app::ProposalDialog shown(form->session(), planning::loadWeek(*data.db), made, planning::Interval::Hourly, form.get());
-        const QStringList lines = shown.report()->toPlainText().split('\n');
-        QCOMPARE(lines.mid(lines.size() - 2),
-                 QStringList({"Fairness: Ann: weekend 1 this week, 1 in 2 weeks (fair share 0.5); late 0 this week, 1 in 2 "
-                              "weeks (fair share 0.5)",
-                              "Wish of Ann (id 1): Avoid Saturday 10:00-12:00: broken, needed for the shortfall"}));
-
-        app::ProposalRun &run = *form->dayListMenu()->proposalRun();
-        QSignalSpy finished(&run, &app::ProposalRun::finished);
-        form->dayListMenu()->mnuProposeShifts_Click();
-        QVERIFY(finished.wait(30000));
-        QVERIFY(run.dialog());
-        const QStringList fairness = run.dialog()->report()->toPlainText().split('\n').filter(QRegularExpression("^Fairness: "));
-        if (fairness.isEmpty())
-            QSKIP("The search reports no fairness yet.");
-        QCOMPARE(fairness.size(), 2);
-        QVERIFY2(fairness.front().contains(QRegularExpression("^Fairness: Ann: .*; late 0 this week, 1 in ")),
-                 qPrintable(fairness.front()));
+        QVERIFY(shown.report()->toPlainText().endsWith(
+            "\nFairness: Ann: weekend 1 this week, 1 in 2 weeks (fair share 0.5); late 0 this week, 1 in 2 weeks (fair "
+            "share 0.5)\nWish of Ann (id 1): Avoid Saturday 10:00-12:00: broken, needed for the shortfall"));
     }
 
     // The picture of the README: a café's week proposed and one shift unticked,

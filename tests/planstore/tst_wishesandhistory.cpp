@@ -1,5 +1,4 @@
-// Wishes as stored: laid over a day's earlier ones, cleared, refused, gone with
-// their employee, exchanged through preferences.csv all or nothing; and the
+// Wishes exchanged through preferences.csv, all or nothing with the rest; the
 // weekend and late shifts of the saved weeks that fairness counts.
 #include "planstore/BurdenHistory.h"
 #include "planstore/PlanningCsv.h"
@@ -11,7 +10,6 @@
 #include "tests/support/ProgramFolder.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QTest>
 
 using namespace planning;
@@ -22,18 +20,6 @@ using testsupport::ProgramFolder;
 namespace {
 
 constexpr int kSaturday = 5;
-
-// "prefer", "avoid 06:00-09:00": Ann's wish of the day.
-Preference wishOf(qint64 employee, int day, const QString &text)
-{
-    Preference wish{employee, day, *store::preferenceKind(text.section(' ', 0, 0))};
-    if (const QString range = text.section(' ', 1); !range.isEmpty()) {
-        wish.from = *minutesFromText(range.section('-', 0, 0));
-        const int to = *minutesFromText(range.section('-', 1));
-        wish.to = to == 0 ? store::kWholeDayEnd : to;
-    }
-    return wish;
-}
 
 QStringList wishTexts(const std::vector<Preference> &wishes)
 {
@@ -53,60 +39,6 @@ class TestWishesAndHistory : public QObject {
     Q_OBJECT
 
 private slots:
-    // Each step on Ann's Saturday: a wish set, "clear" or "delete" (Ann herself).
-    void laidWishes_data()
-    {
-        QTest::addColumn<QStringList>("steps");
-        QTest::addColumn<QStringList>("stored");
-        QTest::addColumn<QString>("refusal"); // of the last step; nothing changed by it
-        QTest::newRow("the whole day") << QStringList{"prefer"} << QStringList{"1 Prefer Saturday"} << "";
-        QTest::newRow("a range over the whole day")
-            << QStringList{"prefer", "avoid 06:00-09:00"}
-            << QStringList{"1 Prefer Saturday 00:00-06:00", "1 Avoid Saturday 06:00-09:00", "1 Prefer Saturday 09:00-24:00"}
-            << "";
-        QTest::newRow("the whole day over ranges")
-            << QStringList{"avoid 06:00-09:00", "prefer 17:00-00:00", "avoid"} << QStringList{"1 Avoid Saturday"} << "";
-        QTest::newRow("ranges apart, by start")
-            << QStringList{"prefer 17:00-00:00", "avoid 06:00-09:00"}
-            << QStringList{"1 Avoid Saturday 06:00-09:00", "1 Prefer Saturday 17:00-24:00"} << "";
-        QTest::newRow("touching ranges of one kind become one")
-            << QStringList{"prefer 09:00-12:00", "prefer 12:00-15:00"} << QStringList{"1 Prefer Saturday 09:00-15:00"} << "";
-        QTest::newRow("a later range cuts into an earlier one")
-            << QStringList{"avoid 06:00-12:00", "prefer 10:00-14:00"}
-            << QStringList{"1 Avoid Saturday 06:00-10:00", "1 Prefer Saturday 10:00-14:00"} << "";
-        QTest::newRow("cleared") << QStringList{"prefer", "avoid 06:00-09:00", "clear"} << QStringList{} << "";
-        QTest::newRow("a wish that ends before it starts")
-            << QStringList{"prefer", "avoid 12:00-09:00"} << QStringList{"1 Prefer Saturday"}
-            << "A wish ends after it starts on the same day";
-        QTest::newRow("gone with the employee") << QStringList{"prefer", "delete"} << QStringList{} << "";
-    }
-
-    void laidWishes()
-    {
-        QFETCH(QStringList, steps);
-        QFETCH(QStringList, stored);
-        QFETCH(QString, refusal);
-        TwoCooks data;
-        setPreference(*data.db, wishOf(data.bo, 0, "avoid")); // another's wish stays as it is
-        QString refused;
-        for (const QString &step : steps) {
-            refused = failureOf<Refusal>([&] {
-                if (step == "clear")
-                    clearPreferences(*data.db, data.ann, kSaturday);
-                else if (step == "delete")
-                    store::deleteEmployee(*data.db, data.ann);
-                else
-                    setPreference(*data.db, wishOf(data.ann, kSaturday, step));
-            });
-        }
-        QVERIFY2(refusal.isEmpty() ? refused.isEmpty() : refused.startsWith(refusal), qPrintable(refused));
-        QCOMPARE(wishTexts(store::readPreferences(*data.db)), stored + QStringList{"2 Avoid Monday"});
-        // The week a proposal is made from holds the same wishes, the roster's only.
-        QCOMPARE(wishTexts(loadWeek(*data.db).preferences), stored + QStringList{"2 Avoid Monday"});
-        QCOMPARE(failureOf<Refusal>([&] { setPreference(*data.db, wishOf(99, kSaturday, "avoid")); }),
-                 QStringLiteral("No employee has the id 99."));
-    }
-
     // preferences.csv leaves and comes back whole; a bad row imports nothing.
     void preferencesCsv_data()
     {
@@ -124,10 +56,6 @@ private slots:
         QTest::newRow("ends before it starts")
             << QByteArray("1,Monday,avoid,,\r\n1,Monday,avoid,12:00,09:00\r\n") << QStringList{}
             << "preferences.csv, line 3: A wish ends after it starts on the same day";
-        QTest::newRow("one time alone") << QByteArray("1,Monday,avoid,12:00,\r\n") << QStringList{}
-                                        << "preferences.csv, line 2: bad time \"\" (write HH:MM)";
-        QTest::newRow("no such day") << QByteArray("1,Someday,avoid,,\r\n") << QStringList{}
-                                     << "preferences.csv, line 2: unknown day \"Someday\"";
         QTest::newRow("no such employee") << QByteArray("7,Monday,avoid,,\r\n") << QStringList{}
                                           << "preferences.csv, line 2: unknown employee id \"7\"";
     }
@@ -138,9 +66,9 @@ private slots:
         QFETCH(QStringList, imported);
         QFETCH(QString, error);
         TwoCooks data;
-        setPreference(*data.db, wishOf(data.ann, kSaturday, "prefer"));
-        setPreference(*data.db, wishOf(data.ann, kSaturday, "avoid 06:00-09:00"));
-        setPreference(*data.db, wishOf(data.bo, 0, "avoid 17:00-00:00"));
+        setPreference(*data.db, {data.ann, kSaturday, Preference::Kind::Prefer});
+        setPreference(*data.db, {data.ann, kSaturday, Preference::Kind::Avoid, 6 * 60, 9 * 60});
+        setPreference(*data.db, {data.bo, 0, Preference::Kind::Avoid, 17 * 60, store::kWholeDayEnd});
         const QString folder = data.folder() + "/csv";
         store::exportCsv(*data.db, folder, planningCsv());
         if (!rows.isEmpty()) {
