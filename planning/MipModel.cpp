@@ -12,14 +12,21 @@ namespace planning {
 
 bool MipModel::levelMatters(int level) const
 {
+    // A constant (a fixed column) tells no two solutions apart.
+    const auto fixed = [&](std::size_t column) { return m_lower[column] == m_upper[column]; };
     const auto &costs = m_objective[std::size_t(level)];
-    if (std::none_of(costs.begin(), costs.end(), [](double cost) { return cost != 0; }))
+    bool any = false;
+    for (std::size_t column = 0; column < costs.size(); ++column)
+        any = any || (costs[column] != 0 && !fixed(column));
+    if (!any)
         return false;
     if (level == 0)
         return true;
     const auto &before = m_objective[std::size_t(level) - 1];
     std::optional<double> ratio;
     for (std::size_t column = 0; column < costs.size(); ++column) {
+        if (fixed(column))
+            continue;
         if ((costs[column] == 0) != (before[column] == 0))
             return true;
         if (costs[column] == 0)
@@ -34,6 +41,7 @@ bool MipModel::levelMatters(int level) const
 
 void MipModel::complete(std::vector<double> &values) const
 {
+    std::vector<char> set(values.size(), 0);
     for (const auto &[column, row] : m_derived) {
         const std::size_t end = row + 1 < m_rowStarts.size() ? m_rowStarts[row + 1] : m_indices.size();
         double others = 0;
@@ -41,8 +49,10 @@ void MipModel::complete(std::vector<double> &values) const
             if (m_indices[entry] != column)
                 others += m_elements[entry] * values[std::size_t(m_indices[entry])];
         }
-        values[std::size_t(column)] = std::clamp(m_rowLower[row] - others, m_lower[std::size_t(column)],
-                                                 m_upper[std::size_t(column)]);
+        const double least = std::clamp(m_rowLower[row] - others, m_lower[std::size_t(column)], m_upper[std::size_t(column)]);
+        double &value = values[std::size_t(column)];
+        value = set[std::size_t(column)] ? std::max(value, least) : least;
+        set[std::size_t(column)] = 1;
     }
 }
 
@@ -98,7 +108,7 @@ void MipModel::addCoverRows(const std::vector<std::vector<std::vector<std::pair<
                 continue;
             auto row = covers[position][std::size_t(slot)];
             const int shortColumn = addColumn(0, open, false);
-            setCost(0, shortColumn, m_grid.step); // person-minutes
+            setCost(kShortfall, shortColumn, m_grid.step); // person-minutes
             row.push_back({shortColumn, 1});
             addRow(row, open, COIN_DBL_MAX, shortColumn);
         }
@@ -121,17 +131,101 @@ void MipModel::addPersonRows(const GridPerson &person,
     addRow(allStarts, -COIN_DBL_MAX, person.daysLeft());
     addRow(slotsWorked, -COIN_DBL_MAX, std::min(person.minutesLeft() / m_grid.step, person.daysLeft() * person.maxSlots));
     for (const auto &[column, count] : slotsWorked) {
-        setCost(2, column, count);
-        setCost(3, column, person.wage * costScale(m_grid) * count * m_grid.step / 60.0);
+        setCost(kHours, column, count);
+        setCost(kCost, column, person.wage * costScale(m_grid) * count * m_grid.step / 60.0);
     }
     const int missing = person.minMinutes - person.storedMinutes;
     if (missing > 0) {
         const int deficit = addColumn(0, missing, false);
-        setCost(1, deficit, 1);
+        setCost(kDeficit, deficit, 1);
         std::vector<std::pair<int, double>> row{{deficit, 1}};
         for (const auto &[column, count] : slotsWorked)
             row.push_back({column, count * m_grid.step});
         addRow(row, missing, COIN_DBL_MAX, deficit);
+    }
+}
+
+void MipModel::addConstant(int level, double value)
+{
+    if (value == 0)
+        return;
+    const int column = addColumn(value, value, false);
+    setCost(level, column, 1);
+    addRow({{column, 1}}, value, COIN_DBL_MAX, column);
+}
+
+void MipModel::setWishCosts(const GridPerson &person, int column, SlotShift worked)
+{
+    if (const int avoided = m_grid.minutesIn(person.avoid, worked))
+        setCost(kAvoid, column, avoided);
+}
+
+void MipModel::addFairnessRows(const std::vector<BurdenTerms> &burdens)
+{
+    if (!m_grid.fairness)
+        return;
+    // Whole when every excess is: the search may then branch on them.
+    const bool whole = levelStep(m_grid, kFairSum) == 1;
+    std::vector<std::array<std::vector<int>, 2>> excesses(m_grid.fairFloor.size()); // [group][kind]
+    std::vector<std::array<double, 2>> floors = m_grid.fairFloor;
+    for (std::size_t index = 0; index < burdens.size(); ++index) {
+        const GridPerson &person = m_grid.people[index];
+        for (std::size_t kind = 0; kind < 2; ++kind) {
+            const double held = std::max(0.0, person.over[kind]);
+            if (burdens[index][kind].empty()) {
+                addConstant(kFairSum, held);
+                double &floor = floors[std::size_t(person.fairGroup())][kind];
+                floor = std::max(floor, held);
+                continue;
+            }
+            // excess >= over + new burdens, and >= 0 by its bound; bounded
+            // above by a burden a day, which keeps the relaxations of the later
+            // levels (where it has no cost) from wandering.
+            const int excess = addColumn(0, held + store::kDays, whole);
+            setCost(kFairSum, excess, 1);
+            std::vector<std::pair<int, double>> row{{excess, 1}};
+            for (const auto &[column, count] : burdens[index][kind])
+                row.push_back({column, -count});
+            addRow(row, person.over[kind], COIN_DBL_MAX, excess);
+            excesses[std::size_t(person.fairGroup())][kind].push_back(excess);
+        }
+    }
+    for (std::size_t group = 0; group < excesses.size(); ++group) {
+        for (std::size_t kind = 0; kind < 2; ++kind) {
+            const double floor = floors[group][kind];
+            if (excesses[group][kind].empty()) {
+                addConstant(kFairMost, floor);
+                continue;
+            }
+            const int most = addColumn(floor, floor + store::kDays, whole);
+            setCost(kFairMost, most, 1);
+            addRow({{most, 1}}, floor, COIN_DBL_MAX, most);
+            for (const int excess : excesses[group][kind])
+                addRow({{most, 1}, {excess, -1}}, 0, COIN_DBL_MAX, most);
+        }
+    }
+}
+
+void MipModel::addPreferRows(const std::vector<std::vector<std::vector<std::pair<int, double>>>> &preferred)
+{
+    for (std::size_t position = 0; position < m_grid.preferOpen.size(); ++position) {
+        for (int slot = 0; slot < m_grid.weekSlots; ++slot) {
+            const int open = m_grid.preferOpen[position][std::size_t(slot)] - m_grid.preferGiven[position][std::size_t(slot)];
+            if (open <= 0)
+                continue;
+            const auto &terms = preferred[position].empty() ? std::vector<std::pair<int, double>>{}
+                                                            : preferred[position][std::size_t(slot)];
+            if (terms.empty()) {
+                addConstant(kPrefer, open);
+                continue;
+            }
+            // The open minutes nobody who prefers them works.
+            const int missed = addColumn(0, open, false);
+            setCost(kPrefer, missed, 1);
+            std::vector<std::pair<int, double>> row{{missed, 1}};
+            row.insert(row.end(), terms.begin(), terms.end());
+            addRow(row, open, COIN_DBL_MAX, missed);
+        }
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A mixed-integer model of a week's proposal, as the solver driver sees it:
-// columns with bounds, rows, one objective per level (shortfall, minutes missing
-// to minimum hours, hours added, cost), and the translation between new shifts
+// columns with bounds, rows, one objective per level (planning/Levels.h), each
+// counting the level exactly as levelsOf does, and the translation between new shifts
 // and column values. The formulation derives from it: ShiftModel, a column per
 // possible shift (planning/ShiftModel.cpp).
 
@@ -30,7 +30,8 @@ public:
     // cost when every wage is the same).
     bool levelMatters(int level) const;
     // Sets the columns that follow from the others (running counts, shortfall,
-    // minutes missing) as low as their rows allow: a start names the shifts alone.
+    // minutes missing, excesses) as low as their rows allow: a start names the
+    // shifts alone.
     void complete(std::vector<double> &values) const;
     // Hands columns, rows and the first level's objective to the LP solver.
     void load(OsiClpSolverInterface &solver) const;
@@ -44,7 +45,7 @@ protected:
     int addColumn(double lower, double upper, bool integer);
     // A row over the columns that exist (index >= 0). A derived column (with
     // coefficient 1 in it) takes the least value the row allows, from the
-    // columns before it in the row order.
+    // columns before it in the row order (the largest, over several rows).
     void addRow(const std::vector<std::pair<int, double>> &terms, double lower, double upper, int derived = -1);
     void setCost(int level, int column, double cost) { m_objective[std::size_t(level)][std::size_t(column)] = cost; }
     // The rows every formulation shares, once its columns exist: the head count
@@ -54,6 +55,20 @@ protected:
     void addCoverRows(const std::vector<std::vector<std::vector<std::pair<int, double>>>> &covers);
     void addPersonRows(const GridPerson &person, const std::array<std::vector<std::pair<int, double>>, store::kDays> &starts,
                        const std::vector<std::pair<int, double>> &slotsWorked);
+    // A level's part that no column changes, as a fixed column, so that every
+    // level counts what levelsOf counts.
+    void addConstant(int level, double value);
+    // The wish to avoid's level of a column that works the slots of `worked`.
+    void setWishCosts(const GridPerson &person, int column, SlotShift worked);
+    // With fairness on: per person (indexed like the grid's people) and kind of
+    // burden, the columns that add one; each person's excess over the fair
+    // share of each kind, and the largest of each fair group.
+    using BurdenTerms = std::array<std::vector<std::pair<int, double>>, 2>;
+    void addFairnessRows(const std::vector<BurdenTerms> &burdens);
+    // preferred[position][slot]: the columns that work the slot, with the
+    // minutes of it their person prefers (empty per position when none); the
+    // open minutes nobody who prefers them works.
+    void addPreferRows(const std::vector<std::vector<std::vector<std::pair<int, double>>>> &preferred);
 
     const PlanGrid &m_grid;
 

@@ -21,18 +21,38 @@ PlanGrid pieceGrid(const PlanGrid &grid, const std::vector<std::vector<SlotShift
     part.need.assign(grid.need.size(), std::vector<int>(std::size_t(grid.weekSlots), 0));
     part.need[std::size_t(piece.position)] = grid.need[std::size_t(piece.position)];
     part.staffed = grid.staffed;
+    part.fairness = grid.fairness;
+    part.fairFloor = grid.fairFloor;
+    const auto position = std::size_t(piece.position);
+    part.preferOpen.assign(grid.preferOpen.size(), std::vector<int>(std::size_t(grid.weekSlots), 0));
+    part.preferGiven = part.preferOpen;
+    part.preferOpen[position] = grid.preferOpen[position];
+    part.preferGiven[position] = grid.preferGiven[position];
     std::vector<char> inPiece(grid.people.size(), 0);
     for (const std::size_t index : piece.people)
         inPiece[index] = 1;
-    std::vector<int> &staffed = part.staffed[std::size_t(piece.position)];
+    std::vector<int> &staffed = part.staffed[position];
     for (std::size_t index = 0; index < grid.people.size(); ++index) {
-        if (grid.people[index].position != piece.position)
+        const GridPerson &person = grid.people[index];
+        if (person.position != piece.position)
             continue;
+        std::array<int, 2> burdens{};
         for (const SlotShift &shift : added[index]) {
             if (inPiece[index] && freed(grid, piece, shift))
                 continue;
-            for (int offset = 0; offset < shift.length; ++offset)
-                ++staffed[std::size_t(grid.wrap(shift.start + offset))];
+            for (int offset = 0; offset < shift.length; ++offset) {
+                const auto slot = std::size_t(grid.wrap(shift.start + offset));
+                ++staffed[slot];
+                part.preferGiven[position][slot] += person.prefer.empty() ? 0 : person.prefer[slot];
+            }
+            for (int kind = 0; kind < 2; ++kind)
+                burdens[std::size_t(kind)] += grid.isBurden(shift, kind);
+        }
+        // Those outside the piece keep their excess: the largest of them is
+        // where the piece's own largest starts.
+        for (std::size_t kind = 0; !inPiece[index] && grid.fairness && kind < 2; ++kind) {
+            double &floor = part.fairFloor[std::size_t(person.fairGroup())][kind];
+            floor = std::max(floor, person.over[kind] + burdens[kind]);
         }
     }
     for (const std::size_t index : piece.people) {
@@ -41,6 +61,8 @@ PlanGrid pieceGrid(const PlanGrid &grid, const std::vector<std::vector<SlotShift
             if (freed(grid, piece, shift))
                 continue;
             // Kept: it binds the person as a stored shift would.
+            for (int kind = 0; kind < 2; ++kind)
+                person.over[std::size_t(kind)] += grid.isBurden(shift, kind);
             person.worksDay[std::size_t(grid.day(shift.start))] = true;
             ++person.storedDays;
             person.storedMinutes += shift.length * grid.step;

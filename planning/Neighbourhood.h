@@ -3,8 +3,10 @@
 // people of one position, on some days. Their new shifts on those days are
 // freed; every other new shift is kept, counted as staffing and, for the
 // piece's own people, as if stored (its days, hours and rest bind them). The
-// piece's levels then differ from the week's by what is kept alone, so a
-// piece searched to a better value makes the week better by as much.
+// piece's levels then differ from the week's by what is kept alone (the
+// largest excess over a fair share of the position's people outside the piece
+// is where the piece's own largest starts), so a piece searched to a better
+// value makes the week better by as much.
 
 #include "planning/PlanGrid.h"
 

@@ -1,6 +1,7 @@
 #include "planning/PlanGrid.h"
 
 #include "planning/Coverage.h"
+#include "planning/Fairness.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,6 +65,21 @@ std::vector<Window> windowsOf(const DayAvailability &day)
     return merged;
 }
 
+bool PlanGrid::isBurden(SlotShift shift, int kind) const
+{
+    const int day = this->day(shift.start);
+    const Burdens burdens = burdensOf(day, wrap(shift.start) % slotsPerDay * step, shift.length * step);
+    return countOf(burdens, Burden(kind)) > 0;
+}
+
+int PlanGrid::minutesIn(const std::vector<int> &perSlot, SlotShift shift) const
+{
+    int minutes = 0;
+    for (int offset = 0; !perSlot.empty() && offset < shift.length; ++offset)
+        minutes += perSlot[std::size_t(wrap(shift.start + offset))];
+    return minutes;
+}
+
 PlanGrid makePlanGrid(const Week &week, Interval interval)
 {
     PlanGrid grid;
@@ -92,9 +108,19 @@ PlanGrid makePlanGrid(const Week &week, Interval interval)
         return found == keys.end() ? -1 : int(found - keys.begin());
     };
 
+    grid.fairness = week.fairnessWeeks > 0;
+    const std::vector<FairShare> shares = fairShares(week);
     for (std::size_t index = 0; index < week.employees.size(); ++index) {
         const EmployeePlan &plan = week.employees[index];
         GridPerson person;
+        for (const Burden kind : kBurdenKinds)
+            person.over[std::size_t(kind)] = shares[index].over(kind);
+        for (const auto kind : {store::Preference::Kind::Avoid, store::Preference::Kind::Prefer}) {
+            const std::vector<char> wished = wishMinutes(week.preferences, plan.employee.id, kind);
+            std::vector<int> &perSlot = kind == store::Preference::Kind::Avoid ? person.avoid : person.prefer;
+            for (int slot = 0; !wished.empty() && slot < weekSlots; ++slot)
+                perSlot.push_back(minutesInside(wished, 0, slot * step, step));
+        }
         person.employee = int(index);
         person.position = positionIndex(plan.employee.position);
         person.available.assign(std::size_t(weekSlots), 0);
@@ -177,6 +203,15 @@ PlanGrid makePlanGrid(const Week &week, Interval interval)
         if (person.position >= 0)
             ++grid.headcount[std::size_t(person.position)];
     }
+    grid.fairFloor.assign(grid.positions.size() + 1, {});
+    grid.preferOpen.assign(grid.positions.size(), std::vector<int>(std::size_t(weekSlots), 0));
+    grid.preferGiven = grid.preferOpen;
+    for (const GridPerson &person : grid.people) {
+        for (int slot = 0; person.position >= 0 && slot < int(person.prefer.size()); ++slot) {
+            if (person.prefer[std::size_t(slot)] > 0)
+                grid.preferOpen[std::size_t(person.position)][std::size_t(slot)] = step * grid.residual(person.position, slot);
+        }
+    }
     return grid;
 }
 
@@ -188,8 +223,21 @@ PlanGrid coarsened(const PlanGrid &grid, int factor)
     coarse.weekSlots = grid.weekSlots / factor;
     coarse.positions = grid.positions;
     coarse.headcount = grid.headcount;
+    coarse.fairness = grid.fairness;
+    coarse.fairFloor = grid.fairFloor;
     const auto within = [&](int slot) { return std::views::iota(slot * factor, (slot + 1) * factor); };
+    // Minutes per slot add up over the slots a coarse one holds.
+    const auto summed = [&](const std::vector<int> &fine) {
+        std::vector<int> sums(fine.empty() ? 0 : std::size_t(coarse.weekSlots), 0);
+        for (std::size_t slot = 0; slot < sums.size(); ++slot) {
+            for (const int at : within(int(slot)))
+                sums[slot] += fine[std::size_t(at)];
+        }
+        return sums;
+    };
     for (std::size_t position = 0; position < grid.need.size(); ++position) {
+        coarse.preferOpen.push_back(summed(grid.preferOpen[position]));
+        coarse.preferGiven.push_back(summed(grid.preferGiven[position]));
         coarse.need.emplace_back(std::size_t(coarse.weekSlots), 0);
         coarse.staffed.emplace_back(std::size_t(coarse.weekSlots), 0);
         for (int slot = 0; slot < coarse.weekSlots; ++slot) {
@@ -212,6 +260,8 @@ PlanGrid coarsened(const PlanGrid &grid, int factor)
             // Joined inside the coarse slot and on to the next.
             joins[std::size_t(slot)] = all(person.joins);
         }
+        person.avoid = summed(person.avoid);
+        person.prefer = summed(person.prefer);
         person.available = std::move(available);
         person.joins = std::move(joins);
         person.blocked = std::move(blocked);
@@ -236,8 +286,10 @@ PlanGrid positionPart(const PlanGrid &grid, int position, std::vector<std::size_
         }
     }
     for (std::size_t other = 0; other < part.need.size(); ++other) {
-        if (int(other) != position)
-            std::fill(part.need[other].begin(), part.need[other].end(), 0);
+        if (int(other) == position)
+            continue;
+        for (std::vector<int> *ofOther : {&part.need[other], &part.preferOpen[other], &part.preferGiven[other]})
+            std::fill(ofOther->begin(), ofOther->end(), 0);
     }
     return part;
 }

@@ -41,6 +41,15 @@ struct GridPerson {
     int maxDays = 0;
     int minMinutes = 0;
     double wage = 0;
+    // The minutes of each slot inside the employee's wishes to avoid and to
+    // prefer; empty when they have none of that kind.
+    std::vector<int> avoid, prefer;
+    // With fairness on: how far the burdens counted already (the saved weeks,
+    // the stored shifts, a piece's kept shifts) lie above the fair share, per
+    // kind (planning/Fairness.h); a new burden adds 1.
+    std::array<double, 2> over{};
+    // Those of one position share its burdens; those without one, theirs.
+    int fairGroup() const { return position + 1; }
     bool open(int slot) const { return available[std::size_t(slot)] && !blocked[std::size_t(slot)]; }
     // How many slots from `slot` on a shift may span (available and joined),
     // and whether any of `length` slots from `slot` is blocked: each in one step,
@@ -69,6 +78,20 @@ struct PlanGrid {
     std::vector<GridPerson> people;            // roster order
 
     std::vector<int> headcount;                // [position] people who have it
+
+    bool fairness = false; // weekend and late shifts are shared fairly
+    // [fairGroup][kind]: the largest excess over a fair share among the group's
+    // people outside this grid (a piece's kept people), 0 elsewhere.
+    std::vector<std::array<double, 2>> fairFloor;
+    // [position][slot]: the person-minutes of open need a wish to prefer could
+    // fill (0 where nobody of the position prefers the slot), and of those,
+    // the minutes that shifts kept outside a piece fill already.
+    std::vector<std::vector<int>> preferOpen, preferGiven;
+
+    // Whether a new shift is a burden of that kind (planning/Fairness.h).
+    bool isBurden(SlotShift shift, int kind) const;
+    // The minutes of a new shift inside per-slot minutes (GridPerson::avoid, prefer).
+    int minutesIn(const std::vector<int> &perSlot, SlotShift shift) const;
 
     int wrap(int slot) const { return ((slot % weekSlots) + weekSlots) % weekSlots; }
     int day(int slot) const { return wrap(slot) / slotsPerDay; }

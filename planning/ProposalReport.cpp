@@ -1,5 +1,7 @@
 #include "planning/ProposalReport.h"
 
+#include "planning/WishReport.h"
+
 #include <algorithm>
 #include <map>
 
@@ -141,6 +143,7 @@ Proposal reportProposal(const Week &week, const PlanGrid &grid, const std::vecto
         return std::tie(a.day, a.from) < std::tie(b.day, b.from);
     });
     proposal.ruleBreaks = storedRuleBreaks(week);
+    reportWishesAndFairness(proposal, week, grid, added);
     return proposal;
 }
 

@@ -67,12 +67,15 @@ public:
     }
 
 private:
-    // Someone who cannot fall short of their minimum hours gains nothing from a
-    // shift's end slot (or start slot on the same day) that no need of theirs is
-    // left open in: the shift without it keeps every rule, staffs the same and
-    // adds fewer hours, so only the shortest shifts and those that start and end
-    // in an open need are candidates.
-    static bool mayFallShort(const GridPerson &p) { return p.minMinutes > p.storedMinutes; }
+    // Someone who cannot fall short of their minimum hours and prefers no time
+    // gains nothing from a shift's end slot (or start slot on the same day)
+    // that no need of theirs is left open in: the shift without it keeps every
+    // rule, staffs the same, is a burden no more often (it starts the same day
+    // and ends no later), lies no more inside a wish to avoid and adds fewer
+    // hours, so only the shortest shifts and those that start and end in an
+    // open need are candidates. (A piece's kept shifts may fill a need that a
+    // wish to prefer still counts open.)
+    static bool mayFallShort(const GridPerson &p) { return p.minMinutes > p.storedMinutes || !p.prefer.empty(); }
     bool open(const GridPerson &p, int slot) const
     {
         return p.position >= 0 && m_grid.residual(p.position, m_grid.wrap(slot)) > 0;
@@ -161,6 +164,8 @@ private:
     {
         const int n = m_grid.weekSlots;
         std::vector<std::vector<Span>> staffing(m_grid.need.size());
+        std::vector<BurdenTerms> burdens(m_grid.people.size());
+        std::vector<std::vector<std::vector<std::pair<int, double>>>> preferred(m_grid.need.size());
         m_columnOf.resize(m_grid.people.size());
         for (std::size_t index = 0; index < m_grid.people.size(); ++index) {
             const GridPerson &p = m_grid.people[index];
@@ -177,6 +182,18 @@ private:
                     m_columnOf[index][{start, length}] = column;
                     dayStarts[std::size_t(m_grid.day(start))].push_back({column, 1});
                     worked.push_back({column, length});
+                    setWishCosts(p, column, {start, length});
+                    for (int kind = 0; m_grid.fairness && kind < 2; ++kind) {
+                        if (m_grid.isBurden({start, length}, kind))
+                            burdens[index][std::size_t(kind)].push_back({column, 1});
+                    }
+                    for (int offset = 0; !p.prefer.empty() && p.position >= 0 && offset < length; ++offset) {
+                        const int slot = m_grid.wrap(start + offset);
+                        auto &ofPosition = preferred[std::size_t(p.position)];
+                        ofPosition.resize(std::size_t(n));
+                        if (p.prefer[std::size_t(slot)] > 0)
+                            ofPosition[std::size_t(slot)].push_back({column, p.prefer[std::size_t(slot)]});
+                    }
                     clashes.push_back({column, start, std::min(n, length + p.restSlots)});
                     if (p.position >= 0)
                         staffing[std::size_t(p.position)].push_back({column, start, length});
@@ -191,6 +208,8 @@ private:
                 covers[position].push_back({{column, 1}});
         }
         addCoverRows(covers);
+        addFairnessRows(burdens);
+        addPreferRows(preferred);
     }
 
     // Shifts start and last whole multiples of this many slots.
