@@ -69,26 +69,14 @@ private slots:
         QTest::addColumn<double>("minShift");
         QTest::addColumn<QString>("wage");
         QTest::addColumn<QString>("message"); // empty: stored
-        QTest::addColumn<QString>("wishes");  // Tuesday's, as typed
-        QTest::addColumn<QStringList>("storedWishes");
-        QTest::newRow("windows, one to the end of the day") << 2 << "17:00-12:00 AM, 9:00 AM-1:00 PM" << 3.0 << "15.5" << ""
-                                                            << "" << QStringList{};
+        QTest::newRow("windows, one to the end of the day") << 2 << "17:00-12:00 AM, 9:00 AM-1:00 PM" << 3.0 << "15.5" << "";
         QTest::newRow("a window ending before it starts") << 2 << "13:00-9:00" << 4.0 << ""
-                                                          << "Monday: \"13:00-9:00\": A window of availability ends"
-                                                          << "prefer" << QStringList{};
-        QTest::newRow("no window") << 2 << "9-5" << 4.0 << "" << "Monday: \"9-5\" is no window" << "" << QStringList{};
-        QTest::newRow("rules that contradict") << 1 << "" << 9.0 << "" << "The shortest shift (9 h) is longer" << ""
-                                               << QStringList{};
-        QTest::newRow("no wage") << 0 << "" << 4.0 << "ten" << "\"ten\" is no hourly wage" << "" << QStringList{};
-        QTest::newRow("shift below a quarter hour") << 1 << "" << 0.1 << "" << "\"0.1\" is no length of a shift in hours"
-                                                    << "" << QStringList{};
-        QTest::newRow("wage of cents, OK again") << 2 << "17:00-12:00 AM, 9:00 AM-1:00 PM" << 3.0 << "12345.67" << ""
-                                                 << "" << QStringList{};
-        QTest::newRow("wishes, a later one over an earlier")
-            << 2 << "9:00 AM-1:00 PM, 17:00-12:00 AM" << 3.0 << "10" << "" << "Prefer, avoid 6:00 AM-12:00 PM"
-            << QStringList{"Prefer Tuesday 00:00-06:00", "Avoid Tuesday 06:00-12:00", "Prefer Tuesday 12:00-24:00"};
-        QTest::newRow("no wish") << 2 << "9:00 AM-1:00 PM" << 3.0 << "" << "Tuesday: \"maybe\" is no wish" << "maybe"
-                                 << QStringList{};
+                                                          << "Monday: \"13:00-9:00\": A window of availability ends";
+        QTest::newRow("no window") << 2 << "9-5" << 4.0 << "" << "Monday: \"9-5\" is no window";
+        QTest::newRow("rules that contradict") << 1 << "" << 9.0 << "" << "The shortest shift (9 h) is longer";
+        QTest::newRow("no wage") << 0 << "" << 4.0 << "ten" << "\"ten\" is no hourly wage";
+        QTest::newRow("shift below a quarter hour") << 1 << "" << 0.1 << "" << "\"0.1\" is no length of a shift in hours";
+        QTest::newRow("wage of cents, OK again") << 2 << "17:00-12:00 AM, 9:00 AM-1:00 PM" << 3.0 << "12345.67" << "";
     }
 
     void availabilityAndRules()
@@ -98,8 +86,6 @@ private slots:
         QFETCH(double, minShift);
         QFETCH(QString, wage);
         QFETCH(QString, message);
-        QFETCH(QString, wishes);
-        QFETCH(QStringList, storedWishes);
         AppFixture data;
         const qint64 ann = data.addEmployee("Ann");
         const auto form = data.load();
@@ -120,16 +106,9 @@ private slots:
             dialog.dayChoice(1)->setCurrentIndex(1);
             dialog.hours(2)->setValue(minShift);
             dialog.wage()->setText(wage);
-            dialog.dayWishes(1)->setText(wishes);
             dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
             closed = !dialog.isVisible();
         });
-        const auto wishTexts = [&] {
-            QStringList texts;
-            for (const store::Preference &wish : store::readPreferences(*data.db, ann))
-                texts << store::preferenceText(wish);
-            return texts;
-        };
         const auto &shown = data.fakes.messages.shown;
         QCOMPARE(closed, message.isEmpty());
         QCOMPARE(shown.size(), message.isEmpty() ? 0 : 1);
@@ -139,28 +118,56 @@ private slots:
             QVERIFY2(shown.front().text.startsWith(message), qPrintable(shown.front().text));
             QCOMPARE(stored, planning::WeekAvailability{});
             QCOMPARE(rules, planning::Rules{});
-            QCOMPARE(wishTexts(), QStringList{});
             return;
         }
-        QCOMPARE(wishTexts(), storedWishes);
         QCOMPARE(dayText(stored[0]), QStringLiteral("2[540-780][1020-1440]"));
         QCOMPARE(dayText(stored[1]), QStringLiteral("1"));
         QCOMPARE(rules.minShiftHours, 3.0);
         QCOMPARE(rules.wage, std::optional<double>(wage.toDouble()));
-        // OK again without a change keeps every value exactly, the wishes as shown, and adds no step.
+        // OK again without a change keeps every value exactly.
         inModal<app::AvailabilityRulesDialog>(*form, menu->availabilityAction(), [&](app::AvailabilityRulesDialog &dialog) {
             dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
         });
         QCOMPARE(planning::loadRules(*data.db, ann), rules);
-        QCOMPARE(wishTexts(), storedWishes);
-        // One undo takes the whole OK back: availability, rules and wishes.
-        app::DayListMenu &dayMenu = *form->dayListMenu();
-        dayMenu.prepare();
-        QCOMPARE(dayMenu.undoAction()->text(), QStringLiteral("Undo Availability and Rules"));
-        dayMenu.undoAction()->trigger();
+    }
+
+    // Each day's wishes, laid in the order typed, go with the rest of OK into one undo step.
+    void preferencesColumn_data()
+    {
+        QTest::addColumn<QString>("typed"); // Tuesday's
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QString>("message"); // empty: stored
+        QTest::newRow("a later wish over an earlier") << "Prefer, avoid 6:00 AM-12:00 PM"
+            << QStringList{"Prefer Tuesday 00:00-06:00", "Avoid Tuesday 06:00-12:00", "Prefer Tuesday 12:00-24:00"} << "";
+        QTest::newRow("no wish") << "maybe" << QStringList{} << "Tuesday: \"maybe\" is no wish";
+    }
+
+    void preferencesColumn()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, stored);
+        QFETCH(QString, message);
+        AppFixture data;
+        const qint64 ann = data.addEmployee("Ann");
+        const auto form = data.load();
+        QVERIFY(form);
+        form->cboName()->setCurrentIndex(0);
+        inModal<app::AvailabilityRulesDialog>(*form, form->findChild<app::EmployeeMenu *>()->availabilityAction(),
+                                              [&](app::AvailabilityRulesDialog &dialog) {
+            dialog.dayWishes(1)->setText(typed);
+            dialog.hours(0)->setValue(30);
+            dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        });
+        const QString told = data.fakes.messages.texts().join("");
+        QVERIFY2(message.isEmpty() ? told.isEmpty() : told.startsWith(message), qPrintable(told));
+        QStringList texts;
+        for (const store::Preference &wish : store::readPreferences(*data.db, ann))
+            texts << store::preferenceText(wish);
+        QCOMPARE(texts, stored);
+        QCOMPARE(planning::loadRules(*data.db, ann).maxHours, message.isEmpty() ? 30.0 : 40.0);
+        form->dayListMenu()->prepare();
+        form->dayListMenu()->undoAction()->trigger(); // the rules and the wishes together
         QCOMPARE(planning::loadStoredPlan(*data.db, ann), planning::StoredPlan{});
-        dayMenu.prepare();
-        QVERIFY(!dayMenu.undoAction()->isEnabled());
     }
 
     // The needs table adds, changes and deletes needs; the chart follows needs and

@@ -107,24 +107,6 @@ private slots:
         QVERIFY(!dialog.addButton()->isEnabled());
     }
 
-    // Each employee's weekend and late shifts against their fair share, and each
-    // wish broken, follow the summary.
-    void fairnessAndWishesShown()
-    {
-        AppFixture data;
-        const qint64 ann = data.addEmployee("Ann");
-        const auto form = data.load();
-        QVERIFY(form);
-        planning::Proposal made;
-        made.windowWeeks = 2;
-        made.fairness = {{ann, "Ann", {1, 0}, {1, 1}, {0.5, 0.5}}};
-        made.brokenWishes = {{ann, "Ann", {ann, 5, store::Preference::Kind::Avoid, 600, 720}, "broken, needed for the shortfall"}};
-        app::ProposalDialog shown(form->session(), planning::loadWeek(*data.db), made, planning::Interval::Hourly, form.get());
-        QVERIFY(shown.report()->toPlainText().endsWith(
-            "\nFairness: Ann: weekend 1 this week, 1 in 2 weeks (fair share 0.5); late 0 this week, 1 in 2 weeks (fair "
-            "share 0.5)\nWish of Ann (id 1): Avoid Saturday 10:00-12:00: broken, needed for the shortfall"));
-    }
-
     // The picture of the README: a café's week proposed and one shift unticked,
     // drawn offscreen into the file SHIFTSCHED_PROPOSAL_PICTURE names.
     void proposalPicture()

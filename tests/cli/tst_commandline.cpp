@@ -466,42 +466,6 @@ private slots:
         QCOMPARE(again.lines().first(), QStringLiteral("Shortfall before: 0.00 person-hours"));
     }
 
-    // The saved weeks' weekend and late shifts reach the proposal: a line of
-    // fairness per employee, counting Ann's late shift of the week before. Who
-    // gets the Saturday is the search's to say, so only the sums are checked.
-    void proposingFairly()
-    {
-        addEmployee(QStringLiteral("Ann"));
-        addEmployee(QStringLiteral("Bo"));
-        for (const QStringList &step : {QStringList{"shift", "add", "saturday", "1", "10:00", "14:00"},
-                                        {"shift", "add", "friday", "1", "18:00", "23:00"},
-                                        {"week", "save", "2026-11-30"},
-                                        {"week", "open", "2026-11-30", "--as", "2026-12-07", "--discard"},
-                                        {"shift", "clear", "saturday"}, {"shift", "clear", "friday"},
-                                        {"need", "add", "saturday", "cook", "10:00", "14:00", "1"}})
-            QVERIFY2(run(step).code == 0, qPrintable(step.join(' ')));
-        const Run proposed = run({"propose", "--fairness-weeks", "4"});
-        QCOMPARE(proposed.code, 0);
-        const QStringList fairness = proposed.lines().filter(QRegularExpression("^Fairness: "));
-        if (fairness.isEmpty())
-            QSKIP("The search reports no fairness yet.");
-        const QRegularExpression line(QStringLiteral("^Fairness: (Ann|Bo): weekend (\\d+) this week, (\\d+) in \\d+ weeks? "
-                                                     "\\(fair share [0-9.]+\\); late 0 this week, (\\d+) in \\d+ weeks? "
-                                                     "\\(fair share [0-9.]+\\)$"));
-        QStringList late;
-        int weekend = 0, windowWeekend = 0;
-        for (const QString &text : fairness) {
-            const QRegularExpressionMatch match = line.match(text);
-            QVERIFY2(match.hasMatch(), qPrintable(text));
-            late << match.captured(1) + ' ' + match.captured(4);
-            weekend += match.captured(2).toInt();
-            windowWeekend += match.captured(3).toInt();
-        }
-        QCOMPARE(late, QStringList({"Ann 1", "Bo 0"}));
-        QCOMPARE(weekend, 1);       // the Saturday proposed
-        QCOMPARE(windowWeekend, 2); // and Ann's saved one
-    }
-
     void csvExportAndImport()
     {
         const QString zoe = QString::number(addEmployee(QStringLiteral("Zoë \"Z\", the\nsecond"), QStringLiteral("=Host")));
@@ -725,6 +689,17 @@ private slots:
                            "2 propose|--fairness-weeks|1.5", "0 propose|--fairness-weeks|0"}
             << QStringList{"Saturday\t1\tAnn\t10:00\t14:00", "Shortfall before: 4.00 person-hours",
                            "Shortfall after: 0.00 person-hours", "Hours added: 4.00", "Optimal"};
+        // Ann's weekend and late shift of the saved week before hand the Saturday to Cy.
+        QTest::newRow("propose where fairness decides")
+            << QStringList{"0 employee|add|Cy|Cook", "0 shift|add|saturday|1|10:00|14:00", "0 shift|add|friday|1|18:00|23:00",
+                           "0 week|save|2026-11-30", "0 week|open|2026-11-30|--as|2026-12-07|--discard",
+                           "0 shift|clear|saturday", "0 shift|clear|friday", "0 need|add|saturday|cook|10:00|14:00|1",
+                           "0 propose"}
+            << QStringList{"Saturday\t3\tCy\t10:00\t14:00", "Shortfall before: 4.00 person-hours",
+                           "Shortfall after: 0.00 person-hours", "Hours added: 4.00", "Optimal",
+                           "Fairness: Ann: weekend 0 this week, 1 in 2 weeks (fair share 0.5); late 0 this week, 1 in 2 weeks (fair share 0.5)",
+                           "Fairness: Bo: weekend 0 this week, 0 in 2 weeks (fair share 0.0); late 0 this week, 0 in 2 weeks (fair share 0.0)",
+                           "Fairness: Cy: weekend 1 this week, 1 in 2 weeks (fair share 0.5); late 0 this week, 0 in 2 weeks (fair share 0.5)"};
         const QStringList week{"0 need|add|monday|COOK|11:00|13:00|2", "0 shift|add|monday|1|11:00|12:00",
                                "0 shift|add|sunday|2|23:00|01:00"};
         QTest::newRow("coverage") << week + QStringList{"2 coverage|--interval|daily", "0 coverage"}

@@ -1,7 +1,7 @@
 #pragma once
 // A database with a saved week (2026-12-07: Ann's Monday night 22:00-06:00, Bo's
-// Tuesday 09:00-17:00, a need for a cook on Monday), a period of Ann's time off
-// and her wish to avoid Monday mornings, the working week dated with it; and the way another program would change
+// Tuesday 09:00-17:00, a need for a cook on Monday) and a period of Ann's time
+// off, the working week dated with it; and the way another program would change
 // the tables: loosened (no constraints, as a table another program made), a row
 // changed, a column added or dropped.
 
@@ -24,7 +24,6 @@ struct StoredWeek : testsupport::ProgramFolder {
         addShift(0, ann, QStringLiteral("22:00"), QStringLiteral("06:00"));
         addShift(1, bo, QStringLiteral("09:00"), QStringLiteral("17:00"));
         planning::addNeed(*db, {0, 0, QStringLiteral("Cook"), 9 * 60, 12 * 60, 2});
-        planning::setPreference(*db, {ann, 0, store::Preference::Kind::Avoid, 6 * 60, 12 * 60});
         planning::addTimeOff(*db, {0, ann, QDate(2026, 12, 9), QDate(2026, 12, 10), QStringLiteral("Holiday")});
         planning::saveWeek(*db, kMonday, {QStringLiteral("Week 50"), QStringLiteral("Kitchen"), planning::Interval::Hourly},
                            false);

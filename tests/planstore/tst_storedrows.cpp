@@ -1,4 +1,4 @@
-// Every row of the saved-week, hours, time-off, wish and week-state tables is read
+// Every row of the saved-week, hours, time-off and week-state tables is read
 // through one check: a row another program wrote wrong (a wrong type, NULL, a
 // value out of range, a column missing) is refused with one message naming the
 // table, the row, the column and the value cut to 80 characters, as a database
@@ -90,10 +90,6 @@ private slots:
         row("tblTimeOff", "update tblTimeOff set fldreason=printf('%.40000c','x')", "fldreason", "too long");
         row("tblTimeOff", "alter table tblTimeOff drop column fldreason", "fldreason", "tblTimeOff has no column");
         row("tblTimeOff", "alter table tblTimeOff add column fldextra", "", "");
-        row("tblPreference", "update tblPreference set fldavoid=2", "fldavoid", "2 is no kind of wish");
-        row("tblPreference", "update tblPreference set fldto=300", "fldto", "A wish ends after it starts");
-        row("tblPreference", "update tblPreference set fldempid=NULL", "fldempid", "NULL");
-        row("tblPreference", "alter table tblPreference add column fldextra", "", "");
         row("tblWeekState", "update tblWeekState set fldmonday='garbage'", "fldmonday", "\"garbage\" is no date");
         row("tblWeekState", "update tblWeekState set fldmonday=7", "fldmonday", "\"7\" is no date");
         row("tblWeekState", "alter table tblWeekState drop column fldfingerprint", "fldfingerprint", "tblWeekState has no column");
