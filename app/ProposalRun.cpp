@@ -6,6 +6,7 @@
 #include "planning/Fairness.h"
 #include "planning/Solver.h"
 #include "planning/TimeOffReasons.h"
+#include "planstore/BurdenHistory.h"
 #include "planstore/WeekStore.h"
 #include "platform/ErrorTrap.h"
 
@@ -50,7 +51,7 @@ void ProposalRun::start()
     auto search = std::make_shared<Search>();
     search->request.interval = m_session.interval();
     platform::ErrorTrap trap(m_session.services().messages, QStringLiteral("Form1.mnuProposeShifts_Click"));
-    if (!trap(100, [&] { search->week = planning::loadWeek(m_session.db(), planning::kDefaultFairnessWeeks); }))
+    if (!trap(100, [&] { search->week = planning::loadProposalWeek(m_session.db(), planning::kDefaultFairnessWeeks); }))
         return;
     if (search->week.needs.empty()) {
         platform::MessageRequest none{QStringLiteral("There are no staffing needs to plan for: add them under Staffing Needs.")};

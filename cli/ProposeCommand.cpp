@@ -6,6 +6,7 @@
 
 
 #include "planstore/ApplyProposal.h"
+#include "planstore/BurdenHistory.h"
 #include "planning/Fairness.h"
 #include "planning/Solver.h"
 #include "planning/TimeOffReasons.h"
@@ -42,7 +43,7 @@ void writeCsv(const std::vector<planning::ProposedShift> &shifts)
 
 int propose(platform::db::Connection &db, const ProposeOptions &options)
 {
-    const planning::Week week = planning::loadWeek(db, options.fairnessWeeks);
+    const planning::Week week = planning::loadProposalWeek(db, options.fairnessWeeks);
     if (week.needs.empty()) {
         printError(QStringLiteral("There are no staffing needs to plan for: add them with \"need add\"."));
         return Refused;

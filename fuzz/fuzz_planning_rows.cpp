@@ -67,8 +67,9 @@ const char *const kInserts[] = {
     "insert into tblWeekHours values (?,?,?,?,?)",
     "insert into tblWeekState values (?,?,?)",
     "insert into tblTimeOff values (?,?,?,?,?)",
+    "insert into tblPreference values (?,?,?,?,?,?)",
 };
-const int kColumns[] = {6, 5, 8, 3, 4, 8, 7, 5, 3, 5};
+const int kColumns[] = {6, 5, 8, 3, 4, 8, 7, 5, 3, 5, 6};
 constexpr int kTables = int(std::size(kColumns));
 
 // Tables without types, as another program makes them.
@@ -83,6 +84,7 @@ const char *const kTablesMade[] = {
     "create table tblWeekHours(fldmonday, fldempid, fldname, fldshifts, fldseconds)",
     "create table tblWeekState(fldkey, fldmonday, fldfingerprint)",
     "create table tblTimeOff(fldid, fldempid, fldfrom, fldto, fldreason)",
+    "create table tblPreference(fldid, fldempid, fldday, fldavoid, fldfrom, fldto)",
 };
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "planning/PlanGrid.h"
 #include "planstore/SavedWeeks.h"
 #include "planstore/TimeOff.h"
+#include "planstore/WeekStore.h"
+#include "platform/db/Transaction.h"
 
 #include <algorithm>
 
@@ -37,6 +39,14 @@ void readPastBurdens(platform::db::Connection &db, Week &week, int weeks)
             counted.late += added.late;
         }
     }
+}
+
+Week loadProposalWeek(platform::db::Connection &db, int fairnessWeeks)
+{
+    platform::db::Transaction snapshot(db, platform::db::Transaction::Kind::Read);
+    Week week = readWeek(db);
+    readPastBurdens(db, week, fairnessWeeks);
+    return week;
 }
 
 } // namespace planning

@@ -17,4 +17,8 @@ namespace planning {
 // the caller's transaction or read; 0 weeks counts nothing.
 void readPastBurdens(platform::db::Connection &db, Week &week, int weeks);
 
+// The week a proposal is made from: the working week (planstore/WeekStore.h's
+// loadWeek) with the burdens of fairnessWeeks saved weeks, in one read.
+Week loadProposalWeek(platform::db::Connection &db, int fairnessWeeks);
+
 } // namespace planning

@@ -1,6 +1,5 @@
 #include "planstore/WeekStore.h"
 
-#include "planstore/BurdenHistory.h"
 #include "planstore/SavedWeeks.h"
 #include "planstore/TimeOff.h"
 #include "platform/db/Transaction.h"
@@ -244,13 +243,10 @@ void savePlanOf(Connection &db, qint64 employeeId, const WeekAvailability &avail
 
 } // namespace
 
-Week loadWeek(Connection &db, int fairnessWeeks)
+Week loadWeek(Connection &db)
 {
     Transaction snapshot(db, Transaction::Kind::Read);
-    Week week = readWeek(db);
-    if (fairnessWeeks > 0)
-        readPastBurdens(db, week, fairnessWeeks);
-    return week;
+    return readWeek(db);
 }
 
 Week readWeek(Connection &db)

@@ -36,10 +36,9 @@ public:
 // rules and wishes, every need, and every stored shift of employees on the
 // roster; one consistent read. When the working week has a date, each day of it
 // that an employee has time off (planstore/TimeOff.h) is off in their
-// availability and listed in timeOff. With fairnessWeeks above 0, the weekend
-// and late shifts of that many saved weeks before it are counted too, in the
-// same read (planstore/BurdenHistory.h): the week a proposal is made from.
-Week loadWeek(platform::db::Connection &db, int fairnessWeeks = 0);
+// availability and listed in timeOff. The week a proposal is made from, with
+// the saved weeks' burdens, is planstore/BurdenHistory.h's loadProposalWeek.
+Week loadWeek(platform::db::Connection &db);
 
 // The same within a transaction the caller holds.
 Week readWeek(platform::db::Connection &db);

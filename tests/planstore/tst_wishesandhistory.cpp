@@ -1,5 +1,6 @@
 // Wishes exchanged through preferences.csv, all or nothing with the rest; the
 // weekend and late shifts of the saved weeks that fairness counts.
+#include "planstore/BurdenHistory.h"
 #include "planstore/PlanningCsv.h"
 #include "planstore/SavedWeeks.h"
 #include "planstore/WeekStore.h"
@@ -92,7 +93,7 @@ private slots:
             openWeek(*data.db, QDate(2026, 12, 7), working, true);
         else
             data.db->Execute({QStringLiteral("delete from tblWeekState"), {}});
-        const Week week = loadWeek(*data.db, weeks);
+        const Week week = loadProposalWeek(*data.db, weeks);
         QCOMPARE(week.fairnessWeeks, weeks);
         QCOMPARE(week.savedWeeksCounted, counted);
         const Burdens a = week.pastBurdens.value(ann), b = week.pastBurdens.value(bo);
