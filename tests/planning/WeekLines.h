@@ -193,7 +193,7 @@ public:
     WishAndFairLevels(const Week &week, Interval interval) : m_week(week), m_step(stepMinutes(interval))
     {
         QHash<QString, int> headcount;
-        QHash<QString, QSet<int>> wishedSlots;
+        QHash<QString, QHash<int, int>> wishedMinutes; // [group][slot of the week]
         for (const EmployeePlan &plan : week.employees) {
             const Burdens past = week.pastBurdens.value(plan.employee.id);
             std::array<int, 2> before{past.weekend, past.late};
@@ -215,10 +215,8 @@ public:
                 }
             }
             const QString g = group(plan.employee.position);
-            for (int minute = 0; minute < kMinutesPerWeek; ++minute) {
-                if (prefer[std::size_t(minute)])
-                    wishedSlots[g].insert(minute / m_step);
-            }
+            for (int minute = 0; minute < kMinutesPerWeek; ++minute)
+                wishedMinutes[g][minute / m_step] += prefer[std::size_t(minute)];
             m_avoid.push_back(std::move(avoid));
             m_prefer.push_back(std::move(prefer));
             m_before.push_back(before);
@@ -228,14 +226,16 @@ public:
             m_counted[g][1] += before[1];
             ++headcount[g];
         }
-        // The slots of need left open by the stored shifts (at most the
-        // position's head count) that someone of the position prefers.
+        // Per slot, the person-minutes of need left open by the stored shifts
+        // (at most the position's head count) that those of the position who
+        // prefer them could work.
         for (const CoverageRow &row : computeCoverage(week, interval).rows) {
             const QString g = group(row.position);
             for (std::size_t slot = 0; slot < row.need.size(); ++slot) {
                 const int ofWeek = row.day * kMinutesPerDay / m_step + int(slot);
-                const int open = std::clamp(row.need[slot] - row.staffed[slot], 0, headcount.value(g)) * m_step;
-                if (open > 0 && wishedSlots.value(g).contains(ofWeek))
+                const int open = std::min(std::clamp(row.need[slot] - row.staffed[slot], 0, headcount.value(g)) * m_step,
+                                          wishedMinutes.value(g).value(ofWeek));
+                if (open > 0)
                     m_preferOpen.push_back({g, ofWeek, open});
             }
         }
