@@ -191,7 +191,7 @@ QStringList randomWeek(std::mt19937 &random, bool fair)
         lines << QStringLiteral("fairness 8");
         for (int e = 0; e < employees; ++e) {
             if (pick(0, 1))
-                lines << QStringLiteral("past E%1 %2 %3").arg(e).arg(pick(0, 4)).arg(pick(0, 4));
+                lines << QStringLiteral("past E%1 %2 %3").arg(e).arg(pick(0, fair ? 12 : 4)).arg(pick(0, fair ? 12 : 4));
         }
     }
     for (int n = pick(0, 3) - (fair ? 0 : 1); n > 0; --n) {
@@ -323,6 +323,9 @@ void TestProposal::matchesExhaustiveSearch_data()
         << QStringList{"emp Ana Cook maxHours=10 only=Sat:10:00-22:00,Sun:10:00-14:00",
                        "emp Bo Cook maxHours=30 only=Sat:10:00-22:00,Sun:10:00-14:00", "need Sat Cook 10:00 14:00 1",
                        "need Sun Cook 10:00 14:00 1", "need Sat Cook 18:00 22:00 1", "fairness 8", "past Ana 1 1", "past Bo 3 3"};
+    QTest::newRow("a long history above the share")
+        << QStringList{"emp Ana Cook only=Sat:08:00-16:00", "emp Bo Cook only=Mon:08:00-16:00", "need Sat Cook 10:00 14:00 1",
+                       "fairness 8", "past Ana 20 0"};
     QTest::newRow("fairness off: as without it")
         << QStringList{"emp Ana Cook only=Sat:08:00-16:00", "emp Bo Cook only=Sat:08:00-16:00", "need Sat Cook 10:00 14:00 1",
                        "past Bo 3 0"};
