@@ -6,10 +6,15 @@
 // level's value, the shortfall's proven bound and the gap to it (in hours and
 // in percent of the week's demand), the peak memory (run one benchmark a
 // process for its own: the counter is the process's peak), and
-// the plain greedy fill's shortfall and hours beside the solver's.
+// the plain greedy fill's shortfall and hours beside the solver's. The "fair"
+// weeks are the same with fairness on over eight saved weeks of history and a
+// wish for one employee in five: beside the levels of fairness and wishes,
+// "seconds_to_short" (when the shortfall found reached its last value) shows
+// what the new levels cost the search of the shortfall.
 
 #include "bench/BenchSupport.h"
 #include "planning/GreedyFill.h"
+#include "planning/Levels.h"
 #include "planning/Solver.h"
 
 #include <QCoreApplication>
@@ -157,14 +162,54 @@ Week demandCurve(int staff, unsigned seed, int positions = 1)
     return week;
 }
 
+// The week with fairness on over eight saved weeks, each employee's history
+// drawn at random, and a wish for one employee in five: a morning to avoid or
+// a day to prefer.
+Week fair(Week week)
+{
+    std::mt19937 random(unsigned(week.employees.size()));
+    week.fairnessWeeks = week.savedWeeksCounted = 8;
+    for (const EmployeePlan &plan : week.employees) {
+        week.pastBurdens[plan.employee.id] = {int(random() % 9), int(random() % 9)};
+        if (random() % 5)
+            continue;
+        const int day = int(random() % 7);
+        week.preferences.push_back(random() % 2 ? store::Preference{plan.employee.id, day, store::Preference::Kind::Avoid, 6 * 60, 12 * 60}
+                                                : store::Preference{plan.employee.id, day, store::Preference::Kind::Prefer});
+    }
+    return week;
+}
+
+// The proposal's new shifts on the grid, indexed like its people.
+std::vector<std::vector<SlotShift>> onGrid(const Week &week, const PlanGrid &grid, const Proposal &proposal)
+{
+    std::vector<std::vector<SlotShift>> added(grid.people.size());
+    for (const ProposedShift &shift : proposal.shifts) {
+        const auto at = std::find_if(week.employees.begin(), week.employees.end(),
+                                     [&](const EmployeePlan &plan) { return plan.employee.id == shift.employeeId; });
+        added[std::size_t(at - week.employees.begin())].push_back(
+            {(shift.day * kMinutesPerDay + shift.timeIn) / grid.step, shift.minutes() / grid.step});
+    }
+    return added;
+}
+
 void propose(benchmark::State &state, const Week &week, Interval interval, double limit)
 {
     const std::atomic<bool> cancel{false};
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        const Proposal proposal = makeCbcSolver()->solve(week, ProposalRequest{interval, limit}, {}, cancel);
+        std::optional<double> lastShort;
+        double reached = 0;
+        const ProgressCallback progress = [&](const SolveProgress &at) {
+            if (at.bestShortfall && at.bestShortfall != lastShort) {
+                lastShort = at.bestShortfall;
+                reached = double(clock.elapsed()) / 1000.0;
+            }
+        };
+        const Proposal proposal = makeCbcSolver()->solve(week, ProposalRequest{interval, limit}, progress, cancel);
         state.counters["seconds"] = double(clock.elapsed()) / 1000.0;
+        state.counters["seconds_to_short"] = reached;
         state.counters["optimal"] = proposal.optimal;
         state.counters["short_before_h"] = proposal.shortBefore / 60;
         state.counters["short_h"] = proposal.shortAfter / 60;
@@ -191,6 +236,14 @@ void propose(benchmark::State &state, const Week &week, Interval interval, doubl
         }
         state.counters["greedy_short_h"] = shortfallMinutes(grid, fill) / 60;
         state.counters["greedy_hours_added"] = fillMinutes / 60.0;
+        if (week.fairnessWeeks > 0 || !week.preferences.empty()) {
+            const Levels levels = levelsOf(grid, onGrid(week, grid, proposal));
+            state.counters["fair_most"] = levels[kFairMost];
+            state.counters["fair_sum"] = levels[kFairSum];
+            state.counters["avoided_wishes_min"] = levels[kAvoid];
+            state.counters["preferred_open_min"] = levels[kPrefer];
+            state.counters["wishes_broken"] = double(proposal.brokenWishes.size());
+        }
     }
     bench::reportPeakMemory(state);
 }
@@ -222,6 +275,21 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark("propose/demand_curve_1000_staff_30s", propose, demandCurve(1000, 1000), Interval::QuarterHour, 30.0)
             ->Iterations(1)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("propose/cafe_8_hourly", propose, cafe(), Interval::Hourly, 10.0)
+            ->Iterations(1)->Unit(benchmark::kMillisecond);
+        // What fairness and wishes cost.
+        benchmark::RegisterBenchmark("propose/fair/cafe_8_hourly", propose, fair(cafe()), Interval::Hourly, 10.0)
+            ->Iterations(1)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("propose/fair/store_25_half_hour", propose, fair(shop()), Interval::HalfHour, 10.0)
+            ->Iterations(1)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("propose/fair/plain_store_200_15_minutes", propose, fair(plainStore(200)),
+                                     Interval::QuarterHour, 10.0)
+            ->Iterations(1)->Unit(benchmark::kMillisecond);
+        for (const int staff : {10, 30, 200})
+            benchmark::RegisterBenchmark(QStringLiteral("propose/fair/demand_curve_%1_staff_10s").arg(staff).toStdString().c_str(),
+                                         propose, fair(demandCurve(staff, unsigned(staff))), Interval::QuarterHour, 10.0)
+                ->Iterations(1)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("propose/fair/demand_curve_200_staff_4_positions_10s", propose,
+                                     fair(demandCurve(200, 204, 4)), Interval::QuarterHour, 10.0)
             ->Iterations(1)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("propose/store_25_half_hour", propose, shop(), Interval::HalfHour, 10.0)
             ->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -8,9 +8,9 @@
 //              late shifts, added up (planning/Fairness.h)
 //   fair sum   every employee's excesses of both kinds, added up
 //   avoid      minutes of new shifts inside wishes to avoid
-//   prefer     person-minutes of open need inside wishes to prefer that nobody
-//              who prefers them works: the wish decides who staffs a need,
-//              never that more is staffed than needed
+//   prefer     person-minutes of open need inside wishes to prefer that those
+//              who prefer them could work and do not: the wish decides who
+//              staffs a need, never that more is staffed than needed
 //   hours      minutes added
 //   cost       of the added hours
 // The search compares two sets of new shifts by these, and knows from them

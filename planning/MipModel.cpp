@@ -168,6 +168,7 @@ void MipModel::addFairnessRows(const std::vector<BurdenTerms> &burdens)
     const bool whole = levelStep(m_grid, kFairSum) == 1;
     std::vector<std::array<std::vector<int>, 2>> excesses(m_grid.fairFloor.size()); // [group][kind]
     std::vector<std::array<double, 2>> floors = m_grid.fairFloor;
+    std::vector<std::array<double, 2>> highest = floors; // the most any excess of the group may reach
     for (std::size_t index = 0; index < burdens.size(); ++index) {
         const GridPerson &person = m_grid.people[index];
         for (std::size_t kind = 0; kind < 2; ++kind) {
@@ -182,6 +183,8 @@ void MipModel::addFairnessRows(const std::vector<BurdenTerms> &burdens)
             // above by a burden a day, which keeps the relaxations of the later
             // levels (where it has no cost) from wandering.
             const int excess = addColumn(0, held + store::kDays, whole);
+            double &most = highest[std::size_t(person.fairGroup())][kind];
+            most = std::max(most, held + store::kDays);
             setCost(kFairSum, excess, 1);
             std::vector<std::pair<int, double>> row{{excess, 1}};
             for (const auto &[column, count] : burdens[index][kind])
@@ -197,7 +200,7 @@ void MipModel::addFairnessRows(const std::vector<BurdenTerms> &burdens)
                 addConstant(kFairMost, floor);
                 continue;
             }
-            const int most = addColumn(floor, floor + store::kDays, whole);
+            const int most = addColumn(floor, std::max(floor, highest[group][kind]), whole);
             setCost(kFairMost, most, 1);
             addRow({{most, 1}}, floor, COIN_DBL_MAX, most);
             for (const int excess : excesses[group][kind])

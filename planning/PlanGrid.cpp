@@ -206,10 +206,16 @@ PlanGrid makePlanGrid(const Week &week, Interval interval)
     grid.fairFloor.assign(grid.positions.size() + 1, {});
     grid.preferOpen.assign(grid.positions.size(), std::vector<int>(std::size_t(weekSlots), 0));
     grid.preferGiven = grid.preferOpen;
+    // At most what those who prefer the slot could work of it, so that the
+    // level counts only what a proposal could still give them.
     for (const GridPerson &person : grid.people) {
-        for (int slot = 0; person.position >= 0 && slot < int(person.prefer.size()); ++slot) {
-            if (person.prefer[std::size_t(slot)] > 0)
-                grid.preferOpen[std::size_t(person.position)][std::size_t(slot)] = step * grid.residual(person.position, slot);
+        for (int slot = 0; person.position >= 0 && slot < int(person.prefer.size()); ++slot)
+            grid.preferOpen[std::size_t(person.position)][std::size_t(slot)] += person.prefer[std::size_t(slot)];
+    }
+    for (std::size_t position = 0; position < grid.preferOpen.size(); ++position) {
+        for (int slot = 0; slot < weekSlots; ++slot) {
+            int &open = grid.preferOpen[position][std::size_t(slot)];
+            open = std::min(open, step * grid.residual(int(position), slot));
         }
     }
     return grid;

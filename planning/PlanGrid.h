@@ -83,9 +83,9 @@ struct PlanGrid {
     // [fairGroup][kind]: the largest excess over a fair share among the group's
     // people outside this grid (a piece's kept people), 0 elsewhere.
     std::vector<std::array<double, 2>> fairFloor;
-    // [position][slot]: the person-minutes of open need a wish to prefer could
-    // fill (0 where nobody of the position prefers the slot), and of those,
-    // the minutes that shifts kept outside a piece fill already.
+    // [position][slot]: the person-minutes of open need that those of the
+    // position who prefer the slot could fill, and of those, the minutes that
+    // shifts kept outside a piece fill already.
     std::vector<std::vector<int>> preferOpen, preferGiven;
 
     // Whether a new shift is a burden of that kind (planning/Fairness.h).

@@ -55,7 +55,8 @@ QString avoidBroken(const PlanGrid &grid, std::vector<std::vector<SlotShift>> ad
 // Why a wish to prefer that no shift touches was not kept: of the shortest
 // shifts over it the person could take (beside their other new shifts, or in
 // place of one), the one that keeps the week good the longest names the level.
-// Only the shortest are tried: each try counts the whole week's levels again.
+// Only the shortest are tried, starting on the hour or at the wish's start:
+// each try counts the whole week's levels again.
 QString preferBroken(const PlanGrid &grid, const std::vector<std::vector<SlotShift>> &added, std::size_t person,
                      const store::Preference &wish)
 {
@@ -64,7 +65,8 @@ QString preferBroken(const PlanGrid &grid, const std::vector<std::vector<SlotShi
     std::optional<Difference> closest;
     const int first = wish.day * grid.slotsPerDay + wish.from / grid.step;
     const int last = wish.day * grid.slotsPerDay + (wish.to - 1) / grid.step;
-    for (int start = first - p.minSlots + 1; start <= last; ++start) {
+    const int hour = std::max(1, stepMinutes(Interval::Hourly) / grid.step);
+    for (int start = first - (p.minSlots - 1) / hour * hour; start <= last; start += hour) {
         const SlotShift candidate{grid.wrap(start), p.minSlots};
         for (int replaced = -1; replaced < int(added[person].size()); ++replaced) {
             std::vector<std::vector<SlotShift>> changed = added;

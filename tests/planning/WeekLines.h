@@ -2,8 +2,11 @@
 // Weeks written as lines for the proposal's tests, and every hard rule checked
 // by code of its own, sharing nothing with the solver's model.
 
+#include "planning/Coverage.h"
 #include "planning/Proposal.h"
 #include "store/ShiftDatabase.h"
+
+#include <QHash>
 
 #include <QSet>
 #include <QStringList>
@@ -27,7 +30,10 @@ inline int dayOf(const QString &prefix)
 // A week from lines: "emp Ana Cook [maxHours=4] [maxDays=1] [minShift=4]
 // [maxShift=8] [rest=11] [minHours=8] [wage=12.5] [only=Mon:12:00-16:00,Tue:...]" (other
 // days off when "only" is given), "need Mon Cook 11:00 14:00 2" (_ for a blank),
-// "shift Ana Mon 09:00 13:00", "off Ana Mon" (time off that day of a dated week).
+// "shift Ana Mon 09:00 13:00", "off Ana Mon" (time off that day of a dated week),
+// "prefer Ana Mon [09:00 13:00]" and "avoid …" (a wish, the whole day without
+// times), "past Ana 2 1" (weekend and late shifts in the saved weeks),
+// "fairness 8" (fairness on, over 8 saved weeks).
 inline Week weekOf(const QStringList &lines)
 {
     Week week;
@@ -60,12 +66,24 @@ inline Week weekOf(const QStringList &lines)
                 }
             }
             week.employees.push_back(plan);
+        } else if (w[0] == QLatin1String("fairness")) {
+            week.fairnessWeeks = week.savedWeeksCounted = w[1].toInt();
         } else if (w[0] == QLatin1String("need")) {
             week.needs.push_back({0, dayOf(w[1]), QString(w[2]).replace(QLatin1Char('_'), QLatin1Char(' ')), at(w[3]), at(w[4]), w[5].toInt()});
         } else {
             auto &employees = week.employees;
             const auto who = std::find_if(employees.begin(), employees.end(), [&](auto &e) { return e.employee.name == w[1]; });
-            if (w[0] == QLatin1String("off")) {
+            if (w[0] == QLatin1String("prefer") || w[0] == QLatin1String("avoid")) {
+                store::Preference wish{who->employee.id, dayOf(w[2]),
+                                       w[0] == QLatin1String("avoid") ? store::Preference::Kind::Avoid : store::Preference::Kind::Prefer};
+                if (w.size() > 4) {
+                    wish.from = at(w[3]);
+                    wish.to = at(w[4]) == 0 ? kMinutesPerDay : at(w[4]);
+                }
+                week.preferences.push_back(wish);
+            } else if (w[0] == QLatin1String("past")) {
+                week.pastBurdens[who->employee.id] = {w[2].toInt(), w[3].toInt()};
+            } else if (w[0] == QLatin1String("off")) {
                 DayAvailability &day = who->availability[std::size_t(dayOf(w[2]))];
                 week.timeOff.push_back({who->employee.id, dayOf(w[2]), QStringLiteral("Leave"), std::exchange(day, {DayAvailability::Kind::Off, {}})});
             } else {
@@ -163,5 +181,123 @@ inline QStringList brokenRules(const Week &week, const std::vector<ProposedShift
     }
     return broken;
 }
+
+// The levels of fairness and wishes of new shifts, counted apart from the
+// solver, minute by minute: the largest excess of weekend and of late shifts
+// over a fair share in each position added up, all excesses added up, minutes
+// worked inside wishes to avoid, and the open need's person-minutes inside
+// wishes to prefer that nobody who prefers them works. What does not depend
+// on the new shifts is counted once.
+class WishAndFairLevels {
+public:
+    WishAndFairLevels(const Week &week, Interval interval) : m_week(week), m_step(stepMinutes(interval))
+    {
+        QHash<QString, int> headcount;
+        QHash<QString, QHash<int, int>> wishedMinutes; // [group][slot of the week]
+        for (const EmployeePlan &plan : week.employees) {
+            const Burdens past = week.pastBurdens.value(plan.employee.id);
+            std::array<int, 2> before{past.weekend, past.late};
+            for (const WeekShift &s : week.shifts) {
+                if (s.employeeId == plan.employee.id && s.timeIn != s.timeOut) {
+                    const auto b = burdens(s.day, s.timeIn, spanEnd(s.timeIn, s.timeOut) - s.timeIn);
+                    before[0] += b[0];
+                    before[1] += b[1];
+                }
+            }
+            int available = 0;
+            std::vector<char> avoid(kMinutesPerWeek), prefer(kMinutesPerWeek);
+            for (int minute = 0; minute < kMinutesPerWeek; ++minute) {
+                available += insideAvailability(week, plan, {minute / kMinutesPerDay, minute, minute + 1});
+                for (const store::Preference &p : week.preferences) {
+                    if (p.employeeId == plan.employee.id && p.day == minute / kMinutesPerDay && p.from <= minute % kMinutesPerDay
+                        && minute % kMinutesPerDay < p.to)
+                        (p.kind == store::Preference::Kind::Avoid ? avoid : prefer)[std::size_t(minute)] = 1;
+                }
+            }
+            const QString g = group(plan.employee.position);
+            for (int minute = 0; minute < kMinutesPerWeek; ++minute)
+                wishedMinutes[g][minute / m_step] += prefer[std::size_t(minute)];
+            m_avoid.push_back(std::move(avoid));
+            m_prefer.push_back(std::move(prefer));
+            m_before.push_back(before);
+            m_workable.push_back(std::min(plan.rules.maxHours, available / 60.0));
+            m_hours[g] += m_workable.back();
+            m_counted[g][0] += before[0];
+            m_counted[g][1] += before[1];
+            ++headcount[g];
+        }
+        // Per slot, the person-minutes of need left open by the stored shifts
+        // (at most the position's head count) that those of the position who
+        // prefer them could work.
+        for (const CoverageRow &row : computeCoverage(week, interval).rows) {
+            const QString g = group(row.position);
+            for (std::size_t slot = 0; slot < row.need.size(); ++slot) {
+                const int ofWeek = row.day * kMinutesPerDay / m_step + int(slot);
+                const int open = std::min(std::clamp(row.need[slot] - row.staffed[slot], 0, headcount.value(g)) * m_step,
+                                          wishedMinutes.value(g).value(ofWeek));
+                if (open > 0)
+                    m_preferOpen.push_back({g, ofWeek, open});
+            }
+        }
+    }
+
+    std::array<double, 4> operator()(const std::vector<ProposedShift> &added) const
+    {
+        std::array<double, 4> levels{};
+        QHash<QString, std::array<double, 2>> most;
+        QHash<QString, QHash<int, int>> preferred; // [group][slot of the week]: minutes
+        for (std::size_t e = 0; e < m_week.employees.size(); ++e) {
+            const EmployeePlan &plan = m_week.employees[e];
+            const QString g = group(plan.employee.position);
+            std::array<int, 2> after = m_before[e];
+            for (const ProposedShift &s : added) {
+                if (s.employeeId != plan.employee.id)
+                    continue;
+                const auto b = burdens(s.day, s.timeIn, s.minutes());
+                after[0] += b[0];
+                after[1] += b[1];
+                for (int offset = 0; offset < s.minutes(); ++offset) {
+                    const int minute = (s.day * kMinutesPerDay + s.timeIn + offset) % kMinutesPerWeek;
+                    levels[2] += m_avoid[e][std::size_t(minute)];
+                    if (m_prefer[e][std::size_t(minute)])
+                        ++preferred[g][minute / m_step];
+                }
+            }
+            for (int kind = 0; m_week.fairnessWeeks > 0 && kind < 2; ++kind) {
+                const double share = m_hours[g] > 0 ? m_counted[g][kind] * m_workable[e] / m_hours[g] : 0;
+                const double excess = std::max(0.0, after[std::size_t(kind)] - share);
+                most[g][std::size_t(kind)] = std::max(most[g][std::size_t(kind)], excess);
+                levels[1] += excess;
+            }
+        }
+        for (const auto &pair : most)
+            levels[0] += pair[0] + pair[1];
+        // The open need's person-minutes nobody who prefers them works.
+        for (const auto &[g, slot, open] : m_preferOpen)
+            levels[3] += std::max(0, open - preferred.value(g).value(slot));
+        return levels;
+    }
+
+private:
+    static QString group(const QString &position) { return position.trimmed().toLower(); }
+    // Weekend: starting on Saturday or Sunday; late: ending at 22:00 or later.
+    static std::array<int, 2> burdens(int day, int in, int minutes)
+    {
+        return {day >= 5 ? 1 : 0, in + minutes >= 22 * 60 ? 1 : 0};
+    }
+
+    const Week &m_week;
+    int m_step;
+    std::vector<std::vector<char>> m_avoid, m_prefer; // per employee and minute of the week
+    std::vector<std::array<int, 2>> m_before;
+    std::vector<double> m_workable;
+    QHash<QString, double> m_hours;
+    QHash<QString, std::array<double, 2>> m_counted;
+    struct PreferOpen {
+        QString group;
+        int slot, minutes;
+    };
+    std::vector<PreferOpen> m_preferOpen;
+};
 
 } // namespace testsupport

@@ -41,11 +41,36 @@ double shortHours(Week week, const std::vector<ProposedShift> &added, Interval i
     return computeCoverage(week, interval).shortHours;
 }
 
-// The best by brute force on the grid of `step` minutes: every combination of
-// each employee's possible shift sets (at most one a day); its levels in order:
-// shortfall and hours added in person-hours, minutes missing to minimum hours, cost.
+// A set of new shifts' levels as the checker counts them, in their order:
+// shortfall in person-hours, minutes missing to minimum hours, the four of
+// fairness and wishes (WishAndFairLevels), hours added, cost.
+using CheckedLevels = std::array<double, 8>;
+CheckedLevels checkedLevels(const Week &week, const WishAndFairLevels &wishes, const std::vector<ProposedShift> &added,
+                            Interval interval)
+{
+    CheckedLevels levels{shortHours(week, added, interval)};
+    const std::array<double, 4> fairAndWished = wishes(added);
+    std::copy(fairAndWished.begin(), fairAndWished.end(), levels.begin() + 2);
+    for (const EmployeePlan &plan : week.employees) {
+        double minutes = 0;
+        for (const WeekShift &s : week.shifts)
+            minutes += s.employeeId == plan.employee.id && s.timeIn != s.timeOut ? spanEnd(s.timeIn, s.timeOut) - s.timeIn : 0;
+        for (const ProposedShift &s : added) {
+            if (s.employeeId == plan.employee.id) {
+                minutes += s.minutes();
+                levels[6] += s.minutes() / 60.0;
+                levels[7] += plan.rules.wage.value_or(0) * s.minutes() / 60.0;
+            }
+        }
+        levels[1] += std::max(0.0, plan.rules.minHours * 60 - minutes);
+    }
+    return levels;
+}
+
+// The least levels by brute force on the grid of `step` minutes: every
+// combination of each employee's possible shift sets (at most one a day).
 // Empty when the combinations are too many to try.
-std::optional<std::array<double, 4>> exhaustive(const Week &week, Interval interval, double most = 3e5)
+std::optional<CheckedLevels> exhaustive(const Week &week, Interval interval, double most = 3e5)
 {
     const int step = stepMinutes(interval);
     std::vector<std::vector<std::vector<ProposedShift>>> options;
@@ -76,24 +101,16 @@ std::optional<std::array<double, 4>> exhaustive(const Week &week, Interval inter
             return std::nullopt;
         options.push_back(sets);
     }
-    std::array<double, 4> best{1e18, 0, 0, 0};
+    const WishAndFairLevels wishes(week, interval);
+    std::optional<CheckedLevels> best;
     std::function<void(std::size_t, std::vector<ProposedShift> &)> walk = [&](std::size_t e, std::vector<ProposedShift> &chosen) {
         if (e == options.size()) {
-            std::array<double, 4> levels{shortHours(week, chosen, interval), 0, 0, 0};
-            for (const EmployeePlan &plan : week.employees) {
-                double minutes = 0;
-                for (const WeekShift &s : week.shifts)
-                    minutes += s.employeeId == plan.employee.id && s.timeIn != s.timeOut ? spanEnd(s.timeIn, s.timeOut) - s.timeIn : 0;
-                for (const ProposedShift &s : chosen) {
-                    if (s.employeeId == plan.employee.id) {
-                        minutes += s.minutes();
-                        levels[2] += s.minutes() / 60.0;
-                        levels[3] += plan.rules.wage.value_or(0) * s.minutes() / 60.0;
-                    }
-                }
-                levels[1] += std::max(0.0, plan.rules.minHours * 60 - minutes);
-            }
-            best = std::min(best, levels);
+            const CheckedLevels levels = checkedLevels(week, wishes, chosen, interval);
+            // Equal within rounding on a level, the next one decides.
+            if (!best || std::lexicographical_compare(levels.begin(), levels.end(), best->begin(), best->end(), [](double a, double b) {
+                    return a < b - 1e-9 * std::max(1.0, std::abs(b));
+                }))
+                best = levels;
             return;
         }
         for (const auto &set : options[e]) {
@@ -107,11 +124,18 @@ std::optional<std::array<double, 4>> exhaustive(const Week &week, Interval inter
     return best;
 }
 
-// The proposal's levels against the best, as text when they differ.
-QString levelsDiffer(const Proposal &proposal, const std::array<double, 4> &best)
+// The proposal's levels against the best, as text when they differ; the
+// levels it reports, against the checker's count of its shifts.
+QString levelsDiffer(const Week &week, const Proposal &proposal, const CheckedLevels &best, Interval interval)
 {
-    const std::array<double, 4> got{proposal.shortAfter / 60, proposal.deficitMinutes, proposal.minutesAdded / 60.0,
-                                    proposal.cost.value_or(0)};
+    const CheckedLevels got = checkedLevels(week, WishAndFairLevels(week, interval), proposal.shifts, interval);
+    const std::array<double, 4> reported{proposal.shortAfter / 60, proposal.deficitMinutes, proposal.minutesAdded / 60.0,
+                                         proposal.cost.value_or(0)};
+    const std::array<std::size_t, 4> reportedLevel{0, 1, 6, 7};
+    for (std::size_t at = 0; at < reported.size(); ++at) {
+        if (std::abs(reported[at] - got[reportedLevel[at]]) > 1e-6 * std::max(1.0, got[reportedLevel[at]]))
+            return QStringLiteral("level %1 reported %2, counted %3").arg(reportedLevel[at]).arg(reported[at]).arg(got[reportedLevel[at]]);
+    }
     for (std::size_t level = 0; level < got.size(); ++level) {
         if (std::abs(got[level] - best[level]) > 1e-6 * std::max(1.0, best[level]))
             return QStringLiteral("level %1: %2, best %3").arg(level).arg(got[level]).arg(best[level]);
@@ -122,31 +146,59 @@ QString levelsDiffer(const Proposal &proposal, const std::array<double, 4> &best
 // A small week of chance: up to four employees of two positions, windows on
 // two or three days (some overlapping, touching or running to midnight), rest
 // of 0 to 12 h, minimum hours, wages in cents, needs that may run overnight,
-// now and then a stored shift.
-QStringList randomWeek(std::mt19937 &random)
+// now and then a stored shift; half of them share weekend and late shifts
+// fairly, and some employees wish. A week where choices are fair ones has one
+// position, a weekend and evenings.
+QStringList randomWeek(std::mt19937 &random, bool fair)
 {
     const auto pick = [&](int from, int to) { return from + int(random() % unsigned(to - from + 1)); };
-    const QStringList days{"Mon", "Tue", "Wed", "Sun"};
+    const QStringList days = fair ? QStringList{"Fri", "Sat", "Sun"} : QStringList{"Mon", "Tue", "Wed", "Sun"};
+    const int day = int(days.size()) - 1;
     const auto time = [](int halfHours) { return QStringLiteral("%1:%2").arg(halfHours / 2 % 24, 2, 10, QLatin1Char('0')).arg(halfHours % 2 * 30, 2, 10, QLatin1Char('0')); };
     QStringList lines;
-    const int employees = pick(1, 4);
+    const int employees = pick(fair ? 2 : 1, fair ? 3 : 4);
     for (int e = 0; e < employees; ++e) {
         const int minShift = pick(1, 4);
         QStringList windows;
-        for (int w = pick(1, 3); w > 0; --w) {
+        for (int w = pick(1, 3); w > 0 && !fair; --w) {
             const int from = pick(0, 44);
-            windows << days[pick(0, 3)] + ":" + time(from) + "-" + time(std::min(48, from + pick(2, 16)));
+            windows << days[pick(0, day)] + ":" + time(from) + "-" + time(std::min(48, from + pick(2, 16)));
         }
+        // Where choices are fair ones, most employees could work most evenings.
+        for (int d = 0; d <= day && fair; ++d) {
+            const int from = pick(28, 36);
+            if (pick(0, 3))
+                windows << days[d] + ":" + time(from) + "-" + time(std::min(48, from + pick(8, 12)));
+        }
+        if (windows.isEmpty())
+            windows << days[0] + ":18:00-22:00";
         lines << QStringLiteral("emp E%1 %2 minShift=%3 maxShift=%4 rest=%5 maxHours=%6 minHours=%7 maxDays=%8 %9only=%10")
-                     .arg(e).arg(pick(0, 3) ? "A" : "B").arg(minShift).arg(minShift + pick(0, 3)).arg(pick(0, 12))
-                     .arg(pick(minShift, 16)).arg(pick(0, 2) * 3).arg(pick(1, 3))
+                     .arg(e).arg(fair || pick(0, 3) ? "A" : "B").arg(minShift).arg(minShift + pick(0, fair ? 1 : 3)).arg(pick(0, 12))
+                     .arg(pick(minShift, 16)).arg(fair ? 0 : pick(0, 2) * 3).arg(pick(1, 3))
                      .arg(pick(0, 1) ? QStringLiteral("wage=%1.%2 ").arg(pick(10, 20)).arg(pick(0, 99)) : QString())
                      .arg(windows.join(','));
     }
-    for (int n = pick(1, 3); n > 0; --n)
-        lines << QStringLiteral("need %1 %2 %3 %4 %5").arg(days[pick(0, 3)], pick(0, 3) ? "A" : "B", time(pick(0, 47)), time(pick(0, 47))).arg(pick(1, 2));
+    for (int n = pick(1, fair ? 2 : 3); n > 0; --n) {
+        const int from = fair ? pick(24, 44) : pick(0, 47);
+        lines << QStringLiteral("need %1 %2 %3 %4 %5").arg(days[pick(0, day)], fair || pick(0, 3) ? "A" : "B", time(from),
+                                                           time(fair ? from + pick(4, 8) : pick(0, 47))).arg(fair ? 1 : pick(1, 2));
+    }
     if (pick(0, 3) == 0)
-        lines << QStringLiteral("shift E0 %1 %2 %3").arg(days[pick(0, 3)], time(pick(0, 47)), time(pick(0, 47)));
+        lines << QStringLiteral("shift E0 %1 %2 %3").arg(days[pick(0, day)], time(pick(0, 47)), time(pick(0, 47)));
+    // Half the weeks share weekend and late shifts fairly, some with a history;
+    // some employees wish.
+    if (fair || pick(0, 1)) {
+        lines << QStringLiteral("fairness 8");
+        for (int e = 0; e < employees; ++e) {
+            if (pick(0, 1))
+                lines << QStringLiteral("past E%1 %2 %3").arg(e).arg(pick(0, fair ? 12 : 4)).arg(pick(0, fair ? 12 : 4));
+        }
+    }
+    for (int n = pick(0, 3) - (fair ? 0 : 1); n > 0; --n) {
+        const int from = pick(0, 40);
+        lines << QStringLiteral("%1 E%2 %3").arg(pick(0, 1) ? "prefer" : "avoid").arg(pick(0, employees - 1)).arg(days[pick(0, day)])
+                     + (pick(0, 2) ? QStringLiteral(" %1 %2").arg(time(from), time(std::min(48, from + pick(2, 12)))) : QString());
+    }
     return lines;
 }
 
@@ -160,6 +212,8 @@ private slots:
     void matchesExhaustiveSearch_data();
     void matchesExhaustiveSearch();
     void randomWeeks();
+    void wishesAndFairnessReported_data();
+    void wishesAndFairnessReported();
     void applyIsAllOrNothing_data();
     void applyIsAllOrNothing();
     void applyTwiceAtOnce();
@@ -262,6 +316,31 @@ void TestProposal::matchesExhaustiveSearch_data()
         << QStringList{"emp Ana Cook minHours=4 wage=20 only=Mon:09:00-15:00,Tue:08:00-17:00",
                        "emp Bo Cook wage=10 only=Mon:09:00-15:00,Tue:08:00-17:00", "need Mon Cook 10:00 14:00 1",
                        "need Tue Cook 09:00 13:00 1", "need Tue Cook 12:00 16:00 1"};
+    QTest::newRow("only fairness decides: the Saturday goes to who had fewer")
+        << QStringList{"emp Ana Cook only=Sat:08:00-16:00", "emp Bo Cook only=Sat:08:00-16:00", "need Sat Cook 10:00 14:00 1",
+                       "fairness 8", "past Ana 3 0"};
+    QTest::newRow("fairness by the hours each can work")
+        << QStringList{"emp Ana Cook maxHours=10 only=Sat:10:00-22:00,Sun:10:00-14:00",
+                       "emp Bo Cook maxHours=30 only=Sat:10:00-22:00,Sun:10:00-14:00", "need Sat Cook 10:00 14:00 1",
+                       "need Sun Cook 10:00 14:00 1", "need Sat Cook 18:00 22:00 1", "fairness 8", "past Ana 1 1", "past Bo 3 3"};
+    QTest::newRow("a long history above the share")
+        << QStringList{"emp Ana Cook only=Sat:08:00-16:00", "emp Bo Cook only=Mon:08:00-16:00", "need Sat Cook 10:00 14:00 1",
+                       "fairness 8", "past Ana 20 0"};
+    QTest::newRow("fairness off: as without it")
+        << QStringList{"emp Ana Cook only=Sat:08:00-16:00", "emp Bo Cook only=Sat:08:00-16:00", "need Sat Cook 10:00 14:00 1",
+                       "past Bo 3 0"};
+    QTest::newRow("only a wish decides: who avoids Monday morning is spared")
+        << QStringList{"emp Ana Cook only=Mon:06:00-14:00", "emp Bo Cook only=Mon:06:00-14:00", "need Mon Cook 08:00 12:00 1",
+                       "avoid Ana Mon 06:00 12:00"};
+    QTest::newRow("a wish to prefer fills the need, not more")
+        << QStringList{"emp Ana Cook minShift=2 maxShift=4 only=Tue:06:00-14:00,Wed:06:00-14:00",
+                       "emp Bo Cook minShift=2 maxShift=4 only=Tue:06:00-14:00,Wed:06:00-14:00", "need Tue Cook 08:00 12:00 1",
+                       "prefer Bo Tue", "prefer Ana Wed"};
+    QTest::newRow("a wish broken for the shortfall")
+        << QStringList{"emp Ana Cook only=Mon:06:00-14:00", "need Mon Cook 08:00 12:00 1", "avoid Ana Mon 06:00 12:00"};
+    QTest::newRow("fairness before wishes")
+        << QStringList{"emp Ana Cook only=Sun:16:00-00:00", "emp Bo Cook only=Sun:16:00-00:00", "need Sun Cook 18:00 23:00 1",
+                       "fairness 8", "past Bo 2 2", "prefer Bo Sun"};
     QTest::newRow("a need too large to fill, a wage too large for the simplex method")
         << QStringList{"emp Ana Cook wage=20000 only=Mon:08:00-16:00,Tue:08:00-16:00", "emp Bo Cook only=Mon:08:00-16:00,Tue:08:00-16:00",
                        "need Mon Cook 10:00 14:00 1", "need Tue Cook 10:00 14:00 2000000"};
@@ -275,7 +354,7 @@ void TestProposal::matchesExhaustiveSearch()
     QVERIFY(best);
     const Proposal proposal = propose(plan, Interval::Hourly);
     QVERIFY(proposal.optimal);
-    QCOMPARE(levelsDiffer(proposal, *best), QString());
+    QCOMPARE(levelsDiffer(plan, proposal, *best, Interval::Hourly), QString());
     for (const ShortStretch &stretch : proposal.reasons)
         QVERIFY(stretch.reason != ShortReason::SearchStopped);
 }
@@ -291,7 +370,7 @@ void TestProposal::randomWeeks()
     int compared = 0;
     QStringList failures;
     for (int round = 0; round < rounds; ++round) {
-        const QStringList lines = randomWeek(random);
+        const QStringList lines = randomWeek(random, round % 2);
         const Interval interval = std::array{Interval::Hourly, Interval::HalfHour, Interval::QuarterHour}[round % 3];
         const Week plan = weekOf(lines);
         const QString week = QStringLiteral("%1 min: %2").arg(stepMinutes(interval)).arg(lines.join(" / "));
@@ -314,7 +393,7 @@ void TestProposal::randomWeeks()
             failures << week + ": not proven";
         if (const auto best = exhaustive(plan, interval, 2e4)) {
             ++compared;
-            if (const QString differ = levelsDiffer(proposal, *best); !differ.isEmpty())
+            if (const QString differ = levelsDiffer(plan, proposal, *best, interval); !differ.isEmpty())
                 failures << week + ": " + differ;
             // The anonymous model's bound never lies above the best.
             const std::atomic<bool> cancel{false};
@@ -326,6 +405,40 @@ void TestProposal::randomWeeks()
     }
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
     QVERIFY(compared > rounds / 4);
+}
+
+// What the manager reads: each employee's burdens against their share, and
+// each wish broken with the level that needed it.
+void TestProposal::wishesAndFairnessReported_data()
+{
+    QTest::addColumn<QStringList>("week");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("a wish broken for the shortfall")
+        << QStringList{"emp Ana Cook only=Mon:06:00-14:00", "need Mon Cook 08:00 12:00 1", "avoid Ana Mon 06:00 12:00"}
+        << QStringList{"Wish of Ana (id 1): Avoid Monday 06:00-12:00: broken, needed for the shortfall"};
+    QTest::newRow("a wish broken by a stored shift")
+        << QStringList{"emp Ana Cook", "shift Ana Mon 07:00 11:00", "avoid Ana Mon"}
+        << QStringList{"Wish of Ana (id 1): Avoid Monday: broken by a shift already in the week"};
+    QTest::newRow("a wish to prefer a day without need")
+        << QStringList{"emp Ana Cook only=Mon:06:00-14:00,Wed:06:00-14:00", "need Mon Cook 08:00 12:00 1", "prefer Ana Wed 08:00 10:00"}
+        << QStringList{"Wish of Ana (id 1): Prefer Wednesday 08:00-10:00: broken, needed for fewer hours"};
+    QTest::newRow("fairness before a wish")
+        << QStringList{"emp Ana Cook only=Sun:16:00-00:00", "emp Bo Cook only=Sun:16:00-00:00", "need Sun Cook 18:00 23:00 1",
+                       "fairness 8", "past Bo 2 2", "prefer Bo Sun"}
+        << QStringList{"Fairness: Ana: weekend 1 this week, 1 in 9 weeks (fair share 1.0); late 1 this week, 1 in 9 weeks (fair share 1.0)",
+                       "Fairness: Bo: weekend 0 this week, 2 in 9 weeks (fair share 1.0); late 0 this week, 2 in 9 weeks (fair share 1.0)",
+                       "Wish of Bo (id 2): Prefer Sunday: broken, needed for fairness"};
+    QTest::newRow("kept wishes and fairness off: nothing to say")
+        << QStringList{"emp Ana Cook only=Mon:06:00-14:00", "need Mon Cook 08:00 12:00 1", "prefer Ana Mon"} << QStringList{};
+}
+
+void TestProposal::wishesAndFairnessReported()
+{
+    QFETCH(QStringList, week);
+    QFETCH(QStringList, lines);
+    const Proposal proposal = propose(weekOf(week), Interval::Hourly);
+    QVERIFY(proposal.optimal);
+    QCOMPARE(fairnessAndWishLines(proposal), lines);
 }
 
 // What changed since the proposal was made refuses it whole, naming the shift

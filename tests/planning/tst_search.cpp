@@ -5,6 +5,7 @@
 #include "planning/BoundModel.h"
 #include "planning/GreedyFill.h"
 #include "planning/Levels.h"
+#include "planning/MipModel.h"
 #include "planning/Neighbourhood.h"
 #include "planning/PlanAssignment.h"
 #include "planning/ProposalReport.h"
@@ -66,6 +67,9 @@ class TestSearch : public QObject {
 private slots:
     void piecesChangeTheWeekByTheirLevels_data();
     void piecesChangeTheWeekByTheirLevels();
+    void modelCountsAsLevelsDo_data() { piecesChangeTheWeekByTheirLevels_data(); }
+    // (Each week on the hourly grid, where the whole week's model fits.)
+    void modelCountsAsLevelsDo();
     void largeWeeks_data();
     void largeWeeks();
     void anonymousPlan_data();
@@ -127,6 +131,44 @@ void TestSearch::piecesChangeTheWeekByTheirLevels_data()
                        "need Mon Guard 20:00 06:15 1", "need Tue Guard 21:45 07:00 2", "need Sun Guard 22:00 02:00 1",
                        "need Wed Guard 12:00 13:30 1"}
         << int(Interval::QuarterHour);
+    QTest::newRow("a café with history and wishes")
+        << QStringList{"emp Ana Cook minHours=8 wage=12", "emp Bo Cook maxDays=2", "emp Cy Cook rest=14",
+                       "emp Di Barista only=Mon:06:00-14:00,Tue:06:00-00:00,Sun:18:00-00:00", "emp Ed Barista wage=11.5",
+                       "shift Ana Sat 09:00 13:00", "need Mon Cook 11:00 15:00 2", "need Tue Cook 17:00 23:00 1",
+                       "need Sun Cook 20:00 04:00 1", "need Sat Cook 10:00 23:00 2", "need Sat Barista 08:00 12:00 2",
+                       "fairness 8", "past Ana 2 1", "past Cy 0 3", "past Ed 4 0", "prefer Bo Sat", "prefer Cy Mon 10:00 14:00",
+                       "avoid Cy Tue 17:00 23:00", "avoid Ed Sat 08:00 10:00"}
+        << int(Interval::Hourly);
+    QTest::newRow("guards with history and wishes at a quarter hour")
+        << QStringList{"emp Gil Guard rest=8 maxShift=10", "emp Hal Guard maxHours=20", "emp Ivy Guard minShift=6",
+                       "need Sat Guard 20:00 06:15 1", "need Tue Guard 21:45 07:00 2", "need Sun Guard 22:00 02:00 1",
+                       "fairness 8", "past Gil 3 3", "past Ivy 1 5", "prefer Hal Tue 20:00 00:00", "avoid Ivy Sun"}
+        << int(Interval::QuarterHour);
+}
+
+// The model counts every level of the shifts it holds as levelsOf does: the
+// shortfall within reach, slots for the hours, the cost scaled.
+void TestSearch::modelCountsAsLevelsDo()
+{
+    QFETCH(QStringList, week);
+    QFETCH(int, interval);
+    Q_UNUSED(interval);
+    const PlanGrid grid = makePlanGrid(weekOf(week), Interval::Hourly);
+    const std::unique_ptr<MipModel> model = makeMipModel(grid);
+    QVERIFY(model);
+    std::vector<double> values = model->valuesOf(greedyFill(grid));
+    model->complete(values);
+    const Levels levels = levelsOf(grid, model->shiftsOf(values.data()));
+    for (int level = 0; level < kLevels; ++level) {
+        double counted = 0;
+        for (int column = 0; column < model->columns(); ++column)
+            counted += model->objective(level)[std::size_t(column)] * values[std::size_t(column)];
+        const double expected = level == kShortfall ? levels[kShortfall] - grid.beyondReach()
+                                : level == kHours   ? levels[kHours] / grid.step
+                                : level == kCost    ? levels[kCost] * costScale(grid)
+                                                    : levels[std::size_t(level)];
+        QVERIFY2(std::abs(counted - expected) < 1e-6, qPrintable(QStringLiteral("level %1: %2, counted %3").arg(level).arg(counted).arg(expected)));
+    }
 }
 
 // Whatever a piece is given that keeps its own rules keeps the week's, and

@@ -39,7 +39,9 @@ private slots:
         QFETCH(QString, warning);
         planning::EmployeePlan ana{{7, "Ana", "Cook"}, {}, {}};
         ana.availability[1].kind = planning::DayAvailability::Kind::Off;
-        const planning::Week week{{ana}, {}, {{1, 7, 0, 18 * 60, 22 * 60}, {2, 7, 6, 22 * 60, 6 * 60}}};
+        planning::Week week;
+        week.employees = {ana};
+        week.shifts = {{1, 7, 0, 18 * 60, 22 * 60}, {2, 7, 6, 22 * 60, 6 * 60}};
         std::optional<std::pair<int, qint64>> replaced;
         if (replaces)
             replaced = std::pair{day, qint64(replaces)};
