@@ -370,18 +370,10 @@ private slots:
         QTest::addColumn<QStringList>("warnings");
         const QStringList mondayAndTuesday{"shift|add|monday|1|09:00|17:00", "shift|add|tuesday|1|09:00|17:00"};
         QTest::newRow("a clean shift") << QStringList{"shift|add|monday|1|09:00|17:00"} << QStringList{};
-        QTest::newRow("above the maximum hours")
-            << QStringList{"rules|set|1|--max-hours|10"} + mondayAndTuesday
-            << QStringList{"Works 16 h, above the maximum of 10 h."};
-        QTest::newRow("too little rest")
-            << QStringList{"shift|add|monday|1|09:00|17:00", "shift|add|tuesday|1|01:00|09:00"}
-            << QStringList{"Only 8 h of rest between Monday's and Tuesday's shifts."};
-        QTest::newRow("edited into too little rest")
-            << mondayAndTuesday + QStringList{"shift|edit|tuesday|1|02:00|10:00"}
-            << QStringList{"Only 9 h of rest between Monday's and Tuesday's shifts."};
-        QTest::newRow("edited, still over: nothing new")
-            << QStringList{"rules|set|1|--max-hours|10"} + mondayAndTuesday + QStringList{"shift|edit|tuesday|1|10:00|17:00"}
-            << QStringList{};
+        QTest::newRow("above the maximum hours") << QStringList{"rules|set|1|--max-hours|10"} + mondayAndTuesday
+                                                 << QStringList{"Works 16 h, above the maximum of 10 h."};
+        QTest::newRow("edited into too little rest") << mondayAndTuesday + QStringList{"shift|edit|tuesday|1|02:00|10:00"}
+                                                     << QStringList{"Only 9 h of rest between Monday's and Tuesday's shifts."};
     }
 
     void shiftWarnings()

@@ -90,18 +90,17 @@ private slots:
     }
 
     // Undoing "Open" or "Open As Next Week" brings back, in its one step, the
-    // shifts, the date and the settings of the week it replaced (saved under
-    // kMonday + 14); redo opens it again. The week opened was saved under kMonday.
+    // shifts, date and settings of the week it replaced (saved under kMonday +
+    // 14: Bar, quarter-hour); redo opens again the one saved under kMonday.
     void undoOpenWeekBringsBackTheWeek_data()
     {
         QTest::addColumn<QString>("typed"); // the replaced week's text, when typed
         QTest::addColumn<bool>("asNext");
         QTest::addColumn<QString>("openedText");
         QTest::addColumn<QString>("restoredText");
-        const auto dated = [](QDate date) { return QLocale::system().toString(date, QLocale::ShortFormat); };
-        QTest::newRow("open, a typed text back") << QStringLiteral("Week B") << false << dated(kMonday) << QStringLiteral("Week B");
-        QTest::newRow("open as next week, texts by date") << QString() << true << dated(kMonday.addDays(7))
-                                                          << dated(kMonday.addDays(14));
+        const auto dated = [](int days) { return QLocale::system().toString(kMonday.addDays(days), QLocale::ShortFormat); };
+        QTest::newRow("open, a typed text back") << QStringLiteral("Week B") << false << dated(0) << QStringLiteral("Week B");
+        QTest::newRow("open as next week, texts by date") << QString() << true << dated(7) << dated(14);
     }
 
     void undoOpenWeekBringsBackTheWeek()
@@ -113,46 +112,35 @@ private slots:
         Opened week;
         session::WorkSession &work = week.session;
         const qint64 ann = work.addEmployee(QStringLiteral("Ann"), QStringLiteral("Cook"));
-        const auto saveAs = [&](QDate monday) {
+        const auto saveAs = [&](int day, const QString &department, planning::Interval interval, QDate monday) {
+            work.shifts().clearDay(2 - day);
+            work.shifts().add({day, 0, ann, QTime(8, 0), QTime(12, 0)});
+            work.setDepartment(department);
+            work.setInterval(interval);
             const planning::WeekSettings settings = work.settingsSavedAs(monday);
             planning::saveWeek(work.db(), monday, settings, false);
             work.takeWeek(settings, monday, monday);
         };
-        work.shifts().add({0, 0, ann, QTime(8, 0), QTime(12, 0)});
-        work.setDepartment(QStringLiteral("Kitchen"));
-        work.setInterval(planning::Interval::HalfHour);
-        saveAs(kMonday);
-        work.shifts().clearDay(0);
-        work.shifts().add({2, 0, ann, QTime(9, 0), QTime(17, 0)});
-        work.setDepartment(QStringLiteral("Bar"));
-        work.setInterval(planning::Interval::QuarterHour);
+        saveAs(0, QStringLiteral("Kitchen"), planning::Interval::HalfHour, kMonday);
         if (!typed.isEmpty())
             work.setWeekText(typed);
-        const QDate replaced = kMonday.addDays(14);
-        saveAs(replaced);
-        QCOMPARE(work.weekText(), restoredText);
-
-        const QDate opened = asNext ? kMonday.addDays(7) : kMonday;
-        work.openWeek(kMonday, asNext ? std::optional(opened) : std::nullopt, false);
-        const auto isWeek = [&](QDate date, const QString &text, const QString &department, planning::Interval interval,
-                                int day, const QString &shift) {
-            QCOMPARE(work.weekDate(), std::optional(date));
-            QCOMPARE(work.weekText(), text);
-            QCOMPARE(work.department(), department);
-            QCOMPARE(work.interval(), interval);
-            QCOMPARE(week.day(day), QStringList{shift});
-            QCOMPARE(week.day(2 - day), QStringList{});
+        saveAs(2, QStringLiteral("Bar"), planning::Interval::QuarterHour, kMonday.addDays(14));
+        const QDate opened = kMonday.addDays(asNext ? 7 : 0);
+        const auto state = [&] {
+            return QStringList{work.weekDate()->toString(Qt::ISODate), work.weekText(), work.department(),
+                               QString::number(int(work.interval())), week.day(0).join(','), week.day(2).join(',')};
         };
-        isWeek(opened, openedText, "Kitchen", planning::Interval::HalfHour, 0, "Ann 08:00-12:00");
-        if (QTest::currentTestFailed())
-            return;
+        const QStringList replaced = state();
+        work.openWeek(kMonday, asNext ? std::optional(opened) : std::nullopt, false);
+        const QStringList openedWeek{opened.toString(Qt::ISODate), openedText, "Kitchen",
+                                     QString::number(int(planning::Interval::HalfHour)), "Ann 08:00-12:00", ""};
+        QCOMPARE(state(), openedWeek);
         QCOMPARE(work.undo().action, QStringLiteral("Open Week"));
-        isWeek(replaced, restoredText, "Bar", planning::Interval::QuarterHour, 2, "Ann 09:00-17:00");
-        if (QTest::currentTestFailed())
-            return;
+        QCOMPARE(state(), replaced);
+        QCOMPARE(replaced.at(1), restoredText);
         QCOMPARE(work.undoHistory().undoAction(), QStringLiteral("Add Schedule"));
         QCOMPARE(work.redo().refusal, QString());
-        isWeek(opened, openedText, "Kitchen", planning::Interval::HalfHour, 0, "Ann 08:00-12:00");
+        QCOMPARE(state(), openedWeek);
     }
 
     // Delete Employee takes the employee's rules along and its undo brings them
