@@ -8,6 +8,7 @@
 #include "app/IsInstalled.h"
 #include "app/TypedTime.h"
 #include "app/UserDatabase.h"
+#include "app/WeekGridMenuBar.h"
 #include "app/WeekGridWindow.h"
 #include "app/WindowUtilities.h"
 #include "planstore/TimeOff.h"
@@ -15,10 +16,12 @@
 #include "platform/TargetFile.h"
 #include "platform/TimeText.h"
 #include "platform/WindowUtilities.h"
+#include "preview/Form3.h"
 #include "store/EmptyShift.h"
 #include "store/Roster.h"
 #include "store/ShiftDatabase.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -81,6 +84,9 @@ Form1::Form1(session::WorkSession &session, QWidget *parent)
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), this), &QShortcut::activated, this,
             [this] { WeekGridWindow::showFor(m_session, this); });
     connect(&session, &session::WorkSession::changed, this, &Form1::sessionChanged);
+    auto *printSheetAction = new QAction(QStringLiteral("Sheet"), this);
+    printSheetAction->setObjectName(kPrintSheetAction);
+    connect(printSheetAction, &QAction::triggered, this, &Form1::printSheet);
 }
 
 Form1::~Form1() = default;
@@ -458,6 +464,13 @@ void Form1::PushButton3_Click()
     });
     if (outcome && outcome->refusal == session::EditOutcome::Refusal::Overlaps)
         showOverlapRefusal(m_services, outcome->reason);
+}
+
+void Form1::printSheet()
+{
+    // A run that failed has said why; the preview may still show an older sheet.
+    if (m_templateRun.PushButton22_Click())
+        m_templateRun.form3()->mnuPrint_Click();
 }
 
 void Form1::mnuUndo_Click() { runUndoStep(m_session, true); }

@@ -69,6 +69,9 @@ public:
     // forward; a refused step says why and changes nothing.
     void mnuUndo_Click();
     void mnuRedo_Click();
+    // The weekly sheet printed as the preview's Print does, after the run that
+    // builds it; offered by the Week Grid's Print menu, not by a control here.
+    void printSheet();
 
     // Procedures without a trap of their own (failures go to the caller's report),
     // except listSchedules, which reports under "Form1.listSchedules".

@@ -12,7 +12,6 @@
 
 namespace app {
 
-
 QMenuBar *weekGridMenuBar(session::WorkSession &session, WeekGridWindow &window)
 {
     auto *bar = new QMenuBar(&window);
@@ -20,6 +19,7 @@ QMenuBar *weekGridMenuBar(session::WorkSession &session, WeekGridWindow &window)
     QWidget *main = window.parentWidget();
     DayListMenu *days = main ? main->findChild<DayListMenu *>() : nullptr;
     EmployeeMenu *employees = main ? main->findChild<EmployeeMenu *>() : nullptr;
+    QAction *sheet = main ? main->findChild<QAction *>(kPrintSheetAction, Qt::FindDirectChildrenOnly) : nullptr;
 
     QMenu *week = bar->addMenu(QStringLiteral("&Week"));
     if (days)
@@ -27,6 +27,10 @@ QMenuBar *weekGridMenuBar(session::WorkSession &session, WeekGridWindow &window)
     week->addAction(QStringLiteral("Save Week As..."), QKeySequence(QStringLiteral("Ctrl+Shift+S")), &window, [&session, &window] {
         WeeksDialog dialog(session, &window);
         dialog.saveAs();
+    });
+    week->addAction(QStringLiteral("Open As Next Week"), QKeySequence(QStringLiteral("Ctrl+Shift+O")), &window, [&session, &window] {
+        WeeksDialog dialog(session, &window);
+        dialog.openWorkingWeekAsNext();
     });
 
     QMenu *plan = bar->addMenu(QStringLiteral("&Plan"));
@@ -48,6 +52,8 @@ QMenuBar *weekGridMenuBar(session::WorkSession &session, WeekGridWindow &window)
                      [&session, &window] { exportWeekTable(session, &window, window.statusBar()); });
     print->addAction(QStringLiteral("Grid..."), QKeySequence(QStringLiteral("Ctrl+P")), &window, &WeekGridWindow::print);
     print->addAction(QStringLiteral("Export Grid..."), QKeySequence(QStringLiteral("Ctrl+E")), &window, &WeekGridWindow::exportGrid);
+    if (sheet)
+        print->addAction(QStringLiteral("Sheet"), QKeySequence(QStringLiteral("Ctrl+Alt+P")), sheet, &QAction::trigger);
     return bar;
 }
 

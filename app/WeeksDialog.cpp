@@ -2,9 +2,10 @@
 
 #include "session/WorkSession.h"
 #include "planning/PayAndLimits.h"
-#include "planstore/PlanSteps.h"
 #include "planstore/SavedWeeks.h"
+#include "planstore/TimeOff.h"
 #include "planstore/WeekHistory.h"
+#include "planstore/WeekStore.h"
 #include "platform/ErrorTrap.h"
 #include "platform/TimeText.h"
 #include "store/WeekTools.h"
@@ -245,6 +246,25 @@ void WeeksDialog::openSelected(bool asNextWeek)
         open(*monday, asNextWeek ? std::optional<QDate>(monday->addDays(store::kDays)) : std::nullopt);
 }
 
+void WeeksDialog::openWorkingWeekAsNext()
+{
+    platform::ErrorTrap trap(m_session.services().messages, QStringLiteral("WeeksDialog.openWorkingWeekAsNext"));
+    std::optional<QDate> monday;
+    if (!trap(100, [&] {
+            monday = m_session.weekDate();
+            if (monday && !planning::loadSavedWeek(m_session.db(), *monday))
+                monday.reset();
+        }))
+        return;
+    if (!monday) {
+        tell(m_session.services(), QStringLiteral("The working week is not saved: save it first (Save Week As...), "
+                                                  "then open it as the next week."),
+             platform::MessageIcon::Information);
+        return;
+    }
+    open(*monday, monday->addDays(store::kDays));
+}
+
 void WeeksDialog::open(QDate monday, std::optional<QDate> as)
 {
     platform::ErrorTrap trap(m_session.services().messages, QStringLiteral("WeeksDialog.open"));
@@ -256,15 +276,11 @@ void WeeksDialog::open(QDate monday, std::optional<QDate> as)
                                                       "Discard them and open the week of %1?")
                                            .arg(planning::dateText(monday))))
             return;
-        refusedTold(m_session.services(), [&] { opened = planning::openWeek(db, monday, as, discard); });
-        if (opened)
-            m_session.undoHistory().push(planning::weekOpened(opened->before, opened->after));
+        // The week's texts follow its new date; every view reads the week again.
+        refusedTold(m_session.services(), [&] { opened = m_session.openWeek(monday, as, discard); });
     });
     if (!opened)
         return;
-    // The week's texts follow its new date; every view reads the week again.
-    trap(101, [&] { m_session.takeWeek(opened->week.settings, opened->week.monday, opened->as); });
-    trap(102, [&] { m_session.announce(session::Change::Shifts | session::Change::Needs); });
     if (!opened->leftOut.empty()) {
         QStringList lines;
         for (const planning::SavedShift &shift : opened->leftOut)

@@ -33,6 +33,9 @@ public:
     void saveAs();
     void saveAs(QDate date); // the date chosen
     void openSelected(bool asNextWeek);
+    // "Open As Next Week" of the working week itself: its saved week, opened as
+    // the week after; told to save first when its date has no saved week.
+    void openWorkingWeekAsNext();
     void deleteSelected();
     // Reads the weeks, the history and the working week's state again.
     void refresh();

@@ -42,6 +42,14 @@ int refusedOutcome(const session::EditOutcome &outcome, int day, qint64 id, std:
     return Refused;
 }
 
+// A stored shift's newly broken rules, a line each on stderr in the windows'
+// words: a warning, not a refusal, so the exit code stays Done.
+void printWarnings(const session::EditOutcome &outcome)
+{
+    for (const QString &warning : planning::warningTexts(outcome.warnings))
+        printError(warning);
+}
+
 int addShift(session::WorkSession &session, int day, qint64 employeeId, const QString &timeIn, const QString &timeOut)
 {
     const session::EditOutcome outcome =
@@ -49,14 +57,17 @@ int addShift(session::WorkSession &session, int day, qint64 employeeId, const QS
     if (!outcome.done())
         return refusedOutcome(outcome, day, 0, employeeId);
     printLine(QString::number(outcome.stored.front().id));
+    printWarnings(outcome);
     return Done;
 }
 
 int editShift(session::WorkSession &session, int day, qint64 shiftId, std::optional<qint64> employeeId,
               const QString &timeIn, const QString &timeOut)
 {
-    return refusedOutcome(session.shifts().edit(day, shiftId, employeeId, store::shiftTime(timeIn), store::shiftTime(timeOut)),
-                          day, shiftId, employeeId);
+    const session::EditOutcome outcome =
+        session.shifts().edit(day, shiftId, employeeId, store::shiftTime(timeIn), store::shiftTime(timeOut));
+    printWarnings(outcome);
+    return refusedOutcome(outcome, day, shiftId, employeeId);
 }
 
 int listShifts(Connection &db, int day)

@@ -76,10 +76,8 @@ int showWeek(Connection &db, const planning::StoredWeekKey &key)
 int openWeek(session::WorkSession &session, QDate date, std::optional<QDate> as, bool discard)
 {
     std::optional<planning::OpenedWeek> opened;
-    if (const int refused = refusedOnRule([&] { opened = planning::openWeek(session.db(), date, as, discard); });
-        refused != Done)
+    if (const int refused = refusedOnRule([&] { opened = session.openWeek(date, as, discard); }); refused != Done)
         return refused;
-    session.takeWeek(opened->week.settings, opened->week.monday, opened->as);
     printLine(QStringLiteral("The week of %1 opened as the week of %2: %3.")
                   .arg(planning::dateText(opened->week.monday), planning::dateText(opened->as),
                        store::counted(int(opened->week.shifts.size() - opened->leftOut.size()), "shift")));

@@ -94,19 +94,21 @@ QString TemplateRun::lastWorkbookPath() const
     return d->workbookPath;
 }
 
-void TemplateRun::PushButton22_Click()
+bool TemplateRun::PushButton22_Click()
 {
     platform::ErrorTrap trap(d->services.messages, QStringLiteral("Form1.PushButton22_Click"));
     bool stop = false;
     trap(100, [&] { stop = WarnIfExcelRunning(d->services.messages); });
     if (stop)
-        return;
+        return false;
+    bool built = false;
     trap(101, [&] { d->host.setMousePointer(platform::vbHourglass); });
-    trap(102, [&] { GenerateReport0(1); });
+    trap(102, [&] { built = GenerateReport0(1); });
     trap(103, [&] { d->host.setMousePointer(platform::vbDefault); });
+    return built && trap.failures() == 0;
 }
 
-void TemplateRun::GenerateReport0(int argument)
+bool TemplateRun::GenerateReport0(int argument)
 {
     platform::ErrorTrap trap(d->services.messages, QStringLiteral("EmployeeShiftSchedule.GenerateReport0"));
     report::Globals &g = d->globals;
@@ -227,6 +229,7 @@ void TemplateRun::GenerateReport0(int argument)
         if (pictureWritten)
             platform::DeleteFileQuietly(picturePath);
     });
+    return trap.failures() == 0;
 }
 
 } // namespace preview

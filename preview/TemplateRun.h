@@ -32,9 +32,10 @@ public:
                 TemplateRunHost &host);
     ~TemplateRun();
 
-    // PushButton22_Click of the main window.
-    void PushButton22_Click();
-    void GenerateReport0(int argument);
+    // PushButton22_Click of the main window. Each returns whether the run went
+    // through without an error report, its preview showing the new sheet.
+    bool PushButton22_Click();
+    bool GenerateReport0(int argument);
 
     // The preview window, created by the first run that refers to it (nullptr before).
     Form3 *form3() const;

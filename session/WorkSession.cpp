@@ -6,6 +6,8 @@
 
 #include <QLocale>
 
+#include <utility>
+
 namespace session {
 
 namespace {
@@ -117,14 +119,43 @@ planning::WeekSettings WorkSession::settingsSavedAs(QDate monday)
     return settings;
 }
 
-void WorkSession::takeWeek(const planning::WeekSettings &settings, QDate savedMonday, QDate monday)
+void WorkSession::storeWeekSettings(const planning::WeekSettings &settings)
 {
-    m_services.settings.setValue(kKeyWeek,
-                                 settings.weekText == weekTextOf(savedMonday) ? weekTextOf(monday) : settings.weekText);
+    m_services.settings.setValue(kKeyWeek, settings.weekText);
     m_services.settings.setValue(kKeyDepartment, settings.department);
     for (const OptionKey &option : kOptions)
         m_services.settings.setValue(QLatin1String(option.key), option.interval == settings.interval ? kTrue : kFalse);
+}
+
+void WorkSession::takeWeek(const planning::WeekSettings &settings, QDate savedMonday, QDate monday)
+{
+    planning::WeekSettings taken = settings;
+    if (taken.weekText == weekTextOf(savedMonday))
+        taken.weekText = weekTextOf(monday);
+    storeWeekSettings(taken);
     announce(Change::Week);
+}
+
+planning::OpenedWeek WorkSession::openWeek(QDate date, std::optional<QDate> as, bool discard)
+{
+    const planning::WeekSettings before = weekSettings();
+    planning::OpenedWeek opened = planning::openWeek(m_db, date, as, discard);
+    takeWeek(opened.week.settings, opened.week.monday, opened.as);
+    const planning::WeekSettings after = weekSettings();
+    // The database's step brings back the shifts, needs and date; the settings
+    // follow once it is committed (runStep).
+    const store::UndoStep rows = planning::weekOpened(opened.before, opened.after);
+    m_undoHistory.push({rows.action,
+                        [this, undo = rows.undo, before](platform::db::Connection &db) {
+                            undo(db);
+                            m_settingsAfterStep = before;
+                        },
+                        [this, redo = rows.redo, after](platform::db::Connection &db) {
+                            redo(db);
+                            m_settingsAfterStep = after;
+                        }});
+    announce(Change::Shifts | Change::Needs);
+    return opened;
 }
 
 qint64 WorkSession::addEmployee(const QString &name, const QString &position)
@@ -156,8 +187,11 @@ WorkSession::Step WorkSession::runStep(bool undo)
     Step step{undo ? m_undoHistory.undoAction() : m_undoHistory.redoAction(), QString()};
     if (step.action.isEmpty())
         return step;
+    m_settingsAfterStep.reset(); // from a step whose transaction failed
     try {
         undo ? m_undoHistory.undo(m_db) : m_undoHistory.redo(m_db);
+        if (m_settingsAfterStep)
+            storeWeekSettings(*std::exchange(m_settingsAfterStep, std::nullopt));
     } catch (const store::StepRefused &refused) {
         step.refusal = refused.description();
     }

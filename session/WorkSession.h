@@ -66,6 +66,11 @@ public:
     // settings become the working week's, the week text following the new date
     // unless it was typed; tells the views.
     void takeWeek(const planning::WeekSettings &settings, QDate savedMonday, QDate monday);
+    // "Open" and "Open As Next Week": the saved week of date's Monday becomes the
+    // working week (dated as's Monday when given) with its settings, as one undo
+    // step that brings back the shifts, needs, date and settings it replaced.
+    // Raises planning::Refusal as planning::openWeek does; tells the views.
+    planning::OpenedWeek openWeek(QDate date, std::optional<QDate> as, bool discard);
     // The settings a save under monday stores: those of the working week, the
     // week text dated by monday unless typed.
     planning::WeekSettings settingsSavedAs(QDate monday);
@@ -94,11 +99,15 @@ signals:
 
 private:
     Step runStep(bool undo);
+    void storeWeekSettings(const planning::WeekSettings &settings);
 
     platform::Services &m_services;
     platform::db::Connection m_db;
     store::UndoHistory m_undoHistory;
     std::unique_ptr<ShiftEdits> m_shifts;
+    // The week settings a step's database part asks for; stored once that part
+    // is committed, so a refused or failed step leaves them as they were.
+    std::optional<planning::WeekSettings> m_settingsAfterStep;
 };
 
 } // namespace session

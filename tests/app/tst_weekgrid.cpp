@@ -36,6 +36,16 @@ QString weekOf(const AppFixture &data)
 
 int at(int day, int hour) { return day * planning::kMinutesPerDay + hour * 60; }
 
+// The grid's menu bar entry of that text; none when it has none.
+QAction *menuAction(QWidget *window, const QString &text)
+{
+    for (QAction *candidate : window->findChild<QMenuBar *>()->findChildren<QAction *>()) {
+        if (candidate->text() == text)
+            return candidate;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class TestWeekGrid : public QObject {
@@ -217,6 +227,7 @@ private slots:
         QTest::newRow("Add Employee") << "add" << "Ana,Dee" << "Week Grid" << "";
         QTest::newRow("Delete Employee") << "delete" << "" << "Week Grid" << "";
         QTest::newRow("Open As Next Week") << "open" << "Ana" << next << "";
+        QTest::newRow("Open As Next Week in the grid's menu") << "menu" << "Ana" << next << "";
         QTest::newRow("Paste") << "paste" << "Ana" << "Week Grid" << "Works 2 days, above the maximum of 1.";
     }
 
@@ -266,6 +277,12 @@ private slots:
             });
             weeks.saveAs();
             QCOMPARE(proposed, QDate(2026, 12, 14));
+        } else if (change == "menu") {
+            app::WeeksDialog(form->session(), form.get()).saveAs(QDate(2026, 12, 9));
+            QAction *open = menuAction(window, "Open As Next Week");
+            QVERIFY(open && !open->shortcut().isEmpty());
+            open->trigger();
+            QCOMPARE(form->txtForAWeek()->text(), title);
         } else {
             QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->pointOf(ana, at(0, 12)));
             QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
@@ -285,7 +302,8 @@ private slots:
 
     // "Export..." and "Print..." give what the grid command writes.
     // The Print menu's grid and week table give what the grid and table commands
-    // write, each action with its shortcut shown.
+    // write, and its sheet what the main window's preview prints, each action
+    // with its shortcut shown.
     void printAndExport_data()
     {
         QTest::addColumn<QString>("how");
@@ -296,6 +314,7 @@ private slots:
         QTest::newRow("Print") << "Grid..." << "printed.pdf" << QByteArray("%PDF");
         QTest::newRow("Print the week table") << "Week Table..." << "table.pdf" << QByteArray("%PDF");
         QTest::newRow("Export the week table") << "Export Week Table..." << "table.html" << QByteArray("<!DOCTYPE html>");
+        QTest::newRow("Print the weekly sheet") << "Sheet" << "sheet.pdf" << QByteArray("%PDF");
     }
 
     void printAndExport()
@@ -309,9 +328,7 @@ private slots:
         QVERIFY(form);
         app::WeekGridWindow *window = app::WeekGridWindow::showFor(form->session(), form.get());
         const QString path = data.folder() + '/' + file;
-        QAction *action = nullptr;
-        for (QAction *candidate : window->findChild<QMenuBar *>()->findChildren<QAction *>())
-            action = candidate->text() == how ? candidate : action;
+        QAction *action = menuAction(window, how);
         QVERIFY(action && !action->shortcut().isEmpty());
         const bool printing = !how.startsWith("Export");
         if (printing)

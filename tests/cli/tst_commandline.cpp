@@ -361,6 +361,35 @@ private slots:
         QCOMPARE(gone.err, QStringLiteral("No shift has the id %1 on Friday.\n").arg(quarterId));
     }
 
+    // A stored shift's newly broken rules go to stderr a line each, in the
+    // windows' words, and the shift stays stored (exit 0). steps: all but the
+    // last succeed; warnings: what the last one prints on stderr.
+    void shiftWarnings_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("warnings");
+        const QStringList mondayAndTuesday{"shift|add|monday|1|09:00|17:00", "shift|add|tuesday|1|09:00|17:00"};
+        QTest::newRow("a clean shift") << QStringList{"shift|add|monday|1|09:00|17:00"} << QStringList{};
+        QTest::newRow("above the maximum hours") << QStringList{"rules|set|1|--max-hours|10"} + mondayAndTuesday
+                                                 << QStringList{"Works 16 h, above the maximum of 10 h."};
+        QTest::newRow("edited into too little rest") << mondayAndTuesday + QStringList{"shift|edit|tuesday|1|02:00|10:00"}
+                                                     << QStringList{"Only 9 h of rest between Monday's and Tuesday's shifts."};
+    }
+
+    void shiftWarnings()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, warnings);
+        QCOMPARE(addEmployee("Ann"), 1);
+        Run last;
+        for (const QString &step : steps) {
+            last = run(step.split('|'));
+            QVERIFY2(last.code == 0, qPrintable(step + ": " + last.err));
+        }
+        QCOMPARE(last.err.split(QRegularExpression("\\r?\\n"), Qt::SkipEmptyParts), warnings);
+        QCOMPARE(shifts("monday").size() + shifts("tuesday").size(), steps.filter("|add|").size());
+    }
+
     // Spanish designators hold blanks ("a. m.") and its long time form brackets the
     // zone ("H:mm:ss (t)"); Taiwan's names a day period ("Bh:mm:ss"), which is
     // listed with the morning or afternoon designator.

@@ -3,6 +3,7 @@
 // roster's undo steps with their change.
 
 #include "planstore/WeekStore.h"
+#include "session/ShiftEdits.h"
 #include "session/WorkSession.h"
 #include "tests/support/ProgramFolder.h"
 
@@ -86,6 +87,60 @@ private slots:
         }
         QCOMPARE(week.session.weekText(), expected);
         QCOMPARE(week.session.weekSettings().weekText, expected);
+    }
+
+    // Undoing "Open" or "Open As Next Week" brings back, in its one step, the
+    // shifts, date and settings of the week it replaced (saved under kMonday +
+    // 14: Bar, quarter-hour); redo opens again the one saved under kMonday.
+    void undoOpenWeekBringsBackTheWeek_data()
+    {
+        QTest::addColumn<QString>("typed"); // the replaced week's text, when typed
+        QTest::addColumn<bool>("asNext");
+        QTest::addColumn<QString>("openedText");
+        QTest::addColumn<QString>("restoredText");
+        const auto dated = [](int days) { return QLocale::system().toString(kMonday.addDays(days), QLocale::ShortFormat); };
+        QTest::newRow("open, a typed text back") << QStringLiteral("Week B") << false << dated(0) << QStringLiteral("Week B");
+        QTest::newRow("open as next week, texts by date") << QString() << true << dated(7) << dated(14);
+    }
+
+    void undoOpenWeekBringsBackTheWeek()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, asNext);
+        QFETCH(QString, openedText);
+        QFETCH(QString, restoredText);
+        Opened week;
+        session::WorkSession &work = week.session;
+        const qint64 ann = work.addEmployee(QStringLiteral("Ann"), QStringLiteral("Cook"));
+        const auto saveAs = [&](int day, const QString &department, planning::Interval interval, QDate monday) {
+            work.shifts().clearDay(2 - day);
+            work.shifts().add({day, 0, ann, QTime(8, 0), QTime(12, 0)});
+            work.setDepartment(department);
+            work.setInterval(interval);
+            const planning::WeekSettings settings = work.settingsSavedAs(monday);
+            planning::saveWeek(work.db(), monday, settings, false);
+            work.takeWeek(settings, monday, monday);
+        };
+        saveAs(0, QStringLiteral("Kitchen"), planning::Interval::HalfHour, kMonday);
+        if (!typed.isEmpty())
+            work.setWeekText(typed);
+        saveAs(2, QStringLiteral("Bar"), planning::Interval::QuarterHour, kMonday.addDays(14));
+        const QDate opened = kMonday.addDays(asNext ? 7 : 0);
+        const auto state = [&] {
+            return QStringList{work.weekDate()->toString(Qt::ISODate), work.weekText(), work.department(),
+                               QString::number(int(work.interval())), week.day(0).join(','), week.day(2).join(',')};
+        };
+        const QStringList replaced = state();
+        work.openWeek(kMonday, asNext ? std::optional(opened) : std::nullopt, false);
+        const QStringList openedWeek{opened.toString(Qt::ISODate), openedText, "Kitchen",
+                                     QString::number(int(planning::Interval::HalfHour)), "Ann 08:00-12:00", ""};
+        QCOMPARE(state(), openedWeek);
+        QCOMPARE(work.undo().action, QStringLiteral("Open Week"));
+        QCOMPARE(state(), replaced);
+        QCOMPARE(replaced.at(1), restoredText);
+        QCOMPARE(work.undoHistory().undoAction(), QStringLiteral("Add Schedule"));
+        QCOMPARE(work.redo().refusal, QString());
+        QCOMPARE(state(), openedWeek);
     }
 
     // Delete Employee takes the employee's rules along and its undo brings them
