@@ -172,6 +172,16 @@ int listPreferences(Connection &db, std::optional<qint64> employeeId, bool csv)
     return Done;
 }
 
+// Refuses an EMPLOYEE-ID after the action word that is no whole number; 0 when
+// there is none or it is one.
+int refusedEmployeeId(const CommandArguments &arguments, const QStringList &words)
+{
+    if (words.size() > 1 && !parseId(words[1]))
+        return arguments.badArguments(
+            QStringLiteral("%1 is no employee id: use a whole number.").arg(platform::quotedField(words[1])));
+    return 0;
+}
+
 } // namespace
 
 // shiftsched need add DAYS POSITION FROM TO COUNT | list [DAY] | delete ID
@@ -229,9 +239,8 @@ int availabilityCommand(const CommandArguments &arguments)
     const QStringList words = arguments.positional();
     const QString action = words.value(0);
     const auto employeeId = words.size() > 1 ? parseId(words[1]) : std::nullopt;
-    if (words.size() > 1 && !employeeId)
-        return arguments.badArguments(
-            QStringLiteral("%1 is no employee id: use a whole number.").arg(platform::quotedField(words[1])));
+    if (const int refused = refusedEmployeeId(arguments, words))
+        return refused;
     if (action == QLatin1String("list")) {
         if (words.size() > 2)
             return arguments.badArguments(QStringLiteral("availability list takes at most an EMPLOYEE-ID."));
@@ -337,9 +346,8 @@ int preferenceCommand(const CommandArguments &arguments)
     const QStringList words = arguments.positional();
     const QString action = words.value(0);
     const auto employeeId = words.size() > 1 ? parseId(words[1]) : std::nullopt;
-    if (words.size() > 1 && !employeeId)
-        return arguments.badArguments(
-            QStringLiteral("%1 is no employee id: use a whole number.").arg(platform::quotedField(words[1])));
+    if (const int refused = refusedEmployeeId(arguments, words))
+        return refused;
     if (action == QLatin1String("list")) {
         if (words.size() > 2)
             return arguments.badArguments(QStringLiteral("preference list takes at most an EMPLOYEE-ID."));
