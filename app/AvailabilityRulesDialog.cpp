@@ -132,6 +132,9 @@ AvailabilityRulesDialog::AvailabilityRulesDialog(platform::MessageBoxes &message
         days->addWidget(controls.windows, day + 1, 2);
         controls.wishes = new QLineEdit(daysBox);
         controls.wishes->setPlaceholderText(QStringLiteral("prefer, avoid 6:00 AM-12:00 PM"));
+        // Room for a whole day's wish and a range in the locale's longest times.
+        controls.wishes->setMinimumWidth(controls.wishes->fontMetrics().horizontalAdvance(
+                                             QStringLiteral("prefer, avoid 00:00:00 AM-00:00:00 PM")) + 16);
         controls.wishes->setToolTip(QStringLiteral("Wishes, never rules: the proposal breaks one only when the needs, "
                                                    "the minimum hours or fairness ask it. A later wish wins where two "
                                                    "overlap."));
