@@ -288,6 +288,9 @@ int main(int argc, char **argv)
             benchmark::RegisterBenchmark(QStringLiteral("propose/fair/demand_curve_%1_staff_10s").arg(staff).toStdString().c_str(),
                                          propose, fair(demandCurve(staff, unsigned(staff))), Interval::QuarterHour, 10.0)
                 ->Iterations(1)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("propose/fair/demand_curve_1000_staff_30s", propose, fair(demandCurve(1000, 1000)),
+                                     Interval::QuarterHour, 30.0)
+            ->Iterations(1)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("propose/fair/demand_curve_200_staff_4_positions_10s", propose,
                                      fair(demandCurve(200, 204, 4)), Interval::QuarterHour, 10.0)
             ->Iterations(1)->Unit(benchmark::kMillisecond);
